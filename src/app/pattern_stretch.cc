@@ -1,0 +1,3 @@
+#include "app/pattern_stretch.h"
+
+void decidePatternStretch(RunState&) {}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/option_slots.h"
+#include "app/run_settings.h"
+#include "support/colour.h"
+#include "support/random.h"
+#include "tga/tga_image.h"
+
+// Everything one run keeps from its set-up to its end. The run driver owns it and hands it to the
+// stages; nothing else holds state between calls.
+struct RunState {
+  RunSettings settings;
+  std::vector<std::string> optionSlots = std::vector<std::string>(kSlotCount);
+  TgaImage heightImage;
+  TgaImage patternImage;
+  TgaImage outputImage;
+  // Depth values of the current row, one per oversampled pixel; the byte storage also takes the
+  // raw height row before it is converted in place.
+  std::vector<int16_t> depthRow;
+  std::vector<uint8_t> lineBuffer;  // the output row under construction, blue-green-red pixels
+  std::vector<uint8_t> fillRow;     // the second pattern row, fillWidth pixels
+  int32_t fillWidth = 0;
+  int32_t outWidth = 0;
+  int32_t outHeight = 0;
+  Colour foreTop{};
+  Colour foreDelta{};
+  Colour backTop{};
+  Colour backDelta{};
+  Colour rowFore{};  // foreground ramp colour of the current row
+  Colour rowBack{};  // background ramp colour of the current row
+  RandomState random;
+};

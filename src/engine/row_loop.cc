@@ -1,0 +1,3 @@
+#include "engine/row_loop.h"
+
+int32_t runRowLoop(RunState&, KeyInput&) { return kRowLoopWriteFailed; }

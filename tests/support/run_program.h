@@ -1,0 +1,37 @@
+#pragma once
+
+// Test helpers that run the built stereogram program as a user does and capture what it prints.
+
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+  int exitStatus = -1;  // exit status, or 128 + signal number when a signal ended it
+  std::string out;      // standard output
+  std::string err;      // standard error
+};
+
+// Runs the program with the arguments (not including argv[0]) in directory `workDir`. Standard
+// input is fed from `input` through a pipe, or is /dev/null when stdinIsNull is true.
+// argv0 is what the program sees as its own path (defaults to the binary's path).
+ProgramResult runProgram(const std::vector<std::string>& args, const std::string& workDir,
+                         const std::string& input = "", bool stdinIsNull = true,
+                         const std::string& argv0 = "");
+
+// A fresh empty directory below the system's temporary directory; removed by the destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Whole-file helpers.
+std::string readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::string& bytes);
