@@ -7,3 +7,14 @@ class KeyInput {
   // Returns the code of one waiting key (ESC is 27), or -1 when none is waiting.
   virtual int pollKey() = 0;
 };
+
+// Keys from standard input. On a terminal that this process owns, switches it to single-key,
+// no-echo reading for the lifetime of the object and restores it on every way out.
+class ConsoleKeyInput : public KeyInput {
+ public:
+  ConsoleKeyInput();
+  ~ConsoleKeyInput() override;
+  ConsoleKeyInput(const ConsoleKeyInput&) = delete;
+  ConsoleKeyInput& operator=(const ConsoleKeyInput&) = delete;
+  int pollKey() override;
+};

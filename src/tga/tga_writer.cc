@@ -8,3 +8,8 @@ int createOutputImage(TgaImage&, const std::string& name) {
 }
 
 int writeOutputRow(TgaImage&, uint8_t*, const RunSettings&) { return 1; }
+
+int closeOutputImage(TgaImage& image) {
+  image.file.reset();
+  return 0;
+}

@@ -14,3 +14,7 @@ int createOutputImage(TgaImage& image, const std::string& name);
 // the blue byte of each pixel, reduced in place. Returns 0, or 1 after printing an "ERROR: " line
 // when the write failed.
 int writeOutputRow(TgaImage& image, uint8_t* lineBuffer, const RunSettings& settings);
+
+// Closes the output file after the last row. Returns 0, or 1 after printing an "ERROR: " line
+// when the rows could not all be stored.
+int closeOutputImage(TgaImage& image);
