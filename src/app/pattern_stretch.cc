@@ -1,3 +1,69 @@
 #include "app/pattern_stretch.h"
 
-void decidePatternStretch(RunState&) {}
+#include <cstdint>
+#include <string>
+
+#include "app/option_slots.h"
+
+namespace {
+
+// A slot counts as given when its first byte is set, whatever follows.
+bool slotGiven(const RunState& state, int slot) {
+  const std::string& text = state.optionSlots[static_cast<size_t>(slot)];
+  return !text.empty() && text[0] != '\0';
+}
+
+// The automatic rules only ever set letters, so letters given with /Stret: stay set.
+// Widths come from the command line unchecked, so the products are formed in 64 bits; every
+// quotient is the one that 32-bit arithmetic gives where it does not overflow.
+void applyAutomaticRules(RunState& state) {
+  RunSettings& settings = state.settings;
+  const int64_t heightWidth = state.heightImage.width;
+  const int64_t heightRows = state.heightImage.height;
+  const int64_t imageWidth = state.patternImage.width;
+  const int64_t imageRows = state.patternImage.height;
+  const int64_t stripWidth = settings.patternWidth;
+
+  if (heightWidth / 3 > imageWidth) {
+    // A narrow image close to the requested strip width gives the strip its own width, unless
+    // the user asked for a width.
+    const bool widthGiven = slotGiven(state, kSlotPSizP) || slotGiven(state, kSlotPSizS);
+    if (imageWidth >= stripWidth * 14 / 10 || imageWidth <= stripWidth * 15 / 20 || widthGiven) {
+      settings.stretchX = 1;
+    } else {
+      settings.stretchAdjustWidth = 1;
+    }
+  }
+  // The image's height once scaled to the strip width: taller than half the picture means the
+  // image is squeezed to the picture height instead of repeating.
+  const int64_t scaledRows = imageRows * stripWidth / imageWidth;
+  if (heightRows / 2 < scaledRows) settings.stretchY = 1;
+  if (settings.stretchX == 1 && settings.stretchY == 0) settings.stretchRatio = 1;
+  // 16- and 24-bit grey height maps seldom use their full range.
+  if (state.heightImage.imageType == 3 && state.heightImage.greyBytes > 1) settings.stretchZ = 1;
+}
+
+}  // namespace
+
+void decidePatternStretch(RunState& state) { decidePatternStretch(state, stderr); }
+
+void decidePatternStretch(RunState& state, std::FILE* warnings) {
+  RunSettings& settings = state.settings;
+  const int32_t imageWidth = state.patternImage.width;
+
+  if (settings.stretchAuto == 1) applyAutomaticRules(state);
+
+  if (settings.stretchAdjustWidth == 1) {
+    settings.patternWidth = imageWidth;
+    settings.stretchX = 0;
+  }
+  if (imageWidth < state.heightImage.width / 3) settings.narrowPattern = 1;
+  // A plain copy would read past the image row, so a strip wider than the image is stretched.
+  if (imageWidth < settings.patternWidth && settings.stretchX == 0) {
+    if (settings.stretchAuto == 0) {
+      std::fputs("WARNING: Pattern input image too small in width. Stretching option 'X' assumed.\n",
+                 warnings);
+    }
+    settings.stretchX = 1;
+  }
+}

@@ -5,7 +5,17 @@
 #include "app/run_settings.h"
 #include "tga/tga_image.h"
 
-// Fixes depthScale and depthOffset of the height image for the whole run. scratch holds at least
-// rowBytes bytes; stretchZ 1 maps the range of heights present instead of the format's full range.
+// Fixes depthScale and depthOffset of the height image for the whole run, so that a depth value
+// is (scaled height - depthOffset) / depthScale, the scaled height being the height value times
+// 1000 for 8-bit grey and colour and the value itself for 16- and 24-bit grey. Without stretchZ
+// the full range of the pixel format is mapped onto 0 .. about depthDivisor / 100 (depthDivisor =
+// patternWidth x patternUse x oversampleFactor); with stretchZ (1) the image is scanned and the
+// range of heights present is mapped instead, printing a progress text meanwhile. depthScale is
+// never 0. scratch holds at least rowBytes bytes; its contents are of no use afterwards.
 void scaleDepthRange(TgaImage& heightImage, uint8_t* scratch, int32_t stretchZ,
                      const RunSettings& settings);
+
+// The height value of one pixel as the range scan counts it: the grey value or the luminance
+// 17 x green + 4 x blue + 9 x red (colour, greyBytes 0), reversed under invert; a 16- or 24-bit
+// raw 0 (no height) is never reversed. `pixel` points at the pixel's first stored byte.
+int32_t heightValue(const uint8_t* pixel, int32_t greyBytes, int32_t invert);

@@ -1,4 +1,78 @@
 #include "engine/focus_points.h"
 
-void drawFocusDiscs(RunState&, int32_t, int32_t, int32_t) {}
-int drawFocusBand(RunState&, int32_t, int32_t) { return 0; }
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "tga/tga_writer.h"
+
+namespace {
+
+// The pixels of lineBuffer that make up the written row, first and last inclusive; empty when
+// last < first. Clamped to the buffer so that a short buffer is never written past.
+struct RowSpan {
+  int64_t first = 0;
+  int64_t last = -1;
+};
+
+RowSpan writtenRow(const RunState& state) {
+  RowSpan span;
+  span.first = cutOffStart(state.settings);
+  span.last = span.first + static_cast<int64_t>(state.outWidth) - 1;
+  span.last = std::min<int64_t>(span.last, static_cast<int64_t>(state.lineBuffer.size() / 3) - 1);
+  return span;
+}
+
+// The largest t >= 0 with t * t < w, for w >= 1.
+int64_t halfExtent(int64_t w) {
+  auto t = static_cast<int64_t>(std::sqrt(static_cast<double>(w - 1)));
+  while (t > 0 && t * t >= w) --t;
+  while ((t + 1) * (t + 1) < w) ++t;
+  return t;
+}
+
+void fillPixels(RunState& state, RowSpan span, uint8_t value) {
+  if (span.last < span.first) return;
+  std::memset(state.lineBuffer.data() + 3 * span.first, value,
+              static_cast<size_t>(3 * (span.last - span.first + 1)));
+}
+
+}  // namespace
+
+void drawFocusDiscs(RunState& state, int32_t discSpacing, int32_t bandRows, int32_t row) {
+  const RunSettings& settings = state.settings;
+  // All in 64 bits: the centres and squared distances of a wide or tall output do not fit 32.
+  const int64_t a = discSpacing;
+  const int64_t centreRow = bandRows / 2 - 1;
+  const int64_t radius = centreRow - bandRows / 9;
+  const int64_t rowOffset = static_cast<int64_t>(row) - centreRow;
+  // Rows at or beyond the radius have no disc pixels; leaving early also keeps the squares small.
+  if (radius <= 0 || rowOffset >= radius || -rowOffset >= radius) return;
+  int64_t w = radius * radius - rowOffset * rowOffset;
+  // Under /Double every row is written twice, so the horizontal extent doubles to keep the
+  // discs round.
+  if (settings.doubleRes == 1) w *= 4;
+
+  int64_t left = (static_cast<int64_t>(state.outWidth) - a) / 2;
+  if (settings.cutOff == 1) left += a / 2;
+  const int64_t right = left + a;
+
+  // Pixel i belongs to a disc when its squared distance from the centre is below w, that is for
+  // |i - centre| <= t.
+  const int64_t t = halfExtent(w);
+  const RowSpan span = writtenRow(state);
+  for (int64_t centre : {left, right}) {
+    RowSpan disc{std::max(centre - t, span.first), std::min(centre + t, span.last)};
+    fillPixels(state, disc, 0);
+  }
+}
+
+int drawFocusBand(RunState& state, int32_t discSpacing, int32_t bandRows) {
+  for (int32_t row = 0; row < bandRows; ++row) {
+    // The writer reduces grey rows in place, so each band row starts again from white.
+    fillPixels(state, writtenRow(state), 255);
+    drawFocusDiscs(state, discSpacing, bandRows, row);
+    if (writeOutputRow(state.outputImage, state.lineBuffer.data(), state.settings) != 0) return 1;
+  }
+  return 0;
+}

@@ -1,5 +1,54 @@
 #include "engine/oversampling.h"
 
-void replicateStrip(uint8_t*, int32_t, int32_t) {}
-void replicateDepths(int16_t*, int32_t, int32_t) {}
-void averagePairs(RunState&) {}
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+// Repeats each of `count` elements of `width` units `factor` times, in place. Walking from the
+// right end reads every element before any of its copies can land on it; element 0 is its own
+// first copy, which is harmless since it was read first.
+template <typename T>
+void widenInPlace(T* data, int32_t count, int32_t width, int32_t factor) {
+  if ((factor != 2 && factor != 4) || count <= 0) return;
+  const ptrdiff_t step = width;
+  for (ptrdiff_t k = count - 1; k >= 0; --k) {
+    const T* source = data + k * step;
+    T value[3];
+    std::copy(source, source + step, value);
+    T* target = data + k * factor * step;
+    for (int32_t copy = factor - 1; copy >= 0; --copy) {
+      std::copy(value, value + step, target + copy * step);
+    }
+  }
+}
+
+}  // namespace
+
+void replicateStrip(uint8_t* strip, int32_t patternWidth, int32_t factor) {
+  widenInPlace(strip, patternWidth, 3, factor);
+}
+
+void replicateDepths(int16_t* depthRow, int32_t heightWidth, int32_t factor) {
+  widenInPlace(depthRow, heightWidth, 1, factor);
+}
+
+void averagePairs(uint8_t* row, int32_t count) {
+  // Ascending order is safe: pixel k's sources 2k and 2k + 1 lie at or right of k and have not
+  // been overwritten yet.
+  for (ptrdiff_t k = 0; k < count; ++k) {
+    const uint8_t* source = row + 6 * k;
+    uint8_t* target = row + 3 * k;
+    for (int channel = 0; channel < 3; ++channel) {
+      target[channel] = static_cast<uint8_t>((source[channel] + source[channel + 3]) / 2);
+    }
+  }
+}
+
+void averagePairs(RunState& state) {
+  int64_t count = static_cast<int64_t>(state.outWidth) + cutOffStart(state.settings);
+  // Never read past the buffer, whatever the geometry: each packed pixel needs two built ones.
+  count = std::min<int64_t>(count, static_cast<int64_t>(state.lineBuffer.size() / 6));
+  if (count <= 0) return;
+  averagePairs(state.lineBuffer.data(), static_cast<int32_t>(count));
+}

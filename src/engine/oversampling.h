@@ -4,11 +4,21 @@
 
 #include "app/run_state.h"
 
-// Widens the strip of patternWidth pixels in place to patternWidth * factor pixels (factor 2, 4).
+// Widens the strip of patternWidth pixels (3 bytes each) in place to patternWidth * factor pixels
+// by repeating every pixel factor times. Only factors 2 and 4 change anything.
+// REQUIRES: room for patternWidth * factor pixels from `strip` on.
 void replicateStrip(uint8_t* strip, int32_t patternWidth, int32_t factor);
 
-// Widens heightWidth depth values in place to heightWidth * factor values (factor 2, 4).
+// Widens heightWidth depth values in place to heightWidth * factor values, each repeated factor
+// times. Only factors 2 and 4 change anything.
+// REQUIRES: room for heightWidth * factor values from `depthRow` on.
 void replicateDepths(int16_t* depthRow, int32_t heightWidth, int32_t factor);
 
-// Packs lineBuffer to half its width by averaging pixel pairs (/VInc).
+// Packs `count` pixels from the 2 * count pixels at `row`: each byte of pixel k becomes the mean,
+// rounded down, of the same byte of pixels 2k and 2k + 1.
+// REQUIRES: room for 2 * count pixels from `row` on.
+void averagePairs(uint8_t* row, int32_t count);
+
+// Packs lineBuffer back to output width after a row built at twice it (/VInc). Under /CutOff the
+// pixels that the writer skips are packed as well, so that the written window lines up.
 void averagePairs(RunState& state);

@@ -1,0 +1,143 @@
+#include "app/settings_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/captured_file.h"
+
+namespace {
+
+struct RangeCase {
+  const char* what;
+  int32_t RunSettings::*field;
+  int32_t value;
+  int status;
+  std::string err;
+};
+
+TEST(SettingsCheck, RefusesOptionsOutOfRange) {
+  const RangeCase cases[] = {
+      {"PUse low", &RunSettings::patternUse, 0, 0, ""},
+      {"PUse high", &RunSettings::patternUse, 99, 0, ""},
+      {"PUse -1", &RunSettings::patternUse, -1, 1,
+       "ERROR: /PUse:-1 is out of range: the usage percentage must be 0 to 99.\n"},
+      {"PUse 100", &RunSettings::patternUse, 100, 1,
+       "ERROR: /PUse:100 is out of range: the usage percentage must be 0 to 99.\n"},
+      {"PPos 1", &RunSettings::patternPos, 1, 0, ""},
+      {"PPos 3", &RunSettings::patternPos, 3, 0, ""},
+      {"PPos 0", &RunSettings::patternPos, 0, 1,
+       "ERROR: /PPos:0 is out of range: the pattern position must be 1, 2 or 3.\n"},
+      {"PPos 4", &RunSettings::patternPos, 4, 1,
+       "ERROR: /PPos:4 is out of range: the pattern position must be 1, 2 or 3.\n"},
+      // A pixel width of 0 waits for the width check; only a stripe count is divided by.
+      {"PSiz:P0", &RunSettings::patternWidth, 0, 0, ""},
+      // FocP keeps its meaning for every value.
+      {"FocP 9", &RunSettings::focusPoints, 9, 0, ""},
+  };
+  for (const RangeCase& c : cases) {
+    RunSettings settings;
+    settings.*c.field = c.value;
+    CapturedFile err;
+    EXPECT_EQ(checkOptionRanges(settings, err.file()), c.status) << c.what;
+    EXPECT_EQ(err.text(), c.err) << c.what;
+  }
+}
+
+TEST(SettingsCheck, RefusesStripeCountBelowOne) {
+  for (int32_t count : {0, -3}) {
+    RunSettings settings;
+    settings.widthInStripes = 1;
+    settings.patternWidth = count;
+    CapturedFile err;
+    EXPECT_EQ(checkOptionRanges(settings, err.file()), 1) << count;
+    EXPECT_EQ(err.text(), "ERROR: /PSiz:S" + std::to_string(count) +
+                              " is out of range: the stripe count must be at least 1.\n");
+  }
+  RunSettings one;
+  one.widthInStripes = 1;
+  one.patternWidth = 1;
+  CapturedFile err;
+  EXPECT_EQ(checkOptionRanges(one, err.file()), 0);
+}
+
+TEST(SettingsCheck, ReportsEveryRefusal) {
+  RunSettings settings;
+  settings.patternUse = 200;
+  settings.patternPos = -1;
+  CapturedFile err;
+  EXPECT_EQ(checkOptionRanges(settings, err.file()), 1);
+  EXPECT_EQ(err.text(),
+            "ERROR: /PUse:200 is out of range: the usage percentage must be 0 to 99.\n"
+            "ERROR: /PPos:-1 is out of range: the pattern position must be 1, 2 or 3.\n");
+}
+
+TEST(SettingsCheck, OutputGeometry) {
+  struct Case {
+    int32_t cutOff, focusPoints, doubleRes, patternWidth, w, h;
+    int64_t width, height;
+  };
+  const Case cases[] = {
+      {0, 1, 0, 68, 640, 480, 708, 496},
+      {0, 1, 1, 68, 640, 480, 1416, 992},
+      {1, 1, 0, 68, 640, 480, 640, 480},  // /CutOff turns the band off
+      {0, 2, 0, 68, 640, 480, 708, 480},
+      {0, 0, 0, 68, 640, 29, 708, 29},
+      {0, 1, 0, 68, 640, 29, 708, 29},
+      {0, 1, 1, 2000000000, 65535, 65535, 4000131070, 135438},
+  };
+  for (const Case& c : cases) {
+    RunSettings settings;
+    settings.cutOff = c.cutOff;
+    settings.focusPoints = c.focusPoints;
+    settings.doubleRes = c.doubleRes;
+    settings.patternWidth = c.patternWidth;
+    int64_t width = 0;
+    int64_t height = 0;
+    outputGeometry(settings, c.w, c.h, width, height);
+    EXPECT_EQ(width, c.width) << c.w << "x" << c.h << " pw " << c.patternWidth;
+    EXPECT_EQ(height, c.height) << c.w << "x" << c.h << " pw " << c.patternWidth;
+  }
+}
+
+TEST(SettingsCheck, RefusesNarrowStripsAndHugeOutput) {
+  struct Case {
+    const char* what;
+    int32_t patternType, patternWidth, doubleRes, w, h;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"width 6", 1, 6, 0, 640, 480, 0, ""},
+      {"width 5", 1, 5, 0, 640, 480, 1,
+       "ERROR: /PSiz: gives a pattern width of 5 pixels: it must be at least 6 pixels.\n"},
+      {"width -8", 4, -8, 0, 640, 480, 1,
+       "ERROR: /PSiz: gives a pattern width of -8 pixels: it must be at least 6 pixels.\n"},
+      {"type 6 width 20", 6, 20, 0, 640, 480, 0, ""},
+      {"type 6 width 19", 6, 19, 0, 640, 480, 1,
+       "ERROR: /PatT:6 needs a pattern width of at least 20 pixels (/PSiz: gives 19 pixels).\n"},
+      {"type 7 width 19", 7, 19, 0, 640, 480, 0, ""},
+      {"width 65535 - 640", 1, 64895, 0, 640, 480, 0, ""},
+      {"one too wide", 1, 64896, 0, 640, 480, 1,
+       "ERROR: The output would be 65536 pixels wide: at most 65535 are possible (reduce /PSiz: "
+       "or leave out /Double).\n"},
+      {"high with band", 1, 68, 0, 640, 63421, 0, ""},
+      {"too high with band", 1, 68, 0, 640, 63422, 1,
+       "ERROR: The output would be 65536 pixels high: at most 65535 are possible (leave out "
+       "/Double or use /FocP:0).\n"},
+      {"doubled", 1, 68, 1, 32767, 100, 1,
+       "ERROR: The output would be 65670 pixels wide: at most 65535 are possible (reduce /PSiz: "
+       "or leave out /Double).\n"},
+  };
+  for (const Case& c : cases) {
+    RunSettings settings;
+    settings.patternType = c.patternType;
+    settings.patternWidth = c.patternWidth;
+    settings.doubleRes = c.doubleRes;
+    CapturedFile err;
+    EXPECT_EQ(checkPatternGeometry(settings, c.w, c.h, err.file()), c.status) << c.what;
+    EXPECT_EQ(err.text(), c.err) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "engine/keyboard.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace {
+
+// Puts `fd` in the place of standard input for the lifetime of the object (-1: stdin closed).
+class StdinReplaced {
+ public:
+  explicit StdinReplaced(int fd) : saved_(dup(STDIN_FILENO)) {
+    if (fd < 0) {
+      close(STDIN_FILENO);
+    } else {
+      dup2(fd, STDIN_FILENO);
+    }
+  }
+  ~StdinReplaced() {
+    dup2(saved_, STDIN_FILENO);
+    close(saved_);
+  }
+  StdinReplaced(const StdinReplaced&) = delete;
+  StdinReplaced& operator=(const StdinReplaced&) = delete;
+
+ private:
+  int saved_;
+};
+
+std::vector<int> pollTimes(KeyInput& keys, int times) {
+  std::vector<int> got;
+  for (int i = 0; i < times; ++i) got.push_back(keys.pollKey());
+  return got;
+}
+
+TEST(ConsoleKeyInput, PipeBytesAreKeysOnePerPollWithoutWaiting) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  StdinReplaced replaced(fds[0]);
+  close(fds[0]);
+  ASSERT_EQ(write(fds[1], "a\033", 2), 2);
+  ConsoleKeyInput keys;
+  // An empty pipe whose writer is still there gives no key at once rather than waiting.
+  EXPECT_EQ(pollTimes(keys, 3), (std::vector<int>{'a', 27, -1}));
+  ASSERT_EQ(write(fds[1], "\377", 1), 1);
+  EXPECT_EQ(keys.pollKey(), 255);
+  close(fds[1]);
+  EXPECT_EQ(pollTimes(keys, 2), (std::vector<int>{-1, -1}));
+}
+
+TEST(ConsoleKeyInput, FileBytesAreKeysAndItsEndGivesNone) {
+  TempDir directory;
+  writeFileBytes(directory.file("keys"), std::string("x\033", 2));
+  const int fd = open(directory.file("keys").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  StdinReplaced replaced(fd);
+  close(fd);
+  ConsoleKeyInput keys;
+  EXPECT_EQ(pollTimes(keys, 4), (std::vector<int>{'x', 27, -1, -1}));
+}
+
+TEST(ConsoleKeyInput, NullClosedOrWriteOnlyStdinGivesNoKeys) {
+  TempDir directory;
+  const struct {
+    const char* name;
+    std::string path;
+    int flags;
+  } cases[] = {
+      {"/dev/null", "/dev/null", O_RDONLY},
+      {"closed", "", 0},
+      {"write-only file", directory.file("out"), O_WRONLY | O_CREAT},
+  };
+  for (const auto& c : cases) {
+    const int fd = c.path.empty() ? -1 : open(c.path.c_str(), c.flags, 0600);
+    StdinReplaced replaced(fd);
+    if (fd >= 0) close(fd);
+    ConsoleKeyInput keys;
+    EXPECT_EQ(pollTimes(keys, 3), (std::vector<int>{-1, -1, -1})) << c.name;
+  }
+}
+
+// Terminal tests run in a child process that has a pseudo-terminal as its controlling terminal
+// and standard input, so that the test program's own terminal is never touched.
+class TerminalKeyInput : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(tcgetattr(slave, &original), 0);
+    ASSERT_NE(original.c_lflag & ICANON, 0u);
+    ASSERT_NE(original.c_lflag & ECHO, 0u);
+  }
+  void TearDown() override {
+    close(master);
+    close(slave);
+  }
+
+  // In the child: a new session whose controlling terminal and standard input are the slave.
+  void becomeTerminalOwner() const {
+    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0 || dup2(slave, STDIN_FILENO) < 0) _exit(90);
+  }
+
+  // Runs `body` in a child; returns its wait status.
+  template <typename Body>
+  int inChild(Body body) const {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      body();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+  }
+
+  bool settingsAsOriginal() const {
+    termios now{};
+    if (tcgetattr(slave, &now) != 0) return false;
+    return now.c_lflag == original.c_lflag && now.c_iflag == original.c_iflag &&
+           now.c_oflag == original.c_oflag && now.c_cc[VMIN] == original.c_cc[VMIN] &&
+           now.c_cc[VTIME] == original.c_cc[VTIME];
+  }
+
+  // Polls until a key comes, for up to two seconds.
+  static int awaitKey(KeyInput& keys) {
+    for (int i = 0; i < 200; ++i) {
+      const int key = keys.pollKey();
+      if (key >= 0) return key;
+      poll(nullptr, 0, 10);
+    }
+    return -1;
+  }
+
+  int master = -1;
+  int slave = -1;
+  termios original{};
+};
+
+TEST_F(TerminalKeyInput, SingleKeysWithoutEchoWhileAliveThenRestored) {
+  const int status = inChild([&] {
+    becomeTerminalOwner();
+    {
+      ConsoleKeyInput keys;
+      termios during{};
+      tcgetattr(STDIN_FILENO, &during);
+      if ((during.c_lflag & (ICANON | ECHO)) != 0) _exit(1);
+      // A single ESC, with no line end after it, is a key at once.
+      if (write(master, "\033", 1) != 1 || awaitKey(keys) != 27) _exit(2);
+      if (keys.pollKey() != -1) _exit(3);
+    }
+    if (!settingsAsOriginal()) _exit(4);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(settingsAsOriginal());
+}
+
+TEST_F(TerminalKeyInput, SignalsRestoreTheTerminalAndEndTheProcessAsTheyWould) {
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    const int status = inChild([&] {
+      becomeTerminalOwner();
+      ConsoleKeyInput keys;
+      termios during{};
+      tcgetattr(STDIN_FILENO, &during);
+      if ((during.c_lflag & (ICANON | ECHO)) != 0) _exit(1);
+      const rlimit noCore{0, 0};  // SIGQUIT would leave a core file
+      setrlimit(RLIMIT_CORE, &noCore);
+      raise(signalNumber);
+      _exit(2);  // not reached: the signal ends the process
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signalNumber << ", status " << status;
+    EXPECT_EQ(WTERMSIG(status), signalNumber);
+    EXPECT_TRUE(settingsAsOriginal()) << "signal " << signalNumber;
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &original), 0);
+  }
+}
+
+TEST_F(TerminalKeyInput, IgnoredSignalStaysIgnored) {
+  const int status = inChild([&] {
+    becomeTerminalOwner();
+    signal(SIGINT, SIG_IGN);
+    {
+      ConsoleKeyInput keys;
+      raise(SIGINT);
+    }
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    if (now.sa_handler != SIG_IGN) _exit(1);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(settingsAsOriginal());
+}
+
+TEST_F(TerminalKeyInput, BackgroundJobLeavesTheTerminalAloneAndNeverStops) {
+  const int status = inChild([&] {
+    becomeTerminalOwner();
+    // A whole line is waiting, readable even in canonical mode; reading it from the background
+    // would stop the job with SIGTTIN.
+    if (write(master, "\033\n", 2) != 2) _exit(1);
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);  // a process group other than the terminal's foreground one
+      {
+        ConsoleKeyInput keys;
+        if (!settingsAsOriginal()) _exit(2);
+        poll(nullptr, 0, 50);
+        if (keys.pollKey() != -1) _exit(3);
+      }
+      if (!settingsAsOriginal()) _exit(4);
+      _exit(0);
+    }
+    int jobStatus = 0;
+    waitpid(job, &jobStatus, WUNTRACED);
+    if (WIFSTOPPED(jobStatus)) {
+      kill(job, SIGKILL);
+      _exit(5);
+    }
+    _exit(WIFEXITED(jobStatus) ? WEXITSTATUS(jobStatus) : 6);
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(settingsAsOriginal());
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "engine/link_row.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t unwritten = 0xEE;
+
+// Strip pixel of letter L ('A' + n) holds three different bytes, so a copy that mixes up or
+// drops a byte does not read back as a letter.
+void putLetter(std::vector<uint8_t>& row, int32_t pixel, char letter) {
+  const int n = letter - 'A';
+  row[pixel * 3] = static_cast<uint8_t>(10 + n);
+  row[pixel * 3 + 1] = static_cast<uint8_t>(100 + n);
+  row[pixel * 3 + 2] = static_cast<uint8_t>(200 + n);
+}
+
+std::string letters(const std::vector<uint8_t>& row, int32_t pixels) {
+  std::string out;
+  for (int32_t p = 0; p < pixels; ++p) {
+    const int n = row[p * 3] - 10;
+    if (row[p * 3] == unwritten) {
+      out += '.';
+    } else if (n >= 0 && n < 26 && row[p * 3 + 1] == 100 + n && row[p * 3 + 2] == 200 + n) {
+      out += static_cast<char>('A' + n);
+    } else {
+      out += '?';
+    }
+  }
+  return out;
+}
+
+// The first seed from 1 on whose draws leave the given remainders modulo 3, in order.
+uint32_t seedForRemainders(const std::vector<int32_t>& remainders) {
+  for (uint32_t seed = 1;; ++seed) {
+    RandomState random;
+    seedRandom(random, seed);
+    bool fits = true;
+    for (int32_t r : remainders) fits = fits && nextRandom(random) % 3 == r;
+    if (fits) return seed;
+  }
+}
+
+int32_t stripStartFor(int32_t patternPos, int32_t heightWidth) {
+  if (patternPos == 2) return heightWidth / 2;
+  if (patternPos == 3) return heightWidth;
+  return 0;
+}
+
+// A row as the row loop hands it to linkRow (oversampleFactor 1): the strip laid at its start,
+// every other pixel unwritten, the depth values in depthRow.
+RunState rowWithStrip(int32_t patternPos, int32_t hidden, const std::string& strip,
+                      const std::vector<int16_t>& depths) {
+  RunState state;
+  state.settings.patternPos = patternPos;
+  state.settings.hidden = hidden;
+  state.settings.patternWidth = static_cast<int32_t>(strip.size());
+  const auto width = static_cast<int32_t>(depths.size());
+  const auto pixels = width + static_cast<int32_t>(strip.size());
+  state.lineBuffer.assign(static_cast<size_t>(pixels) * 3, unwritten);
+  const int32_t start = stripStartFor(patternPos, width);
+  for (size_t k = 0; k < strip.size(); ++k) {
+    putLetter(state.lineBuffer, start + static_cast<int32_t>(k), strip[k]);
+  }
+  state.depthRow = depths;
+  return state;
+}
+
+struct LinkCase {
+  const char* name;
+  int32_t patternPos;
+  int32_t hidden;
+  std::vector<int32_t> remainders;  // passRandom modulo 3, one per pass in the order drawn
+  const char* strip;
+  std::vector<int16_t> depths;
+  const char* expected;
+};
+
+const std::vector<int16_t> flatOne(10, 1);
+const std::vector<int16_t> raisedBlock = {0, 0, 0, 3, 3, 3, 3, 0, 0, 0, 0, 0};
+
+const LinkCase linkCases[] = {
+    // Every depth 1: the pattern repeats at distance 3, no fill pixel.
+    {"flat pos1", 1, 0, {0}, "ABCD", flatOne, "ABCDBCDBCDBCDB"},
+    {"flat pos2", 2, 0, {0, 0}, "ABCD", flatOne, "CCDBCDBCDBCDBC"},
+    {"flat pos3", 3, 0, {0}, "ABCD", flatOne, "DDBCDBCDBCDBCD"},
+    // A raised block: the fall after it leaves targets without a source.
+    {"block pos1 k1", 1, 0, {0}, "ABCDEF", raisedBlock, "ABCDEFABCABCAAAABC"},
+    {"block pos1 k2", 1, 0, {1}, "ABCDEF", raisedBlock, "ABCDEFABCABCACAABC"},
+    {"block pos1 k3", 1, 0, {2}, "ABCDEF", raisedBlock, "ABCDEFABCABCABCABC"},
+    // /Hidden marks entries 1 to 3 (the rise by 3 before entry 3).
+    {"block pos1 hidden k1", 1, 1, {0}, "ABCDEF", raisedBlock, "ABCDEFAAAAAAAAAAAA"},
+    {"block pos1 hidden k2", 1, 1, {1}, "ABCDEF", raisedBlock, "ABCDEFAFAFFAFAFFFA"},
+    {"block pos1 hidden k3", 1, 1, {2}, "ABCDEF", raisedBlock, "ABCDEFAEFAEFAEFAEF"},
+    // Centre strip: two passes, each with its own draw.
+    {"block pos2 k1 k3", 2, 0, {0, 2}, "ABCDEF", raisedBlock, "DEFDEDDEFDEFDDDDEF"},
+    {"block pos2 k2 k1", 2, 0, {1, 0}, "ABCDEF", raisedBlock, "DEFDDDDEFDEFDFDDEF"},
+    {"block pos2 k3 k2", 2, 0, {2, 1}, "ABCDEF", raisedBlock, "DEFDDDDEFDEFDEFDEF"},
+    {"block pos2 hidden k1 k3", 2, 1, {0, 2}, "ABCDEF", raisedBlock, "DEFDEDDEFDEFDDDDEF"},
+    {"block pos2 hidden k3 k2", 2, 1, {2, 1}, "ABCDEF", raisedBlock, "DEFDDDDEFDEFDEFDEF"},
+    // Right strip: the leftward pass alone.
+    {"block pos3 k1", 3, 0, {0}, "ABCDEF", raisedBlock, "AEFAAAAEFAEFABCDEF"},
+    {"block pos3 k2", 3, 0, {1}, "ABCDEF", raisedBlock, "AEFAAAAEFAEFABCDEF"},
+    {"block pos3 k3", 3, 0, {2}, "ABCDEF", raisedBlock, "AEFAEAAEFAEFABCDEF"},
+    {"block pos3 hidden k1", 3, 1, {0}, "ABCDEF", raisedBlock, "AEFAAAAEFAEFABCDEF"},
+    // A fall by exactly 1 repeats the source; a fall by 2 needs one fill pixel.
+    {"fall by 1", 1, 0, {2}, "ABCDEF", {2, 1, 0, 0, 0, 0}, "ABCDEFCCCDEF"},
+    {"fall by 2 k1", 1, 0, {0}, "ABCDEF", {2, 0, 0, 0, 0, 0}, "ABCDEFCCCDEF"},
+    {"fall by 2 k3", 1, 0, {2}, "ABCDEF", {2, 0, 0, 0, 0, 0}, "ABCDEFCECDEF"},
+    // A gap of one pixel in the leftward pass takes its right neighbour, whatever passRandom.
+    {"gap of one k1", 3, 0, {0}, "ABCDEF", {0, 0, 0, 0, 1, 1}, "FBCDEEFBCDEF"},
+    {"gap of one k3", 3, 0, {2}, "ABCDEF", {0, 0, 0, 0, 1, 1}, "FBCDEEFBCDEF"},
+    // First depth value 2 with the strip on the right: the edge copy repeats pixels 6 and 7.
+    {"edge copy", 3, 0, {0}, "ABCDEF", {2, 2, 2, 2, 2, 2}, "EFEFCDEFCDEF"},
+};
+
+TEST(LinkRow, WorkedRows) {
+  for (const LinkCase& c : linkCases) {
+    RunState state = rowWithStrip(c.patternPos, c.hidden, c.strip, c.depths);
+    const uint32_t seed = seedForRemainders(c.remainders);
+    seedRandom(state.random, seed);
+    const auto width = static_cast<int32_t>(c.depths.size());
+    const auto stripWidth = static_cast<int32_t>(std::string(c.strip).size());
+    linkRow(state, stripStartFor(c.patternPos, width), stripWidth, width);
+    EXPECT_EQ(letters(state.lineBuffer, width + stripWidth), c.expected) << c.name;
+
+    // One draw per pass, and no other.
+    RandomState expected;
+    seedRandom(expected, seed);
+    for (size_t pass = 0; pass < c.remainders.size(); ++pass) nextRandom(expected);
+    EXPECT_EQ(state.random.state, expected.state) << c.name;
+  }
+}
+
+TEST(LinkRow, MarkHiddenMarksEachRiseFromTheStripStartOn) {
+  struct {
+    int32_t stripStart;
+    std::vector<int16_t> depths;
+    std::vector<int16_t> expected;
+  } cases[] = {
+      {0, {0, 0, 0, 3, 3, 3, 3, 0, 0, 0, 0, 0}, {0, -1, -1, -1, 3, 3, 3, 0, 0, 0, 0, 0}},
+      // Rises are measured between unmarked values: 0 -> 2 -> 4 marks two and then two more.
+      {0, {0, 0, 0, 2, 4, 4}, {0, 0, -1, -1, -1, 4}},
+      // A mark never reaches below the strip start, and the first value is the starting level.
+      {3, {9, 9, 9, 5, 9, 9}, {9, 9, 9, -1, -1, 9}},
+      {2, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+      // Strip start at the end (the strip on the right): nothing is examined.
+      {4, {0, 5, 0, 5}, {0, 5, 0, 5}},
+  };
+  for (auto& c : cases) {
+    std::vector<int16_t> depths = c.depths;
+    markHidden(depths.data(), c.stripStart, static_cast<int32_t>(depths.size()));
+    EXPECT_EQ(depths, c.expected) << "strip start " << c.stripStart;
+  }
+}
+
+TEST(LinkRow, FillNeighbourFollowsTheWrappingRule) {
+  // S = 68 gives a spread of 11; passRandom 12345 is divisible by 3.
+  struct {
+    int32_t pixel;
+    int32_t k;
+  } cases[] = {
+      {100, 1},   // u = 1986600
+      {101, 9},   // u = 2007981
+      {20000, 2}, // u wraps to 1475352704
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(fillNeighbour(c.pixel, 12345, 68, -1, 30000), c.pixel - c.k) << c.pixel;
+    EXPECT_EQ(fillNeighbour(c.pixel, 12345, 68, +1, 30000), c.pixel + c.k) << c.pixel;
+  }
+  // The remainder of passRandom modulo 3 adds to k for the whole pass.
+  EXPECT_EQ(fillNeighbour(100, 12346, 68, -1, 30000), 95);  // k = 1 + 3 + 1
+  // Never left of pixel 0, never right of the row's last pixel.
+  EXPECT_EQ(fillNeighbour(1, 12347, 68, -1, 30000), 0);
+  EXPECT_EQ(fillNeighbour(101, 12345, 68, +1, 105), 105);
+}
+
+TEST(LinkRow, FillFromFillRowUnderNoRd) {
+  // /NoRD with oversampleFactor 2 and fillWidth 85: pixel 201 is column 100, fillRow pixel 15;
+  // mirrored for a narrow pattern, pixel 69.
+  for (int32_t narrow : {0, 1}) {
+    RunState state;
+    state.settings.noRandomDots = 1;
+    state.settings.virtualIncrease = 1;
+    state.settings.narrowPattern = narrow;
+    state.fillWidth = 85;
+    state.fillRow.resize(3 * 86 * 2);
+    for (int32_t j = 0; j < 85; ++j) {
+      state.fillRow[j * 3] = static_cast<uint8_t>(j);
+      state.fillRow[j * 3 + 1] = static_cast<uint8_t>(j + 1);
+      state.fillRow[j * 3 + 2] = static_cast<uint8_t>(j + 2);
+    }
+    state.lineBuffer.assign(3 * 300, unwritten);
+    fillPixel(state, 201, 0, 136, -1, 299);
+    const int32_t j = narrow == 1 ? 69 : 15;
+    EXPECT_EQ(state.lineBuffer[603], j) << "narrow " << narrow;
+    EXPECT_EQ(state.lineBuffer[604], j + 1) << "narrow " << narrow;
+    EXPECT_EQ(state.lineBuffer[605], j + 2) << "narrow " << narrow;
+  }
+}
+
+TEST(LinkRow, NoRdFillStillDrawsOncePerPass) {
+  // The raised block with the strip in the centre, fill pixels from a fill row of one colour.
+  RunState state = rowWithStrip(2, 0, "ABCDEF", raisedBlock);
+  state.settings.noRandomDots = 1;
+  state.fillWidth = 3;
+  state.fillRow.resize(3 * 4);
+  for (int32_t j = 0; j < 3; ++j) putLetter(state.fillRow, j, 'Z');
+  seedRandom(state.random, 7);
+  linkRow(state, 6, 6, 12);
+  // Fill pixels 3, 4, 13, 14 come from the fill row; pixel 5 is the gap's copy of pixel 6.
+  EXPECT_EQ(letters(state.lineBuffer, 18), "DEFZZDDEFDEFDZZDEF");
+  RandomState expected;
+  seedRandom(expected, 7);
+  nextRandom(expected);
+  nextRandom(expected);
+  EXPECT_EQ(state.random.state, expected.state);
+}
+
+TEST(LinkRow, CentreStripOnOnePixelImageStillDrawsTwice) {
+  // heightWidth 1 with the strip in the centre: O = 0, the leftward pass has nothing to write.
+  RunState state = rowWithStrip(2, 0, "ABCDEF", {3});
+  seedRandom(state.random, 99);
+  linkRow(state, 0, 6, 1);
+  EXPECT_EQ(letters(state.lineBuffer, 7), "ABCDEFD");
+  RandomState expected;
+  seedRandom(expected, 99);
+  nextRandom(expected);
+  nextRandom(expected);
+  EXPECT_EQ(state.random.state, expected.state);
+}
+
+// Narrow height images with tall depths: the passes, the fill neighbours and the edge copy stay
+// inside the row (the buffers are sized exactly, so AddressSanitizer catches any stray access),
+// and every pixel of the row is written.
+TEST(LinkRow, NarrowImagesWithTallDepthsStayInsideTheRow) {
+  for (int32_t stripWidth : {6, 12, 68}) {
+    for (int32_t width = 1; width <= 16; ++width) {
+      for (int32_t patternPos = 1; patternPos <= 3; ++patternPos) {
+        for (int32_t hidden = 0; hidden <= 1; ++hidden) {
+          for (uint32_t seed = 1; seed <= 6; ++seed) {
+            RunState state;
+            state.settings.patternPos = patternPos;
+            state.settings.hidden = hidden;
+            const int32_t pixels = width + stripWidth;
+            state.lineBuffer.assign(static_cast<size_t>(pixels) * 3, unwritten);
+            const int32_t start = stripStartFor(patternPos, width);
+            for (int32_t k = 0; k < stripWidth; ++k) {
+              putLetter(state.lineBuffer, start + k, static_cast<char>('A' + k % 26));
+            }
+            // Depths jumping between 0 and the tallest allowed value, varied by the seed.
+            RandomState depthRandom;
+            seedRandom(depthRandom, seed * 1000 + static_cast<uint32_t>(width));
+            state.depthRow.resize(static_cast<size_t>(width));
+            for (auto& d : state.depthRow) {
+              const int32_t v = nextRandom(depthRandom) % 4;
+              d = static_cast<int16_t>(v == 0 ? 0 : v == 1 ? stripWidth - 1 : v == 2 ? stripWidth / 2 : stripWidth - 2);
+            }
+            seedRandom(state.random, seed);
+            linkRow(state, start, stripWidth, width);
+            const std::string row = letters(state.lineBuffer, pixels);
+            EXPECT_EQ(row.find_first_of(".?"), std::string::npos)
+                << "S " << stripWidth << " width " << width << " pos " << patternPos
+                << " hidden " << hidden << " seed " << seed << ": " << row;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(LinkRow, OutOfRangeDepthsAreBroughtIntoRange) {
+  // A negative value other than the hidden mark counts as 0, a value of S or more as S - 1.
+  RunState low = rowWithStrip(3, 0, "ABCDEF", {-5, -5, -5, -5, -5, -5});
+  seedRandom(low.random, 1);
+  linkRow(low, 6, 6, 6);
+  EXPECT_EQ(letters(low.lineBuffer, 12), "ABCDEFABCDEF");
+
+  RunState high = rowWithStrip(1, 0, "ABCDEF", {400, 400, 400});
+  seedRandom(high.random, 1);
+  linkRow(high, 0, 6, 3);
+  EXPECT_EQ(letters(high.lineBuffer, 9), "ABCDEFFFF");
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+#include "patterns/disc_patterns.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const Colour defaultTopFore{255, 248, 0};
+const Colour defaultTopBack{90, 60, 255};
+
+// Pixel x as red, green, blue.
+Rgb pixelAt(const std::vector<uint8_t>& buffer, int32_t x) {
+  const uint8_t* p = buffer.data() + static_cast<size_t>(x) * 3;
+  return {p[2], p[1], p[0]};
+}
+
+std::string show(const Rgb& c) {
+  std::ostringstream out;
+  out << '(' << c[0] << ", " << c[1] << ", " << c[2] << ')';
+  return out.str();
+}
+
+// A state with one disc, as a later row would find it.
+PatternState oneDisc(int32_t radius, int32_t centreX, int32_t centreY, int32_t code) {
+  PatternState state{};
+  state[0] = radius;
+  state[2] = 4;
+  state[3] = centreX;
+  state[4] = centreY;
+  state[5] = code;
+  return state;
+}
+
+int drawsBetween(RandomState before, const RandomState& after) {
+  for (int count = 0; count < 100000; ++count) {
+    if (before.state == after.state) return count;
+    nextRandom(before);
+  }
+  return -1;
+}
+
+TEST(DiscPatterns, InsideDiscGivesTheRowsOfARadius3Disc) {
+  const int expected[] = {1, 5, 5, 7, 5, 5, 1};
+  for (int32_t dy = -3; dy <= 3; ++dy) {
+    int covered = 0;
+    for (int32_t dx = -5; dx <= 5; ++dx) covered += insideDisc(dx, dy, 3) ? 1 : 0;
+    EXPECT_EQ(covered, expected[dy + 3]) << "dy " << dy;
+  }
+  EXPECT_TRUE(insideDisc(0, 0, 0));
+  EXPECT_FALSE(insideDisc(1, 0, 0));
+  // A wide strip's radius squares past 32 bits.
+  EXPECT_TRUE(insideDisc(60000, 0, 60000));
+  EXPECT_FALSE(insideDisc(60000, 1, 60000));
+}
+
+TEST(DiscPatterns, SeededFirstHardStrip) {
+  RandomState random;
+  seedRandom(random, 1);
+  PatternState state{};
+  std::vector<uint8_t> buffer(68 * 3, 7);
+  discPatternRow(buffer.data(), 68, 0, state, 1, 45, defaultTopFore, defaultTopBack, random);
+  EXPECT_EQ(state[0], 3);
+  EXPECT_EQ(state[2], 44);
+  // The disc at row -3 ends on row 0 and was placed anew with its top on row 0; the others stay.
+  const std::array<std::array<int32_t, 3>, 4> discs{{{42, 0, 2}, {39, 2, 2}, {26, 3, -1}, {6, 2, 1}}};
+  for (size_t i = 0; i < discs.size(); ++i) {
+    if (discs[i][2] < 0) continue;
+    for (size_t f = 0; f < 3; ++f) {
+      EXPECT_EQ(state[3 + 3 * i + f], discs[i][f]) << "disc " << i << " field " << f;
+    }
+  }
+  EXPECT_EQ(state[10], 3);
+  EXPECT_NE(state[9], 26);
+  const Rgb fore{255, 248, 0};
+  const Rgb black{0, 0, 0};
+  const Rgb expected[] = {fore, fore, fore, fore, fore, black, black, black, fore, fore};
+  for (int32_t x = 0; x < 10; ++x) {
+    EXPECT_EQ(pixelAt(buffer, x), expected[x]) << "pixel " << x << " " << show(pixelAt(buffer, x));
+  }
+}
+
+TEST(DiscPatterns, SeededFirstSoftStrip) {
+  RandomState random;
+  seedRandom(random, 1);
+  PatternState state{};
+  std::vector<uint8_t> buffer(68 * 3, 7);
+  discPatternRow(buffer.data(), 68, 0, state, 0, 45, defaultTopFore, defaultTopBack, random);
+  EXPECT_EQ(state[0], 18);
+  EXPECT_EQ(state[2], 42);
+  // None of these ends on row 0, so the set-up's values are still there.
+  const std::array<std::array<int32_t, 3>, 4> discs{{{42, 15, 2}, {39, -7, 1}, {26, -6, 2}, {6, 5, 1}}};
+  for (size_t i = 0; i < discs.size(); ++i) {
+    for (size_t f = 0; f < 3; ++f) {
+      EXPECT_EQ(state[3 + 3 * i + f], discs[i][f]) << "disc " << i << " field " << f;
+    }
+  }
+}
+
+TEST(DiscPatterns, RadiusAndDiscCountsByWidthAndDensity) {
+  struct Case {
+    int32_t hard;
+    int32_t w;
+    int32_t density;
+    int32_t radius;
+    int32_t discs;
+  };
+  const Case cases[] = {
+      {1, 68, INT_MIN, 3, 0}, {1, 68, -3, 3, 0},  {1, 68, 0, 3, 0},    {1, 68, 4, 3, 0},
+      {1, 68, 5, 3, 1},       {1, 68, 10, 3, 2},  {1, 68, 45, 3, 14},  {1, 68, 100, 3, 32},
+      {1, 68, 200, 3, 66},    {1, 68, 221, 3, 69}, {1, 68, INT_MAX, 3, 69}, {1, 85, 45, 4, 14},
+      {0, 68, INT_MIN, 18, 0}, {0, 68, 4, 18, 0}, {0, 68, 5, 18, 1},   {0, 68, 10, 18, 2},
+      {0, 68, 45, 18, 13},    {0, 68, 100, 18, 31}, {0, 68, 200, 18, 62}, {0, 68, 221, 18, 69},
+      {0, 68, INT_MAX, 18, 69}, {0, 85, 45, 23, 13},
+      // Too narrow for a radius: no discs, whatever the density.
+      {1, 19, 45, 0, 0},      {1, 20, 45, 1, 14}, {0, 3, 45, 0, 0},    {0, 4, 45, 1, 13},
+  };
+  for (const Case& c : cases) {
+    RandomState random;
+    seedRandom(random, 42);
+    const RandomState before = random;
+    PatternState state{};
+    std::vector<uint8_t> buffer(static_cast<size_t>(c.w) * 3);
+    discPatternRow(buffer.data(), c.w, 0, state, c.hard, c.density, defaultTopFore,
+                   defaultTopBack, random);
+    const int32_t discs = state[2] >= 1 ? (state[2] - 1) / 3 : 0;
+    EXPECT_EQ(state[0], c.radius) << "hard " << c.hard << " w " << c.w << " density " << c.density;
+    EXPECT_EQ(discs, c.discs) << "hard " << c.hard << " w " << c.w << " density " << c.density;
+    EXPECT_LE(state[2], 209);
+    // The set-up draws three times per disc, recycling two; no discs, no draws, background only.
+    const int draws = drawsBetween(before, random);
+    EXPECT_GE(draws, 3 * c.discs);
+    EXPECT_LE(draws, 5 * c.discs);
+    if (c.discs == 0) {
+      for (int32_t x = 0; x < c.w; ++x) {
+        EXPECT_EQ(pixelAt(buffer, x), (Rgb{90, 60, 255})) << "w " << c.w << " pixel " << x;
+      }
+    }
+  }
+}
+
+TEST(DiscPatterns, HardDiscsWrapAroundTheStripEnds) {
+  struct Case {
+    int32_t row;        // the disc's centre is on row 10
+    int32_t centreX;
+    std::string black;  // '#' for each black pixel of the 68
+  };
+  auto picture = [](std::initializer_list<int> xs) {
+    std::string s(68, '.');
+    for (int x : xs) s[static_cast<size_t>(x)] = '#';
+    return s;
+  };
+  const Case cases[] = {
+      {10, 1, picture({66, 67, 0, 1, 2, 3, 4})},
+      {11, 1, picture({67, 0, 1, 2, 3})},
+      {13, 1, picture({1})},
+      {10, 66, picture({63, 64, 65, 66, 67, 0, 1})},
+      {9, 66, picture({64, 65, 66, 67, 0})},
+      {10, 30, picture({27, 28, 29, 30, 31, 32, 33})},
+  };
+  for (const Case& c : cases) {
+    RandomState random;
+    seedRandom(random, 1);
+    PatternState state = oneDisc(3, c.centreX, 10, 1);
+    std::vector<uint8_t> buffer(68 * 3);
+    discPatternRow(buffer.data(), 68, c.row, state, 1, 45, defaultTopFore, defaultTopBack,
+                   random);
+    std::string black;
+    for (int32_t x = 0; x < 68; ++x) black += pixelAt(buffer, x) == Rgb{0, 0, 0} ? '#' : '.';
+    EXPECT_EQ(black, c.black) << "row " << c.row << " centre " << c.centreX;
+  }
+}
+
+TEST(DiscPatterns, LaterHardDiscsPaintOverEarlierOnes) {
+  RandomState random;
+  seedRandom(random, 1);
+  PatternState state{};
+  state[0] = 3;
+  state[2] = 7;
+  // A white disc at column 20, then a black one at 22 over its right side.
+  const int32_t discs[] = {20, 5, 0, 22, 5, 1};
+  for (size_t f = 0; f < 6; ++f) state[3 + f] = discs[f];
+  std::vector<uint8_t> buffer(68 * 3);
+  discPatternRow(buffer.data(), 68, 5, state, 1, 45, defaultTopFore, defaultTopBack, random);
+  EXPECT_EQ(pixelAt(buffer, 18), (Rgb{255, 255, 255}));
+  EXPECT_EQ(pixelAt(buffer, 19), (Rgb{0, 0, 0}));
+  EXPECT_EQ(pixelAt(buffer, 25), (Rgb{0, 0, 0}));
+  EXPECT_EQ(pixelAt(buffer, 26), (Rgb{90, 60, 255}));
+}
+
+TEST(DiscPatterns, SoftDiscBlendValues) {
+  const Colour back{90, 60, 255};
+  struct Case {
+    int32_t x;
+    Rgb colour;
+  };
+  // A black disc of radius 18 centred at column 30 on row 5, the row drawn.
+  const Case cases[] = {
+      {30, {0, 0, 0}}, {21, {67, 45, 191}}, {39, {67, 45, 191}}, {12, {90, 60, 255}},
+      {48, {90, 60, 255}}, {5, {90, 60, 255}},
+  };
+  RandomState random;
+  seedRandom(random, 1);
+  PatternState state = oneDisc(18, 30, 5, 1);
+  std::vector<uint8_t> buffer(68 * 3);
+  discPatternRow(buffer.data(), 68, 5, state, 0, 45, defaultTopFore, back,
+                 random);
+  for (const Case& c : cases) {
+    EXPECT_EQ(pixelAt(buffer, c.x), c.colour) << "pixel " << c.x << " " << show(pixelAt(buffer, c.x));
+  }
+}
+
+TEST(DiscPatterns, BlendSoftDiscDirectly) {
+  const SoftDisc white{10, 4, {255, 255, 255}};
+  struct Case {
+    int32_t x;
+    int32_t y;
+    Rgb expected;
+  };
+  const Case cases[] = {
+      {10, 4, {255, 255, 255}},  // the centre takes the disc colour
+      {28, 4, {90, 60, 255}},    // on the rim the weight is 0
+      {29, 4, {90, 60, 255}},    // beyond the radius nothing changes
+      {10, 22, {90, 60, 255}},   // straight below, on the rim
+      {19, 4, {131, 108, 255}},  // halfway: 90 * 0.75 + 255 * 0.25 = 131.25
+      {20, 20, {90, 60, 255}},   // within the columns but beyond the rim
+  };
+  for (const Case& c : cases) {
+    Rgb colour{90, 60, 255};
+    blendSoftDisc(c.x, c.y, 18, colour, white);
+    EXPECT_EQ(colour, c.expected) << "x " << c.x << " y " << c.y << " " << show(colour);
+  }
+  Rgb colour{90, 60, 255};
+  blendSoftDisc(10, 4, 0, colour, white);
+  EXPECT_EQ(colour, (Rgb{90, 60, 255}));
+}
+
+TEST(DiscPatterns, SoftDiscsWrapAroundTheStripEnds) {
+  // A disc centred on column 2 shows its left part at the right end of the strip, and the same
+  // distances give the same colours at both ends.
+  RandomState random;
+  seedRandom(random, 1);
+  PatternState state = oneDisc(18, 2, 7, 1);
+  std::vector<uint8_t> buffer(68 * 3);
+  discPatternRow(buffer.data(), 68, 7, state, 0, 45, defaultTopFore, defaultTopBack, random);
+  for (int32_t d = 1; d <= 17; ++d) {
+    const int32_t left = (2 - d + 68) % 68;
+    EXPECT_EQ(pixelAt(buffer, left), pixelAt(buffer, 2 + d)) << "distance " << d;
+  }
+  EXPECT_EQ(pixelAt(buffer, 2), (Rgb{0, 0, 0}));
+  EXPECT_EQ(pixelAt(buffer, 52), (Rgb{90, 60, 255}));
+}
+
+// Over many rows every disc lies across the row it is drawn on, and a disc is placed anew
+// exactly when the rows reach its bottom: centre one radius below the row, column in the strip.
+TEST(DiscPatterns, DiscsAreRecycledBelowTheRow) {
+  for (const int32_t hard : {1, 0}) {
+    for (const int32_t w : {68, 85}) {
+      RandomState random;
+      seedRandom(random, 2024);
+      PatternState state{};
+      std::vector<uint8_t> buffer(static_cast<size_t>(w) * 3);
+      discPatternRow(buffer.data(), w, 0, state, hard, 100, defaultTopFore, defaultTopBack,
+                     random);
+      const int32_t r = state[0];
+      const int32_t count = (state[2] - 1) / 3;
+      int recycled = 0;
+      for (int32_t y = 1; y < 150; ++y) {
+        const PatternState before = state;
+        for (int32_t i = 1; i <= count; ++i) {
+          const auto k = static_cast<size_t>(i) * 3;
+          ASSERT_LE(std::abs(y - before[k + 1]), r) << "hard " << hard << " row " << y;
+        }
+        const RandomState drawsFrom = random;
+        discPatternRow(buffer.data(), w, y, state, hard, 100, defaultTopFore, defaultTopBack,
+                       random);
+        int placed = 0;
+        for (int32_t i = 1; i <= count; ++i) {
+          const auto k = static_cast<size_t>(i) * 3;
+          ASSERT_GE(state[k], 0);
+          ASSERT_LT(state[k], w);
+          ASSERT_GE(state[k + 2], 0);
+          ASSERT_LE(state[k + 2], 2);
+          if (y - before[k + 1] >= r) {
+            ASSERT_EQ(state[k + 1], y + r) << "hard " << hard << " row " << y;
+            ++placed;
+          } else {
+            ASSERT_EQ(state[k + 1], before[k + 1]);
+            ASSERT_EQ(state[k], before[k]);
+            ASSERT_EQ(state[k + 2], before[k + 2]);
+          }
+        }
+        // Drawing takes no draws; each placing takes two.
+        ASSERT_EQ(drawsBetween(drawsFrom, random), 2 * placed);
+        recycled += placed;
+      }
+      EXPECT_GT(recycled, 0);
+    }
+  }
+}
+
+TEST(DiscPatterns, NoWidthNoWork) {
+  RandomState random;
+  seedRandom(random, 1);
+  PatternState state{};
+  discPatternRow(nullptr, 0, 0, state, 1, 45, defaultTopFore, defaultTopBack, random);
+  discPatternRow(nullptr, -4, 0, state, 0, 45, defaultTopFore, defaultTopBack, random);
+  EXPECT_EQ(random.state, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include "patterns/image_pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Pixel (x, y) of the test pattern images says where it came from: blue is the column's low
+// byte, green and red the row (low byte, high byte). So a strip pixel names its image column
+// and fillRow names its image row.
+TgaImage makePatternImage(int32_t width, int32_t height) {
+  TgaImage image;
+  image.imageType = 2;
+  image.width = width;
+  image.height = height;
+  image.rowBytes = 3 * width;
+  image.pixels.resize(static_cast<size_t>(image.rowBytes) * static_cast<size_t>(height));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t* pixel = image.pixels.data() + static_cast<size_t>(y) * image.rowBytes + 3 * x;
+      pixel[0] = static_cast<uint8_t>(x & 0xff);
+      pixel[1] = static_cast<uint8_t>(y & 0xff);
+      pixel[2] = static_cast<uint8_t>((y >> 8) & 0xff);
+    }
+  }
+  return image;
+}
+
+struct Fixture {
+  RunState state;
+  std::vector<uint8_t> strip;
+
+  Fixture(int32_t imageWidth, int32_t imageHeight, int32_t patternWidth, int32_t heightRows) {
+    state.patternImage = makePatternImage(imageWidth, imageHeight);
+    state.heightImage.height = heightRows;
+    state.settings.patternType = 0;
+    state.settings.patternWidth = patternWidth;
+    // Sized as the run driver sizes it, without oversampling.
+    state.fillRow.assign(3 * (static_cast<size_t>(imageWidth) + 1), 0xEE);
+    // One spare pixel past the strip shows writes beyond patternWidth.
+    strip.assign(3 * (static_cast<size_t>(patternWidth) + 1), 0xEE);
+  }
+  void run(int32_t row) { imagePatternRow(state, strip.data(), row); }
+  int32_t stripColumn(int32_t i) const { return strip[3 * static_cast<size_t>(i)]; }
+  int32_t stripRow(int32_t i) const {
+    return strip[3 * static_cast<size_t>(i) + 1] + 256 * strip[3 * static_cast<size_t>(i) + 2];
+  }
+  int32_t fillRowRow() const { return state.fillRow[1] + 256 * state.fillRow[2]; }
+};
+
+TEST(ImagePattern, StretchXMapsStripPixelsToImagePixels) {
+  static const struct {
+    int32_t imageWidth;
+    int32_t stripPixel;
+    int32_t imagePixel;
+  } cases[] = {
+      {100, 0, 0},  {100, 1, 1},  {100, 2, 2},  {100, 3, 4},
+      {100, 34, 50}, {100, 66, 97}, {100, 67, 99},
+      // Narrower than the strip: pixels repeat.
+      {40, 0, 0},   {40, 1, 0},   {40, 2, 1},   {40, 3, 1},
+      {40, 34, 19}, {40, 66, 38}, {40, 67, 39},
+  };
+  for (const auto& c : cases) {
+    Fixture f(c.imageWidth, 3, 68, 480);
+    f.state.settings.stretchX = 1;
+    f.run(0);
+    EXPECT_EQ(f.stripColumn(c.stripPixel), c.imagePixel)
+        << "image width " << c.imageWidth << ", strip pixel " << c.stripPixel;
+    EXPECT_EQ(f.strip[3 * 68], 0xEE) << "wrote past the strip, image width " << c.imageWidth;
+  }
+}
+
+TEST(ImagePattern, StretchXOnePixelStripTakesFirstImagePixel) {
+  Fixture f(50, 2, 1, 10);
+  f.state.settings.stretchX = 1;
+  f.run(1);
+  EXPECT_EQ(f.stripColumn(0), 0);
+  EXPECT_EQ(f.stripRow(0), 1);
+  EXPECT_EQ(f.strip[3], 0xEE);
+}
+
+TEST(ImagePattern, SelectsPatternRow) {
+  static const struct {
+    const char* name;
+    int32_t stretchX, stretchY, stretchRatio;
+    int32_t imageWidth, imageHeight, patternWidth, heightRows;
+    int32_t row, patternRow;
+  } cases[] = {
+      {"stretch Y", 0, 1, 0, 100, 50, 68, 480, 0, 0},
+      {"stretch Y", 0, 1, 0, 100, 50, 68, 480, 1, 0},
+      {"stretch Y", 0, 1, 0, 100, 50, 68, 480, 10, 1},
+      {"stretch Y", 0, 1, 0, 100, 50, 68, 480, 240, 24},
+      {"stretch Y", 0, 1, 0, 100, 50, 68, 480, 478, 48},
+      {"stretch Y", 0, 1, 0, 100, 50, 68, 480, 479, 49},
+      // A picture of a single row leaves no span to divide by.
+      {"stretch Y, one row", 0, 1, 0, 100, 50, 68, 1, 0, 0},
+      {"ratio", 1, 0, 1, 40, 50, 68, 480, 0, 0},
+      {"ratio", 1, 0, 1, 40, 50, 68, 480, 1, 0},
+      {"ratio", 1, 0, 1, 40, 50, 68, 480, 2, 1},
+      {"ratio", 1, 0, 1, 40, 50, 68, 480, 100, 8},
+      {"ratio", 1, 0, 1, 40, 50, 68, 480, 200, 17},
+      // Y wins over the ratio.
+      {"Y and ratio", 1, 1, 1, 40, 50, 68, 480, 200, 20},
+      {"repeat", 0, 0, 0, 100, 50, 68, 480, 49, 49},
+      {"repeat", 0, 0, 0, 100, 50, 68, 480, 50, 0},
+      {"repeat", 0, 0, 0, 100, 50, 68, 480, 120, 20},
+      // Sizes whose products pass 2^31.
+      {"stretch Y, large", 0, 1, 0, 1, 65535, 1, 50000, 30000, 39321},
+      {"stretch Y, large", 0, 1, 0, 1, 65535, 1, 50000, 49999, 65534},
+      {"ratio, large", 1, 0, 1, 40000, 7, 68, 65535, 65534, 38549411 % 7},
+  };
+  for (const auto& c : cases) {
+    Fixture f(c.imageWidth, c.imageHeight, c.patternWidth, c.heightRows);
+    f.state.settings.stretchX = c.stretchX;
+    f.state.settings.stretchY = c.stretchY;
+    f.state.settings.stretchRatio = c.stretchRatio;
+    f.run(c.row);
+    EXPECT_EQ(f.fillRowRow(), c.patternRow) << c.name << ", row " << c.row;
+    EXPECT_EQ(f.stripRow(0), c.patternRow) << c.name << ", row " << c.row;
+  }
+}
+
+TEST(ImagePattern, PlainCopyTakesFirstPixelsAndFillRowHoldsWholeRow) {
+  Fixture f(30, 4, 20, 12);
+  f.run(6);
+  for (int32_t i = 0; i < 20; ++i) {
+    EXPECT_EQ(f.stripColumn(i), i) << "strip pixel " << i;
+    EXPECT_EQ(f.stripRow(i), 2) << "strip pixel " << i;
+  }
+  EXPECT_EQ(f.strip[3 * 20], 0xEE) << "wrote past the strip";
+  const uint8_t* expected = f.state.patternImage.pixels.data() + 2 * f.state.patternImage.rowBytes;
+  EXPECT_EQ(std::vector<uint8_t>(f.state.fillRow.begin(), f.state.fillRow.begin() + 90),
+            std::vector<uint8_t>(expected, expected + 90));
+}
+
+TEST(ImagePattern, StretchXWideStripDoesNotOverflow) {
+  // 69999 x 65534 passes 2^31; the last strip pixel must still take the last image pixel.
+  Fixture f(65535, 1, 70000, 1);
+  f.state.settings.stretchX = 1;
+  f.run(0);
+  const auto column = [&](int32_t i) {
+    return f.strip[3 * static_cast<size_t>(i)];
+  };
+  EXPECT_EQ(column(69999), 65534 & 0xff);
+  EXPECT_EQ(column(35000), 32767 & 0xff);
+  EXPECT_EQ(f.strip[3 * 70000], 0xEE);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include "patterns/stroke_pattern.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+const Colour defaultTopBack{90, 60, 255};
+
+// The tone code that paints a pixel, found by comparing with the table; -1 if none matches.
+int toneOf(const std::vector<uint8_t>& buffer, int32_t x, const ToneColours& table) {
+  const uint8_t* p = buffer.data() + static_cast<size_t>(x) * 3;
+  if (p[0] == 0 && p[1] == 0 && p[2] == 0) return 0;
+  if (p[0] == 255 && p[1] == 255 && p[2] == 255) return 1;
+  for (int tone = 2; tone <= 4; ++tone) {
+    const size_t base = static_cast<size_t>(tone - 2) * 3;
+    if (p[0] == static_cast<uint8_t>(table[base + 2]) && p[1] == static_cast<uint8_t>(table[base + 1]) &&
+        p[2] == static_cast<uint8_t>(table[base])) {
+      return tone;
+    }
+  }
+  return -1;
+}
+
+TEST(StrokePattern, SizesByWidth) {
+  struct Case {
+    int32_t w;
+    StrokeSize size;
+  };
+  const Case cases[] = {
+      {1, {1, 1, 1}},     {68, {1, 1, 1}},    {111, {1, 1, 1}},   {112, {2, 1, 1}},
+      {177, {2, 1, 1}},   {178, {3, 2, 1}},   {243, {3, 2, 1}},   {244, {4, 2, 1}},
+      {309, {4, 2, 1}},   {310, {5, 3, 2}},   {375, {5, 3, 2}},   {376, {6, 3, 2}},
+      {441, {6, 3, 2}},   {970, {15, 8, 3}},  {1035, {15, 8, 3}},
+  };
+  for (const Case& c : cases) {
+    const StrokeSize size = strokeSize(c.w);
+    EXPECT_EQ(size.width, c.size.width) << "w " << c.w;
+    EXPECT_EQ(size.half, c.size.half) << "w " << c.w;
+    EXPECT_EQ(size.speed, c.size.speed) << "w " << c.w;
+  }
+}
+
+TEST(StrokePattern, ToneColoursFromTheBackground) {
+  const ToneColours table = makeToneColours(defaultTopBack);
+  EXPECT_EQ(table, (ToneColours{45, 30, 127, 172, 157, 255, 90, 60, 255}));
+  // Components out of 0..255 are kept as computed; the pixel takes their low 8 bits.
+  const ToneColours odd = makeToneColours(Colour{300, -1, 0});
+  EXPECT_EQ(odd, (ToneColours{150, 0, 0, 277, 127, 127, 300, -1, 0}));
+  std::vector<uint8_t> buffer(3, 9);
+  putToneSpan(buffer.data(), 1, 0, 3, 1, odd);
+  EXPECT_EQ(buffer, (std::vector<uint8_t>{127, 127, 21}));
+}
+
+TEST(StrokePattern, SpansWrapAroundTheStrip) {
+  const ToneColours table = makeToneColours(defaultTopBack);
+  struct Case {
+    int32_t first;
+    int32_t count;
+    std::string painted;  // '#' where tone 0 lands in a strip of 10 white pixels
+  };
+  const Case cases[] = {
+      {-1, 1, ".........#"},  {13, 1, "...#......"},  {8, 4, "##......##"},
+      {-25, 2, ".....##..."}, {1000003, 1, "...#......"}, {0, 0, ".........."},
+      {2, 3, "..###....."},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> buffer(30, 255);
+    putToneSpan(buffer.data(), 10, c.first, 0, c.count, table);
+    std::string painted;
+    for (int32_t x = 0; x < 10; ++x) painted += toneOf(buffer, x, table) == 0 ? '#' : '.';
+    EXPECT_EQ(painted, c.painted) << "first " << c.first << " count " << c.count;
+  }
+}
+
+TEST(StrokePattern, UnknownTonesLeaveThePixel) {
+  const ToneColours table = makeToneColours(defaultTopBack);
+  for (const int32_t tone : {5, -1, 1000}) {
+    std::vector<uint8_t> buffer{1, 2, 3};
+    putToneSpan(buffer.data(), 1, 0, tone, 1, table);
+    EXPECT_EQ(buffer, (std::vector<uint8_t>{1, 2, 3})) << "tone " << tone;
+  }
+}
+
+TEST(StrokePattern, SeededFirstStripOfARun) {
+  RandomState random;
+  seedRandom(random, 1);
+  PatternState state{};
+  std::vector<uint8_t> buffer(68 * 3, 7);
+  strokePatternRow(buffer.data(), 68, 0, state, defaultTopBack, random);
+  const ToneColours table = makeToneColours(defaultTopBack);
+  const std::vector<int> tones{4, 1, 1, 1, 4, 0, 0, 4, 4, 3, 4, 3, 2, 1, 3, 1};
+  for (size_t x = 0; x < tones.size(); ++x) {
+    EXPECT_EQ(toneOf(buffer, static_cast<int32_t>(x), table), tones[x]) << "pixel " << x;
+  }
+  for (int32_t x = 0; x < 68; ++x) EXPECT_NE(toneOf(buffer, x, table), -1) << "pixel " << x;
+
+  // The first three strokes were placed at 42 (tone 4, velocity -1), 39 (tone 1, +1) and 26
+  // (tone 1, -1); being new, each moved in row 0 by a freshly drawn velocity.
+  const std::array<std::array<int32_t, 2>, 3> placed{{{42, 4}, {39, 1}, {26, 1}}};
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const int32_t velocity = state[3 * i + 2];
+    EXPECT_GE(velocity, -1);
+    EXPECT_LE(velocity, 1);
+    EXPECT_EQ(state[3 * i], placed[i][0] + velocity) << "stroke " << i;
+    EXPECT_EQ(state[3 * i + 1], placed[i][1] + 5) << "stroke " << i;
+  }
+}
+
+// Replays the rules row by row: every stroke either moves by its (possibly new) velocity and
+// ages a row, or is placed anew with age 0; it moves while it is young, and never passes age 21.
+TEST(StrokePattern, StrokesMoveOrArePlacedAnew) {
+  for (const int32_t w : {68, 200, 330}) {
+    const StrokeSize size = strokeSize(w);
+    RandomState random;
+    seedRandom(random, 777);
+    PatternState state{};
+    std::vector<uint8_t> buffer(static_cast<size_t>(w) * 3);
+    const Colour back{10, 20, 30};
+    strokePatternRow(buffer.data(), w, 0, state, back, random);
+    int placedAnew = 0;
+    for (int32_t row = 1; row < 200; ++row) {
+      const PatternState before = state;
+      strokePatternRow(buffer.data(), w, row, state, back, random);
+      for (size_t i = 0; i < 210; i += 3) {
+        const int32_t oldAge = before[i + 1] / 5;
+        const int32_t velocity = state[i + 2];
+        ASSERT_TRUE(velocity == -size.speed || velocity == 0 || velocity == size.speed);
+        ASSERT_GE(state[i + 1], 0);
+        ASSERT_LE(state[i + 1] / 5, 21);
+        if (state[i + 1] == before[i + 1] + 5) {
+          ASSERT_LE(oldAge, 20) << "w " << w << " row " << row << " stroke " << i / 3;
+          ASSERT_EQ(state[i], before[i] + velocity);
+          // Half widths that do not divide 9 never draw a new velocity while moving.
+          if (9 % size.half != 0) {
+            ASSERT_EQ(velocity, before[i + 2]);
+          }
+        } else {
+          ASSERT_LT(state[i + 1], 5) << "w " << w << " row " << row << " stroke " << i / 3;
+          ASSERT_GT(oldAge, size.width * size.half) << "w " << w << " row " << row;
+          ++placedAnew;
+        }
+      }
+    }
+    EXPECT_GT(placedAnew, 0) << "w " << w;
+  }
+}
+
+TEST(StrokePattern, PaintsTheBackgroundUnderTheStrokes) {
+  // With every stroke on pixel 0 of a wide strip, the rest keeps the background tone.
+  RandomState random;
+  seedRandom(random, 3);
+  PatternState state{};
+  std::vector<uint8_t> buffer(68 * 3, 7);
+  strokePatternRow(buffer.data(), 68, 0, state, defaultTopBack, random);
+  for (size_t i = 0; i < 210; i += 3) {
+    state[i] = 0;
+    state[i + 1] = 1;  // white, age 0
+  }
+  strokePatternRow(buffer.data(), 68, 1, state, defaultTopBack, random);
+  const ToneColours table = makeToneColours(defaultTopBack);
+  EXPECT_EQ(toneOf(buffer, 0, table), 1);
+  for (int32_t x = 1; x < 68; ++x) EXPECT_EQ(toneOf(buffer, x, table), 4) << "pixel " << x;
+}
+
+TEST(StrokePattern, NoWidthNoWork) {
+  RandomState random;
+  seedRandom(random, 1);
+  PatternState state{};
+  strokePatternRow(nullptr, 0, 0, state, defaultTopBack, random);
+  EXPECT_EQ(random.state, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+
+// The uncompressed TGA layout shared by the reader and the writer.
+//
+// A file is an 18-byte header, the image ID (ID length bytes), the colour map when the colour map
+// type is not 0 (length entries, 3 bytes each as read here: blue, green, red), then the pixel rows
+// with no padding. Multi-byte numbers are little-endian.
+//
+// Header: ID length (1), colour map type (1), image type (1), colour map first index (2), colour
+// map length (2), colour map entry size in bits (1), x origin (2), y origin (2), width (2),
+// height (2), pixel depth in bits (1), image descriptor (1).
+
+namespace tga {
+
+constexpr int kHeaderSize = 18;
+
+constexpr int kIdLengthOffset = 0;
+constexpr int kColourMapTypeOffset = 1;
+constexpr int kImageTypeOffset = 2;
+constexpr int kColourMapFirstOffset = 3;
+constexpr int kColourMapLengthOffset = 5;
+constexpr int kColourMapEntryBitsOffset = 7;
+constexpr int kXOriginOffset = 8;
+constexpr int kYOriginOffset = 10;
+constexpr int kWidthOffset = 12;
+constexpr int kHeightOffset = 14;
+constexpr int kPixelDepthOffset = 16;
+constexpr int kDescriptorOffset = 17;
+
+// Image types; every type above kLastUncompressedType is a compressed variant.
+constexpr int kColourMapped = 1;
+constexpr int kTrueColour = 2;
+constexpr int kGrey = 3;
+constexpr int kLastUncompressedType = 8;
+
+// Descriptor bit 5: rows stored top row first (clear: bottom row first).
+constexpr uint8_t kTopDownBit = 0x20;
+
+constexpr int kMaxColourMapEntries = 256;
+constexpr int kColourMapEntryBytes = 3;  // blue, green, red
+constexpr int kTrueColourBytes = 3;      // blue, green, red
+constexpr int kMaxGreyBytes = 3;
+
+// Width and height are 16-bit fields.
+constexpr int32_t kMaxDimension = 65535;
+
+}  // namespace tga

@@ -1,0 +1,541 @@
+#include "tga/tga_reader.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/tga_builder.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A stream in a temporary file whose text can be read back.
+class CapturedStream {
+ public:
+  CapturedStream() : file_(std::tmpfile()) {}
+  std::FILE* get() const { return file_.get(); }
+  std::string text() const {
+    std::fflush(file_.get());
+    std::rewind(file_.get());
+    std::string result;
+    for (int c = std::fgetc(file_.get()); c != EOF; c = std::fgetc(file_.get())) {
+      result.push_back(static_cast<char>(c));
+    }
+    return result;
+  }
+
+ private:
+  FilePtr file_;
+};
+
+struct ReadResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+  TgaImage image;
+};
+
+ReadResult readBytes(const std::string& bytes, int imageRole) {
+  CapturedStream out;
+  CapturedStream err;
+  ReadResult result;
+  result.status = readTgaBytes(result.image, reinterpret_cast<const uint8_t*>(bytes.data()),
+                               bytes.size(), imageRole, ReaderOutput{out.get(), err.get()});
+  result.out = out.text();
+  result.err = err.text();
+  return result;
+}
+
+// A header with room for exactly the pixels it announces; the pixels count up from 1.
+TgaSpec filledSpec(uint8_t imageType, uint16_t width, uint16_t height, uint8_t pixelDepth) {
+  TgaSpec spec;
+  spec.imageType = imageType;
+  spec.width = width;
+  spec.height = height;
+  spec.pixelDepth = pixelDepth;
+  const size_t bytes = static_cast<size_t>(width) * height * (pixelDepth / 8);
+  for (size_t i = 0; i < bytes; ++i) spec.pixels.push_back(static_cast<uint8_t>(i + 1));
+  return spec;
+}
+
+TgaSpec withColourMap(TgaSpec spec, uint16_t entries, uint8_t entryBits = 24) {
+  spec.colourMapType = 1;
+  spec.colourMapLength = entries;
+  spec.colourMapEntryBits = entryBits;
+  spec.colourMap.clear();
+  for (int i = 0; i < entries * 3; ++i) spec.colourMap.push_back(static_cast<uint8_t>(200 - i));
+  return spec;
+}
+
+std::string wipe() { return "\r" + std::string(67, ' ') + "\r"; }
+
+const char kNoMemory[] = "ERROR: not enough memory to read image.\n";
+
+// Runs a command through the shell; its standard output goes to `output`. Returns the exit
+// status, or -1 when it could not be run.
+int runCommand(const std::string& command, std::string& output) {
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  output.clear();
+  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) output.push_back(static_cast<char>(c));
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool pillowAvailable() {
+  std::string ignored;
+  return access("/usr/bin/python3", X_OK) == 0 &&
+         runCommand("/usr/bin/python3 -c 'import PIL.Image' 2>/dev/null", ignored) == 0;
+}
+
+TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int imageRole;
+    std::string out;
+    std::string err;
+  };
+  auto bytesOf = [](const TgaSpec& spec) { return buildTga(spec); };
+  auto edit = [](TgaSpec spec, auto change) {
+    change(spec);
+    return buildTga(spec);
+  };
+  const std::string trueColour = bytesOf(filledSpec(2, 2, 2, 24));
+  const std::string readError = "\n";
+  const std::vector<Case> cases = {
+      {"empty file", "", 1, readError, "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
+      {"file ends before the type", std::string(2, '\0'), 1, readError,
+       "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
+      {"type 10", edit(filledSpec(10, 2, 2, 24), [](TgaSpec&) {}), 1, readError,
+       "ERROR: Can't read TARGA image type 10 (compressed image)\n"},
+      {"type 10 wins over a long colour map",
+       edit(filledSpec(10, 2, 2, 24), [](TgaSpec& s) { s.colourMapLength = 300; }), 1, readError,
+       "ERROR: Can't read TARGA image type 10 (compressed image)\n"},
+      {"type 255", edit(filledSpec(2, 2, 2, 24), [](TgaSpec& s) { s.imageType = 255; }), 0, readError,
+       "ERROR: Can't read TARGA image type 255 (compressed image)\n"},
+      {"type 9 in a short header", std::string("\0\0\x09\0\0", 5), 1, readError,
+       "ERROR: Can't read TARGA image type 9 (compressed image)\n"},
+      {"header cut at 10 bytes", trueColour.substr(0, 10), 1, readError,
+       "ERROR: Can't read targa header: file too short.\n"},
+      {"header cut at 17 bytes", trueColour.substr(0, 17), 1, readError,
+       "ERROR: Can't read targa header: file too short.\n"},
+      {"colour map length 300 without a colour map",
+       edit(filledSpec(2, 2, 2, 24), [](TgaSpec& s) { s.colourMapLength = 300; }), 1, readError,
+       "ERROR: Can't read paletted images with more than 256 colors.\n"},
+      {"length 300 wins over a 16-bit colour map",
+       edit(withColourMap(filledSpec(1, 2, 2, 8), 2, 16), [](TgaSpec& s) { s.colourMapLength = 300; }),
+       0, readError, "ERROR: Can't read paletted images with more than 256 colors.\n"},
+      {"16-bit colour map", bytesOf(withColourMap(filledSpec(2, 2, 2, 24), 2, 16)), 1, readError,
+       "ERROR: Can't read non-24bit-palettes.\n"},
+      {"32-bit colour map", bytesOf(withColourMap(filledSpec(1, 2, 2, 8), 2, 32)), 0, readError,
+       "ERROR: Can't read non-24bit-palettes.\n"},
+      {"palette test comes before the grey depth test",
+       bytesOf(withColourMap(filledSpec(3, 2, 2, 32), 2, 16)), 1, readError,
+       "ERROR: Can't read non-24bit-palettes.\n"},
+      {"32-bit grey", bytesOf(filledSpec(3, 2, 2, 32)), 1, readError,
+       "ERROR: Can't read >24bit grayscale targas.\n"},
+      {"32-bit true colour", bytesOf(filledSpec(2, 2, 2, 32)), 1, readError,
+       "ERROR: Can only read 24bit truecolor targas.\n"},
+      {"16-bit true colour", bytesOf(filledSpec(2, 2, 2, 16)), 0, readError,
+       "ERROR: Can only read 24bit truecolor targas.\n"},
+      {"type 0", bytesOf(filledSpec(0, 2, 2, 8)), 1, readError, "ERROR: Unknown targa type.\n"},
+      {"type 4", bytesOf(filledSpec(4, 2, 2, 8)), 1, readError, "ERROR: Unknown targa type.\n"},
+      {"type 8 with 32 bits", bytesOf(filledSpec(8, 2, 2, 32)), 1, readError,
+       "ERROR: Unknown targa type.\n"},
+      {"4-bit colour indexes", bytesOf(withColourMap(filledSpec(1, 2, 2, 4), 2)), 1, readError,
+       "ERROR: Can't read <8bit color mapped targas.\n"},
+      {"32-bit colour indexes", bytesOf(withColourMap(filledSpec(1, 2, 2, 32), 2)), 0, readError,
+       "ERROR: Can't read >24bit color mapped targas.\n"},
+      {"4-bit grey pattern image", edit(filledSpec(3, 2, 2, 4), [](TgaSpec& s) { s.pixels = {1, 2}; }),
+       0, readError, "ERROR: Can't read <8bit grayscale targas.\n"},
+      // A height image keeps its stored pixels, so below 8 bits it would need a 0-byte buffer.
+      {"4-bit grey height image", edit(filledSpec(3, 2, 2, 4), [](TgaSpec& s) { s.pixels = {1, 2}; }),
+       1, kNoMemory, ""},
+      {"zero width", bytesOf(filledSpec(2, 0, 5, 24)), 1, kNoMemory, ""},
+      {"zero height", bytesOf(filledSpec(3, 5, 0, 8)), 0, kNoMemory, ""},
+      {"colour map cut short",
+       bytesOf(withColourMap(filledSpec(1, 2, 2, 8), 4)).substr(0, 18 + 5), 0, readError,
+       "ERROR: Can't read targa color map: file too short.\n"},
+      {"image ID runs into the colour map's place",
+       edit(withColourMap(filledSpec(1, 1, 1, 8), 1), [](TgaSpec& s) {
+         s.idLength = 5;
+       }).substr(0, 18 + 4),
+       0, readError, "ERROR: Can't read targa color map: file too short.\n"},
+      {"image ID cut short, no colour map",
+       edit(filledSpec(3, 1, 1, 8), [](TgaSpec& s) { s.idLength = 5; }).substr(0, 18 + 3), 1,
+       readError, "ERROR: Can't read targa image data: file too short.\n"},
+      {"pixel data one byte short", trueColour.substr(0, trueColour.size() - 1), 1, readError,
+       "ERROR: Can't read targa image data: file too short.\n"},
+      {"65535 x 65535 pixels claimed by a tiny file",
+       edit(filledSpec(2, 1, 1, 24), [](TgaSpec& s) { s.width = s.height = 65535; }), 0, readError,
+       "ERROR: Can't read targa image data: file too short.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    ReadResult result = readBytes(c.bytes, c.imageRole);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(result.image.pixels.empty());
+    EXPECT_EQ(result.image.openFlag, 1);
+  }
+}
+
+TEST(TgaReader, KeepsTheHeaderFieldsReadBeforeARefusal) {
+  ReadResult result = readBytes(buildTga(filledSpec(2, 7, 5, 32)), 1);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.image.imageType, 2);
+  EXPECT_EQ(result.image.width, 7);
+  EXPECT_EQ(result.image.height, 5);
+}
+
+// No prefix of a good file makes a picture: every cut is refused, with one message.
+TEST(TgaReader, RefusesEveryTruncationOfAGoodFile) {
+  struct Case {
+    const char* what;
+    TgaSpec spec;
+    int imageRole;
+  };
+  TgaSpec mapped = withColourMap(filledSpec(1, 3, 2, 8), 3);
+  mapped.idLength = 2;
+  const std::vector<Case> cases = {
+      {"colour mapped with an ID", mapped, 0},
+      {"true colour bottom-up", [] { TgaSpec s = filledSpec(2, 3, 2, 24); s.descriptor = 0; return s; }(), 0},
+      {"16-bit grey height", filledSpec(3, 3, 2, 16), 1},
+      {"8-bit grey pattern", withColourMap(filledSpec(3, 3, 2, 8), 2), 0},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = buildTga(c.spec);
+    ASSERT_EQ(readBytes(bytes, c.imageRole).status, 0) << c.what;
+    for (size_t length = 0; length < bytes.size(); ++length) {
+      ReadResult result = readBytes(bytes.substr(0, length), c.imageRole);
+      EXPECT_EQ(result.status, 1) << c.what << " cut to " << length;
+      EXPECT_TRUE(result.image.pixels.empty()) << c.what << " cut to " << length;
+      EXPECT_EQ(result.err.rfind("ERROR: ", 0), 0u) << c.what << " cut to " << length;
+      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.what << " cut to " << length;
+    }
+  }
+}
+
+TEST(TgaReader, BottomUpAndTopDownFilesGiveTheSameTopFirstBuffer) {
+  struct Case {
+    const char* what;
+    TgaSpec spec;  // pixels in top-down order
+    int imageRole;
+  };
+  const std::vector<Case> cases = {
+      {"true colour", filledSpec(2, 3, 4, 24), 0},
+      {"grey height 16-bit", filledSpec(3, 3, 4, 16), 1},
+      {"grey pattern", filledSpec(3, 3, 4, 8), 0},
+      {"colour mapped", withColourMap(filledSpec(1, 3, 4, 8), 12), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TgaSpec topDown = c.spec;
+    topDown.descriptor = 0x20;
+    TgaSpec bottomUp = c.spec;
+    bottomUp.descriptor = 0x00;
+    const size_t fileRow = c.spec.pixels.size() / c.spec.height;
+    bottomUp.pixels.clear();
+    for (int r = c.spec.height - 1; r >= 0; --r) {
+      bottomUp.pixels.insert(bottomUp.pixels.end(), c.spec.pixels.begin() + r * fileRow,
+                             c.spec.pixels.begin() + (r + 1) * fileRow);
+    }
+    ReadResult top = readBytes(buildTga(topDown), c.imageRole);
+    ReadResult bottom = readBytes(buildTga(bottomUp), c.imageRole);
+    ASSERT_EQ(top.status, 0);
+    ASSERT_EQ(bottom.status, 0);
+    EXPECT_EQ(top.out, "");
+    EXPECT_EQ(top.err, "");
+    EXPECT_EQ(top.image.pixels, bottom.image.pixels);
+    // Row 0 of the buffer is the first stored row of the top-down file.
+    EXPECT_EQ(top.image.pixels[0], c.spec.imageType == 1 ? 197 : 1);  // index 1: entry 1
+  }
+}
+
+TEST(TgaReader, TrueColourKeepsBlueGreenRedAndIgnoresOtherDescriptorBits) {
+  TgaSpec spec = filledSpec(2, 2, 2, 24);
+  spec.descriptor = 0x20 | 0x10 | 0x08;  // right-to-left and alpha bits mean nothing here
+  ReadResult result = readBytes(buildTga(spec), 1);
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.image.pixels, spec.pixels);
+  EXPECT_EQ(result.image.rowBytes, 6);
+  EXPECT_EQ(result.image.greyBytes, 0);
+  EXPECT_EQ(result.image.imageType, 2);
+}
+
+TEST(TgaReader, GreyHeightImagesKeepTheirBytesAndPatternImagesBecomeThreeEqualBytes) {
+  for (uint8_t depth : {8, 16, 24}) {
+    SCOPED_TRACE(static_cast<int>(depth));
+    const int stored = depth / 8;
+    TgaSpec spec = filledSpec(3, 3, 2, depth);
+    ReadResult height = readBytes(buildTga(spec), 1);
+    ASSERT_EQ(height.status, 0);
+    EXPECT_EQ(height.image.greyBytes, stored);
+    EXPECT_EQ(height.image.rowBytes, 3 * stored);
+    EXPECT_EQ(height.image.pixels, spec.pixels);
+
+    ReadResult pattern = readBytes(buildTga(spec), 0);
+    ASSERT_EQ(pattern.status, 0);
+    EXPECT_EQ(pattern.image.greyBytes, 0);
+    EXPECT_EQ(pattern.image.rowBytes, 9);
+    Bytes expected;
+    for (size_t k = 0; k < spec.pixels.size(); k += static_cast<size_t>(stored)) {
+      expected.insert(expected.end(), 3, spec.pixels[k]);  // the low byte of each pixel
+    }
+    EXPECT_EQ(pattern.image.pixels, expected);
+  }
+}
+
+TEST(TgaReader, ColourIndexesCountFromTheFirstIndexAndUnknownOnesAreBlack) {
+  TgaSpec spec = withColourMap(filledSpec(1, 6, 1, 8), 3);
+  spec.colourMapFirst = 16;
+  spec.colourMap = {10, 11, 12, 20, 21, 22, 30, 31, 32};
+  spec.pixels = {16, 17, 18, 15, 19, 255};
+  ReadResult result = readBytes(buildTga(spec), 1);
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.image.greyBytes, 0);
+  EXPECT_EQ(result.image.rowBytes, 18);
+  EXPECT_EQ(result.image.pixels,
+            (Bytes{10, 11, 12, 20, 21, 22, 30, 31, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(TgaReader, WideColourIndexesUseTheirLowByte) {
+  TgaSpec spec = withColourMap(filledSpec(1, 2, 1, 16), 2);
+  spec.colourMap = {1, 2, 3, 4, 5, 6};
+  spec.pixels = {1, 0x77, 0, 0x01};
+  ReadResult result = readBytes(buildTga(spec), 0);
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.image.pixels, (Bytes{4, 5, 6, 1, 2, 3}));
+}
+
+TEST(TgaReader, ColourMappedFileWithoutAColourMapIsBlack) {
+  TgaSpec spec = filledSpec(1, 3, 1, 8);
+  spec.colourMapLength = 3;  // announced, but the colour map type says there is none
+  spec.colourMapEntryBits = 24;
+  ReadResult result = readBytes(buildTga(spec), 0);
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.image.pixels, Bytes(9, 0));
+}
+
+TEST(TgaReader, ColourMapsAreReadPastInTrueColourAndGreyFiles) {
+  struct Case {
+    const char* what;
+    TgaSpec spec;
+    int imageRole;
+    Bytes expected;
+  };
+  TgaSpec colour = withColourMap(filledSpec(2, 2, 1, 24), 2);
+  TgaSpec grey = withColourMap(filledSpec(3, 2, 1, 8), 256, 31);  // 24 to 31 bits pass
+  TgaSpec noMap = filledSpec(3, 2, 1, 8);
+  noMap.colourMapLength = 256;  // a length alone announces nothing
+  noMap.colourMapEntryBits = 16;
+  const std::vector<Case> cases = {
+      {"true colour", colour, 0, colour.pixels},
+      {"grey height", grey, 1, grey.pixels},
+      {"grey pattern", grey, 0, {1, 1, 1, 2, 2, 2}},
+      {"length without a colour map", noMap, 1, noMap.pixels},
+  };
+  for (const Case& c : cases) {
+    ReadResult result = readBytes(buildTga(c.spec), c.imageRole);
+    ASSERT_EQ(result.status, 0) << c.what << ": " << result.err;
+    EXPECT_EQ(result.image.pixels, c.expected) << c.what;
+  }
+}
+
+TEST(TgaReader, SkipsTheImageId) {
+  TgaSpec spec = withColourMap(filledSpec(1, 2, 1, 8), 2);
+  spec.idLength = 5;
+  spec.imageId = "\x01\x02\x03\x04\x05";
+  spec.colourMap = {7, 8, 9, 4, 5, 6};
+  spec.pixels = {1, 0};
+  ReadResult mapped = readBytes(buildTga(spec), 0);
+  ASSERT_EQ(mapped.status, 0);
+  EXPECT_EQ(mapped.image.pixels, (Bytes{4, 5, 6, 7, 8, 9}));
+
+  TgaSpec grey = filledSpec(3, 2, 1, 8);
+  grey.idLength = 5;
+  ReadResult plain = readBytes(buildTga(grey), 1);
+  ASSERT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.image.pixels, (Bytes{1, 2}));
+}
+
+TEST(TgaReader, IgnoresBytesAfterThePixels) {
+  std::string bytes = buildTga(filledSpec(3, 2, 2, 8)) + std::string(26, 'x');
+  ReadResult result = readBytes(bytes, 1);
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.image.pixels, (Bytes{1, 2, 3, 4}));
+}
+
+TEST(TgaReader, ReadImageFileShowsTheProgressTextAndWipesIt) {
+  TempDir dir;
+  writeFileBytes(dir.file("good.tga"), buildTga(filledSpec(3, 2, 2, 8)));
+  writeFileBytes(dir.file("bad.tga"), buildTga(filledSpec(2, 2, 2, 32)));
+  struct Case {
+    const char* file;
+    int imageRole;
+    int status;
+    std::string text;  // standard output and standard error in the order printed
+  };
+  const std::vector<Case> cases = {
+      {"good.tga", 1, 0, "Reading height (elevation) image..." + wipe()},
+      {"good.tga", 0, 0, "Reading pattern image..." + wipe()},
+      {"bad.tga", 1, 1,
+       "Reading height (elevation) image...\nERROR: Can only read 24bit truecolor targas.\n" + wipe()},
+      {"bad.tga", 0, 1, "Reading pattern image...\nERROR: Can only read 24bit truecolor targas.\n" + wipe()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " role " + std::to_string(c.imageRole));
+    CapturedStream both;
+    TgaImage image;
+    EXPECT_EQ(readImageFile(image, dir.file(c.file), c.imageRole, ReaderOutput{both.get(), both.get()}),
+              c.status);
+    EXPECT_EQ(both.text(), c.text);
+    EXPECT_FALSE(image.file);
+    EXPECT_EQ(image.fileName, dir.file(c.file));
+  }
+}
+
+TEST(TgaReader, ReadImageFileSendsErrorsToStandardErrorAndProgressToStandardOutput) {
+  TempDir dir;
+  writeFileBytes(dir.file("bad.tga"), "");
+  CapturedStream out;
+  CapturedStream err;
+  TgaImage image;
+  EXPECT_EQ(readImageFile(image, dir.file("bad.tga"), 1, ReaderOutput{out.get(), err.get()}), 1);
+  EXPECT_EQ(out.text(), "Reading height (elevation) image...\n" + wipe());
+  EXPECT_EQ(err.text(), "ERROR: Can't read TARGA image type -1 (compressed image)\n");
+}
+
+TEST(TgaReader, ReadImageFileReportsAFileThatCantBeOpened) {
+  TempDir dir;
+  const std::string name = dir.file("missing.tga");
+  CapturedStream out;
+  CapturedStream err;
+  TgaImage image;
+  EXPECT_EQ(readImageFile(image, name, 1, ReaderOutput{out.get(), err.get()}), 1);
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(err.text(), "ERROR: Can't open input file '" + name + "'.\n");
+  EXPECT_EQ(image.openFlag, 0);
+}
+
+TEST(TgaReader, MemoryMessageFollowsTheProgressTextOnTheSameLine) {
+  TempDir dir;
+  writeFileBytes(dir.file("empty.tga"), buildTga(filledSpec(3, 0, 0, 8)));
+  CapturedStream both;
+  TgaImage image;
+  EXPECT_EQ(readImageFile(image, dir.file("empty.tga"), 1, ReaderOutput{both.get(), both.get()}), 1);
+  EXPECT_EQ(both.text(), "Reading height (elevation) image..." + std::string(kNoMemory) + wipe());
+}
+
+TEST(TgaReader, PrintReadErrorEndsTheProgressLineOnlyOnce) {
+  CapturedStream out;
+  CapturedStream err;
+  int counter = 0;
+  printReadError("first", counter, ReaderOutput{out.get(), err.get()});
+  printReadError("second", counter, ReaderOutput{out.get(), err.get()});
+  EXPECT_EQ(counter, 2);
+  EXPECT_EQ(out.text(), "\n");
+  EXPECT_EQ(err.text(), "ERROR: first\nERROR: second\n");
+}
+
+TEST(TgaReader, CopyImageRowCopiesOneBufferRow) {
+  ReadResult result = readBytes(buildTga(filledSpec(2, 2, 3, 24)), 0);
+  ASSERT_EQ(result.status, 0);
+  Bytes row(6, 0xEE);
+  EXPECT_EQ(copyImageRow(result.image, row.data(), 1), row.data());
+  EXPECT_EQ(row, (Bytes{7, 8, 9, 10, 11, 12}));
+}
+
+// Files written by an independent implementation, with pixels chosen here, read back exactly.
+TEST(TgaReader, ReadsFilesWrittenByPillow) {
+  if (!pillowAvailable()) GTEST_SKIP() << "Pillow is not installed";
+  TempDir dir;
+  // 3 x 2 pixels, red-green-blue values per pixel, top row first.
+  const std::vector<std::array<int, 3>> rgb = {{255, 0, 0}, {0, 128, 0}, {1, 2, 3},
+                                               {10, 20, 30}, {200, 100, 50}, {0, 0, 255}};
+  std::string pixelList = "[";
+  for (const auto& p : rgb) {
+    pixelList += "(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "),";
+  }
+  pixelList += "]";
+  const std::string script =
+      "from PIL import Image\n"
+      "import sys\n"
+      "d = sys.argv[1]\n"
+      "px = " + pixelList + "\n"
+      "im = Image.new('RGB', (3, 2))\n"
+      "im.putdata(px)\n"
+      "im.save(d + '/rgb-bottom-up.tga')\n"
+      "im.save(d + '/rgb-top-down.tga', orientation=1, id_section=b'made by Pillow')\n"
+      "im.quantize(colors=6).save(d + '/mapped.tga')\n"
+      "im.convert('L').save(d + '/grey.tga')\n"
+      "print(' '.join(str(v) for v in im.convert('L').getdata()))\n";
+  writeFileBytes(dir.file("make.py"), script);
+  std::string greyValues;
+  ASSERT_EQ(runCommand("/usr/bin/python3 " + dir.file("make.py") + " " + dir.path(), greyValues), 0);
+
+  Bytes expectedColour;
+  for (const auto& p : rgb) {
+    for (int channel : {2, 1, 0}) expectedColour.push_back(static_cast<uint8_t>(p[static_cast<size_t>(channel)]));
+  }
+  for (const char* name : {"rgb-bottom-up.tga", "rgb-top-down.tga", "mapped.tga"}) {
+    SCOPED_TRACE(name);
+    ReadResult result = readBytes(readFileBytes(dir.file(name)), 0);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.image.width, 3);
+    EXPECT_EQ(result.image.height, 2);
+    EXPECT_EQ(result.image.pixels, expectedColour);
+  }
+  ReadResult mapped = readBytes(readFileBytes(dir.file("mapped.tga")), 1);
+  EXPECT_EQ(mapped.image.imageType, 1);
+
+  ReadResult grey = readBytes(readFileBytes(dir.file("grey.tga")), 1);
+  ASSERT_EQ(grey.status, 0) << grey.err;
+  EXPECT_EQ(grey.image.imageType, 3);
+  EXPECT_EQ(grey.image.greyBytes, 1);
+  std::string ours;
+  for (uint8_t v : grey.image.pixels) ours += (ours.empty() ? "" : " ") + std::to_string(v);
+  EXPECT_EQ(ours + "\n", greyValues);
+}
+
+TEST(TgaReader, ReadsAFileWrittenByImageMagick) {
+  if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
+  TempDir dir;
+  // A binary PPM of 2 x 2 pixels: red, green / blue, grey-ish.
+  const Bytes rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 90, 60, 30};
+  std::string ppm = "P6\n2 2\n255\n";
+  ppm.append(rgb.begin(), rgb.end());
+  writeFileBytes(dir.file("in.ppm"), ppm);
+  std::string ignored;
+  // ImageMagick keeps the rows in their given order and only records the orientation, so the file
+  // is written as a top-down one, whose stored order is the picture's.
+  ASSERT_EQ(runCommand("/usr/bin/convert " + dir.file("in.ppm") +
+                           " -compress none -type TrueColor -orient TopLeft " +
+                           dir.file("out.tga") + " 2>&1",
+                       ignored),
+            0)
+      << ignored;
+  ReadResult result = readBytes(readFileBytes(dir.file("out.tga")), 0);
+  ASSERT_EQ(result.status, 0) << result.err;
+  Bytes expected;
+  for (size_t i = 0; i < rgb.size(); i += 3) {
+    expected.push_back(rgb[i + 2]);
+    expected.push_back(rgb[i + 1]);
+    expected.push_back(rgb[i]);
+  }
+  EXPECT_EQ(result.image.pixels, expected);
+}
+
+}  // namespace

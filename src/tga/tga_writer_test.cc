@@ -1,0 +1,270 @@
+#include "tga/tga_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/tga_builder.h"
+#include "tga/tga_reader.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TgaImage outputRecord(int16_t imageType, int32_t width, int32_t height) {
+  TgaImage image;
+  image.openFlag = 1;
+  image.imageType = imageType;
+  image.width = width;
+  image.height = height;
+  return image;
+}
+
+// A row of `pixels` blue-green-red pixels whose bytes all differ: pixel k is (3k, 3k+1, 3k+2) + 1.
+Bytes numberedRow(int pixels) {
+  Bytes row;
+  for (int i = 0; i < 3 * pixels; ++i) row.push_back(static_cast<uint8_t>(i + 1));
+  return row;
+}
+
+std::string asString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+int runCommand(const std::string& command, std::string& output) {
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  output.clear();
+  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) output.push_back(static_cast<char>(c));
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(TgaWriter, WritesTheGreyHeader) {
+  TempDir dir;
+  TgaImage image = outputRecord(3, 500, 300);
+  ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
+  EXPECT_EQ(image.rowBytes, 500);
+  EXPECT_EQ(closeOutputImage(image), 0);
+  EXPECT_FALSE(image.file);
+  const Bytes header = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF4, 0x01, 0x2C, 0x01, 8, 0x20};
+  EXPECT_EQ(readFileBytes(dir.file("out.tga")), asString(header));
+}
+
+TEST(TgaWriter, WritesTheTrueColourHeader) {
+  TempDir dir;
+  TgaImage image = outputRecord(2, 65535, 1);
+  ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
+  EXPECT_EQ(image.rowBytes, 3 * 65535);
+  EXPECT_EQ(closeOutputImage(image), 0);
+  const Bytes header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0x01, 0x00, 24, 0x20};
+  EXPECT_EQ(readFileBytes(dir.file("out.tga")), asString(header));
+}
+
+// The written window of lineBuffer, grey reduction and doubling, for each combination.
+TEST(TgaWriter, WritesTheWindowOfEachRowOnceOrTwice) {
+  struct Case {
+    const char* what;
+    int16_t imageType;
+    int32_t cutOff;
+    int32_t doubleRes;
+    int32_t patternWidth;
+    int firstPixel;  // of lineBuffer, written as pixel 0
+  };
+  const std::vector<Case> cases = {
+      {"grey", 3, 0, 0, 68, 0},
+      {"true colour", 2, 0, 0, 68, 0},
+      {"grey cut off", 3, 1, 0, 68, 34},
+      {"true colour cut off, odd width", 2, 1, 0, 5, 3},
+      {"grey doubled", 3, 0, 1, 68, 0},
+      {"true colour cut off and doubled", 2, 1, 1, 68, 68},
+  };
+  const int width = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    RunSettings settings;
+    settings.cutOff = c.cutOff;
+    settings.doubleRes = c.doubleRes;
+    settings.patternWidth = c.patternWidth;
+    TgaImage image = outputRecord(c.imageType, width, 2);
+    ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
+    Bytes expected;
+    for (int row = 0; row < 2; ++row) {
+      Bytes lineBuffer = numberedRow(c.firstPixel + width);
+      lineBuffer[0] = static_cast<uint8_t>(100 + row);  // rows differ
+      Bytes written;
+      for (int k = 0; k < width; ++k) {
+        const size_t at = 3 * static_cast<size_t>(c.firstPixel + k);
+        if (c.imageType == 3) {
+          written.push_back(lineBuffer[at]);  // blue
+        } else {
+          written.insert(written.end(), lineBuffer.begin() + static_cast<long>(at),
+                         lineBuffer.begin() + static_cast<long>(at) + 3);
+        }
+      }
+      for (int copy = 0; copy <= c.doubleRes; ++copy) expected.insert(expected.end(), written.begin(), written.end());
+      ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), settings), 0);
+      // Rows are on disk as soon as they are written.
+      EXPECT_EQ(readFileBytes(dir.file("out.tga")).size(), 18 + expected.size());
+    }
+    EXPECT_EQ(closeOutputImage(image), 0);
+    EXPECT_EQ(readFileBytes(dir.file("out.tga")).substr(18), asString(expected));
+  }
+}
+
+TEST(TgaWriter, WritesNothingWhileTheOpenFlagIsClear) {
+  TempDir dir;
+  TgaImage image = outputRecord(3, 2, 1);
+  ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
+  image.openFlag = 0;
+  Bytes lineBuffer = numberedRow(2);
+  EXPECT_EQ(writeOutputRow(image, lineBuffer.data(), RunSettings{}), 0);
+  EXPECT_EQ(closeOutputImage(image), 0);
+  EXPECT_EQ(readFileBytes(dir.file("out.tga")).size(), 18u);
+  EXPECT_EQ(lineBuffer, numberedRow(2));
+}
+
+TEST(TgaWriter, RefusesFilesItCantCreateOrSizesTheHeaderCantHold) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string name;
+    int32_t width;
+    int32_t height;
+    std::string err;
+  };
+  const std::string missing = dir.file("no/such/dir/out.tga");
+  const std::string big = dir.file("big.tga");
+  const std::vector<Case> cases = {
+      {"missing directory", missing, 10, 10, "ERROR: Can't write output file '" + missing + "'.\n"},
+      {"too wide", big, 65536, 10,
+       "ERROR: Can't write output file '" + big +
+           "': 65536 x 10 pixels don't fit a TARGA image (at most 65535 x 65535).\n"},
+      {"too high", big, 10, 70000,
+       "ERROR: Can't write output file '" + big +
+           "': 10 x 70000 pixels don't fit a TARGA image (at most 65535 x 65535).\n"},
+      {"no width", big, 0, 10,
+       "ERROR: Can't write output file '" + big +
+           "': 0 x 10 pixels don't fit a TARGA image (at most 65535 x 65535).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TgaImage image = outputRecord(3, c.width, c.height);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(createOutputImage(image, c.name), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    EXPECT_FALSE(image.file);
+    EXPECT_NE(access(c.name.c_str(), F_OK), 0);  // nothing was created
+  }
+}
+
+TEST(TgaWriter, ReportsAHeaderThatCantBeWritten) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TgaImage image = outputRecord(2, 10, 10);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(createOutputImage(image, "/dev/full"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Can't write output file '/dev/full'.\n");
+  EXPECT_FALSE(image.file);
+}
+
+TEST(TgaWriter, ReportsARowThatCantBeWrittenAndKeepsTheRowsBefore) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  const std::string name = dir.file("out.tga");
+  TgaImage image = outputRecord(3, 3, 5);
+  ASSERT_EQ(createOutputImage(image, name), 0);
+  Bytes lineBuffer = numberedRow(3);
+  ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), RunSettings{}), 0);
+  // The disk fills up: the stream now leads to a device that takes no bytes.
+  image.file.reset(std::fopen("/dev/full", "wb"));
+  ASSERT_TRUE(image.file);
+  lineBuffer = numberedRow(3);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(writeOutputRow(image, lineBuffer.data(), RunSettings{}), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Can't write to output file '" + name + "'.\n");
+  closeOutputImage(image);
+  EXPECT_EQ(readFileBytes(name).substr(18), asString(Bytes{1, 4, 7}));
+}
+
+TEST(TgaWriter, OutputReadsBackThroughOurReader) {
+  TempDir dir;
+  for (int16_t type : {2, 3}) {
+    SCOPED_TRACE(type);
+    TgaImage image = outputRecord(type, 3, 2);
+    ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
+    Bytes expected;
+    for (int row = 0; row < 2; ++row) {
+      Bytes lineBuffer = numberedRow(3);
+      lineBuffer[3] = static_cast<uint8_t>(50 * row);
+      for (size_t k = 0; k < 3; ++k) {
+        for (size_t b = 0; b < 3; ++b) expected.push_back(lineBuffer[3 * k + (type == 3 ? 0 : b)]);
+      }
+      ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), RunSettings{}), 0);
+    }
+    ASSERT_EQ(closeOutputImage(image), 0);
+    TgaImage back;
+    ReaderOutput quiet{std::tmpfile(), std::tmpfile()};
+    ASSERT_EQ(readImageFile(back, dir.file("out.tga"), 0, quiet), 0);
+    std::fclose(quiet.out);
+    std::fclose(quiet.err);
+    EXPECT_EQ(back.imageType, type);
+    EXPECT_EQ(back.pixels, expected);
+  }
+}
+
+// Our output, read back by independent implementations, as red-green-blue bytes top row first.
+TEST(TgaWriter, OutputReadsBackThroughPillowAndImageMagick) {
+  const bool havePillow = access("/usr/bin/python3", X_OK) == 0;
+  const bool haveMagick = access("/usr/bin/convert", X_OK) == 0;
+  if (!havePillow && !haveMagick) GTEST_SKIP() << "neither Pillow nor ImageMagick is installed";
+  TempDir dir;
+  for (int16_t type : {2, 3}) {
+    SCOPED_TRACE(type);
+    const std::string name = dir.file(type == 2 ? "colour.tga" : "grey.tga");
+    const int width = 5;
+    const int height = 3;
+    TgaImage image = outputRecord(type, width, height);
+    ASSERT_EQ(createOutputImage(image, name), 0);
+    std::string expectedRgb;
+    for (int row = 0; row < height; ++row) {
+      Bytes lineBuffer;
+      for (int k = 0; k < width; ++k) {
+        lineBuffer.push_back(static_cast<uint8_t>(40 * row + k));
+        lineBuffer.push_back(static_cast<uint8_t>(7 * k));
+        lineBuffer.push_back(static_cast<uint8_t>(250 - 20 * row));
+      }
+      for (int k = 0; k < width; ++k) {
+        const uint8_t* pixel = lineBuffer.data() + 3 * k;
+        if (type == 3) {
+          expectedRgb.append(3, static_cast<char>(pixel[0]));
+        } else {
+          for (int channel : {2, 1, 0}) expectedRgb.push_back(static_cast<char>(pixel[channel]));
+        }
+      }
+      ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), RunSettings{}), 0);
+    }
+    ASSERT_EQ(closeOutputImage(image), 0);
+
+    std::string decoded;
+    if (havePillow) {
+      ASSERT_EQ(runCommand("/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                           "im = Image.open(sys.argv[1]); sys.stdout.buffer.write(bytes(im.size) + "
+                           "im.convert('RGB').tobytes())\" " + name,
+                           decoded),
+                0);
+      const std::string size = {static_cast<char>(width), static_cast<char>(height)};
+      EXPECT_EQ(decoded, size + expectedRgb)
+          << "Pillow";
+    }
+    if (haveMagick) {
+      ASSERT_EQ(runCommand("/usr/bin/convert " + name + " -auto-orient -depth 8 rgb:-", decoded), 0);
+      EXPECT_EQ(decoded, expectedRgb) << "ImageMagick";
+    }
+  }
+}
+
+}  // namespace
