@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool keptAsStored = image.greyBytes != 0;
     check(keptAsStored == (imageRole == 1 && image.imageType == 3));
     check(image.rowBytes == image.width * (keptAsStored ? image.greyBytes : 3));
-    check(image.pixels.size() == static_cast<size_t>(image.rowBytes) * static_cast<size_t>(image.height));
+    check(image.pixels.size() ==
+          static_cast<size_t>(image.rowBytes) * static_cast<size_t>(image.height));
     // An accepted picture needs all its pixel bytes from the file.
     check(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) <= size);
     std::vector<uint8_t> row(static_cast<size_t>(image.rowBytes));

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -108,17 +109,24 @@ RunResult runOnce(const std::string& program, const std::vector<std::string>& ar
     result.failure = "exit status " + std::to_string(WEXITSTATUS(status));
   }
   if (result.failure.empty()) {
-    const std::string bytes = readFile(workDir + "/" + outputName);
-    if (bytes.size() < 18) {
+    // Only the header is read: holding the output here would also grow this process, and a
+    // child's peak memory counts what it shares with its parent between fork and exec.
+    const std::string path = workDir + "/" + outputName;
+    std::string header(18, '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(header.data(), 18);
+    std::error_code sizeError;
+    const uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
+    if (!in || sizeError) {
       result.failure = "no output file";
     } else {
-      const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+      const auto byte = [&](size_t i) { return static_cast<unsigned char>(header[i]); };
       result.width = byte(12) | (byte(13) << 8);
       result.height = byte(14) | (byte(15) << 8);
       const size_t pixelBytes = byte(16) / 8;
       const size_t expected = 18 + static_cast<size_t>(result.width) * result.height * pixelBytes;
-      if (bytes.size() != expected) {
-        result.failure = "output has " + std::to_string(bytes.size()) + " bytes, header says " +
+      if (fileSize != expected) {
+        result.failure = "output has " + std::to_string(fileSize) + " bytes, header says " +
                          std::to_string(expected);
       } else {
         result.ok = true;
@@ -145,6 +153,27 @@ std::string cpuName() {
     }
   }
   return "unknown processor";
+}
+
+// Writes height.tga and pattern.tga in a child process, so that the large buffers never raise
+// the memory of this process, from which the timed runs are forked.
+bool makeInputs(const std::string& workDir, int width, int height) {
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    const bool written =
+        writeFile(workDir + "/height.tga", samples::grey8Tga(width, height, samples::sceneHeights(width, height))) &&
+        writeFile(workDir + "/pattern.tga",
+                  samples::tgaFile(2, samples::kPatternSize, samples::kPatternSize, 3,
+                                   samples::patternPixels(samples::kPatternSize, samples::kPatternSize)));
+    _exit(written ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool parseSize(const char* text, int& width, int& height) {
@@ -195,12 +224,7 @@ int main(int argc, char** argv) {
   std::printf("%s, %ld processors online (the program uses one)\n", cpuName().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("height map %d x %d, 8-bit grey; pattern image %d x %d, true colour\n\n", width, height,
               samples::kPatternSize, samples::kPatternSize);
-  const bool madeInputs =
-      writeFile(workDir + "/height.tga", samples::grey8Tga(width, height, samples::sceneHeights(width, height))) &&
-      writeFile(workDir + "/pattern.tga",
-                samples::tgaFile(2, samples::kPatternSize, samples::kPatternSize, 3,
-                                 samples::patternPixels(samples::kPatternSize, samples::kPatternSize)));
-  if (!madeInputs) {
+  if (!makeInputs(workDir, width, height)) {
     std::fprintf(stderr, "ERROR: Can't write the inputs in '%s'.\n", workDir.c_str());
     std::filesystem::remove_all(workDir);
     return 1;

@@ -58,6 +58,17 @@ int checkPatternGeometry(const RunSettings& settings, int32_t heightWidth, int32
                  static_cast<long long>(width), static_cast<long long>(kMaxOutputSize));
     status = 1;
   }
+  // The strip is built even where /CutOff leaves it out of the file, so the uncut row must stay
+  // within the same bound: that keeps every width of the engine far from 32-bit overflow.
+  const int64_t uncutWidth = (int64_t{heightWidth} + settings.patternWidth) * (settings.doubleRes + 1);
+  if (settings.cutOff == 1 && uncutWidth > kMaxOutputSize) {
+    std::fprintf(err,
+                 "ERROR: /PSiz: gives a pattern width of %i pixels: with the picture the row "
+                 "would be %lld pixels wide, even under /CutOff at most %lld are possible.\n",
+                 settings.patternWidth, static_cast<long long>(uncutWidth),
+                 static_cast<long long>(kMaxOutputSize));
+    status = 1;
+  }
   if (height > kMaxOutputSize) {
     std::fprintf(err,
                  "ERROR: The output would be %lld pixels high: at most %lld are possible (leave "

@@ -106,6 +106,7 @@ TEST(SettingsCheck, RefusesNarrowStripsAndHugeOutput) {
     int32_t patternType, patternWidth, doubleRes, w, h;
     int status;
     std::string err;
+    int32_t cutOff = 0;
   };
   const Case cases[] = {
       {"width 6", 1, 6, 0, 640, 480, 0, ""},
@@ -128,9 +129,16 @@ TEST(SettingsCheck, RefusesNarrowStripsAndHugeOutput) {
       {"doubled", 1, 68, 1, 32767, 100, 1,
        "ERROR: The output would be 65670 pixels wide: at most 65535 are possible (reduce /PSiz: "
        "or leave out /Double).\n"},
+      // Under /CutOff the strip leaves the file but is still built in the row.
+      {"cut off", 1, 64895, 0, 640, 480, 0, "", 1},
+      {"cut off too wide", 1, 2000000000, 0, 640, 480, 1,
+       "ERROR: /PSiz: gives a pattern width of 2000000000 pixels: with the picture the row would "
+       "be 2000000640 pixels wide, even under /CutOff at most 65535 are possible.\n",
+       1},
   };
   for (const Case& c : cases) {
     RunSettings settings;
+    settings.cutOff = c.cutOff;
     settings.patternType = c.patternType;
     settings.patternWidth = c.patternWidth;
     settings.doubleRes = c.doubleRes;

@@ -38,7 +38,8 @@ TgaImage heightImageOf(int16_t greyBytes, const std::vector<std::vector<int32_t>
 
 // Room for the row's bytes and its values, as the driver's depthRow has.
 std::vector<int16_t> depthStorage(const TgaImage& image) {
-  return std::vector<int16_t>(static_cast<size_t>(image.rowBytes + 2 * image.width) / 2 + 1, 0x5555);
+  return std::vector<int16_t>(static_cast<size_t>(image.rowBytes + 2 * image.width) / 2 + 1,
+                              0x5555);
 }
 
 std::vector<int16_t> convertRow(const TgaImage& image, int32_t row, int32_t invert) {
@@ -63,8 +64,13 @@ TEST(DepthRow, ConvertsEachFormat) {
       // The full-range scales of the default settings.
       {"8-bit", 1, {255, 128, 8, 0}, 0, 15625, 7812, {15, 7, 0, 0}},
       {"8-bit inverted", 1, {0, 255, 128}, 1, 15625, 7812, {15, 0, 7}},
-      {"colour white, black, green, red, blue", 0,
-       {0xFFFFFF, 0x000000, 0x00FF00, 0xFF0000, 0x0000FF}, 0, 468750, 234375, {15, 0, 8, 4, 1}},
+      {"colour white, black, green, red, blue",
+       0,
+       {0xFFFFFF, 0x000000, 0x00FF00, 0xFF0000, 0x0000FF},
+       0,
+       468750,
+       234375,
+       {15, 0, 8, 4, 1}},
       {"colour inverted", 0, {0xFFFFFF, 0x000000, 0x00FF00}, 1, 468750, 234375, {0, 15, 6}},
       {"16-bit", 2, {0, 32768, 65535}, 0, 4015, 2007, {0, 7, 15}},
       {"16-bit inverted keeps the background at 0", 2, {0, 32768, 65535}, 1, 4015, 2007, {0, 7, 0}},
@@ -117,8 +123,9 @@ TEST(DepthRow, FullWidthRowsConvertInPlaceWithoutReadingOverwrittenBytes) {
   for (const int16_t greyBytes : {int16_t{1}, int16_t{2}, int16_t{3}, int16_t{0}}) {
     std::vector<int32_t> values;
     for (int32_t i = 0; i < 256; ++i) {
-      values.push_back(greyBytes == 0 ? (i << 16) | ((255 - i) << 8) | (i / 2)
-                                      : (greyBytes == 1 ? i : i * 251 + (greyBytes == 3 ? i << 16 : 0)));
+      values.push_back(greyBytes == 0
+                           ? (i << 16) | ((255 - i) << 8) | (i / 2)
+                           : (greyBytes == 1 ? i : i * 251 + (greyBytes == 3 ? i << 16 : 0)));
     }
     TgaImage image = heightImageOf(greyBytes, {values});
     // A scale that keeps every quotient of the format within 16 bits.
@@ -130,11 +137,13 @@ TEST(DepthRow, FullWidthRowsConvertInPlaceWithoutReadingOverwrittenBytes) {
     std::vector<int16_t> depthRow(values16);
     convertDepthRow(image, depthRow.data(), 0, 0);
     for (int32_t i = 0; i < image.width; ++i) {
-      const uint8_t* p = image.pixels.data() + static_cast<size_t>(i) * (greyBytes == 0 ? 3 : greyBytes);
+      const uint8_t* p =
+          image.pixels.data() + static_cast<size_t>(i) * (greyBytes == 0 ? 3 : greyBytes);
       const int64_t h = heightValue(p, greyBytes, 0);
       const int64_t scaled = (greyBytes == 0 || greyBytes == 1) ? h * 1000 : h;
       const int64_t expected = h == 0 && greyBytes >= 2 ? 0 : (scaled - 3) / scale;
-      ASSERT_EQ(depthRow[static_cast<size_t>(i)], static_cast<int16_t>(std::max<int64_t>(0, expected)))
+      ASSERT_EQ(depthRow[static_cast<size_t>(i)],
+                static_cast<int16_t>(std::max<int64_t>(0, expected)))
           << "greyBytes " << greyBytes << " pixel " << i;
     }
   }

@@ -72,8 +72,7 @@ void scaleDepthRange(TgaImage& heightImage, uint8_t* scratch, int32_t stretchZ,
   bool noHeightSeen = false;
   const size_t rowBytes = static_cast<size_t>(heightImage.rowBytes);
   for (int32_t row = 0; row < heightImage.height; ++row) {
-    std::memcpy(scratch, heightImage.pixels.data() + static_cast<size_t>(row) * rowBytes,
-                rowBytes);
+    std::memcpy(scratch, heightImage.pixels.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
     const uint8_t* pixel = scratch;
     for (int32_t i = 0; i < heightImage.width; ++i, pixel += pixelBytes) {
       const int32_t value = heightValue(pixel, greyBytes, settings.invert);

@@ -24,7 +24,8 @@ TgaImage heightRow(int16_t greyBytes, const std::vector<int32_t>& values) {
       image.pixels.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));   // green
       image.pixels.push_back(static_cast<uint8_t>((v >> 16) & 0xFF));  // red
     } else {
-      for (int b = 0; b < bytesPerPixel; ++b) image.pixels.push_back(static_cast<uint8_t>(v >> (8 * b)));
+      for (int b = 0; b < bytesPerPixel; ++b)
+        image.pixels.push_back(static_cast<uint8_t>(v >> (8 * b)));
     }
   }
   return image;
@@ -58,7 +59,15 @@ TEST(DepthScale, ScaleAndOffsetByFormatAndMode) {
       {"8-bit 50..200", 1, {50, 125, 200}, 1, 0, 24, 0, 0, 9191, 45405},
       {"8-bit 50..200 inverted is 55..205", 1, {50, 200}, 1, 1, 24, 0, 0, 9191, 50405},
       {"16-bit background and 30000..60000", 2, {0, 30000, 60000}, 1, 0, 24, 0, 0, 1991, 26505},
-      {"16-bit inverted: 65535 becomes background", 2, {65535, 5535, 35535}, 1, 1, 24, 0, 0, 1991,
+      {"16-bit inverted: 65535 becomes background",
+       2,
+       {65535, 5535, 35535},
+       1,
+       1,
+       24,
+       0,
+       0,
+       1991,
        26505},
       {"24-bit background and 1..13", 3, {0, 1, 13}, 1, 0, 24, 0, 0, 1, 0},
       {"colour black and white", 0, {0x000000, 0xFFFFFF}, 1, 0, 24, 0, 0, 468750, -234375},
@@ -80,9 +89,7 @@ TEST(DepthScale, ScaleAndOffsetByFormatAndMode) {
     EXPECT_EQ(image.depthScale, c.expectedScale) << c.name;
     EXPECT_EQ(image.depthOffset, c.expectedOffset) << c.name;
     const std::string expectedText =
-        c.stretchZ == 1
-            ? "Scaling height (Z) information...\r" + std::string(67, ' ') + "\r"
-            : "";
+        c.stretchZ == 1 ? "Scaling height (Z) information...\r" + std::string(67, ' ') + "\r" : "";
     EXPECT_EQ(printed, expectedText) << c.name;
   }
 }

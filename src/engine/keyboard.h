@@ -27,8 +27,8 @@ class ConsoleKeyInput : public KeyInput {
   int pollKey() override;
 
  private:
-  bool terminal_ = false;        // standard input is a terminal
-  bool changedTerminal_ = false;  // this object switched it to single-key reading
-  bool exhausted_ = false;       // no key can come any more (end of input, not readable)
+  bool terminal_ = false;           // standard input is a terminal
+  bool changedTerminal_ = false;    // this object switched it to single-key reading
+  bool exhausted_ = false;          // no key can come any more (end of input, not readable)
   unsigned installedHandlers_ = 0;  // bit i: the restoring handler is set for the i-th signal
 };

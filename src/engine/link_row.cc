@@ -78,8 +78,7 @@ void fillPixel(RunState& state, int32_t q, int32_t passRandom, int32_t stripWidt
   copyPixel(row, q, fillNeighbour(q, passRandom, stripWidth, direction, lastPixel));
 }
 
-void linkLeftToRight(RunState& state, int32_t stripWidth, int32_t stripStart,
-                     int32_t depthCount) {
+void linkLeftToRight(RunState& state, int32_t stripWidth, int32_t stripStart, int32_t depthCount) {
   // Drawn first and always, also when nothing needs filling or the fill comes from fillRow, so
   // that a seeded run draws the same sequence whatever the row holds.
   const int32_t passRandom = nextRandom(state.random);
@@ -105,8 +104,7 @@ void linkLeftToRight(RunState& state, int32_t stripWidth, int32_t stripStart,
   }
 }
 
-void linkRightToLeft(RunState& state, int32_t stripWidth, int32_t stripStart,
-                     int32_t depthCount) {
+void linkRightToLeft(RunState& state, int32_t stripWidth, int32_t stripStart, int32_t depthCount) {
   const int32_t passRandom = nextRandom(state.random);
   const int32_t lastPixel = depthCount + stripWidth - 1;
   uint8_t* row = state.lineBuffer.data();

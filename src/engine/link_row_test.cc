@@ -163,9 +163,9 @@ TEST(LinkRow, FillNeighbourFollowsTheWrappingRule) {
     int32_t pixel;
     int32_t k;
   } cases[] = {
-      {100, 1},   // u = 1986600
-      {101, 9},   // u = 2007981
-      {20000, 2}, // u wraps to 1475352704
+      {100, 1},    // u = 1986600
+      {101, 9},    // u = 2007981
+      {20000, 2},  // u wraps to 1475352704
   };
   for (auto& c : cases) {
     EXPECT_EQ(fillNeighbour(c.pixel, 12345, 68, -1, 30000), c.pixel - c.k) << c.pixel;
@@ -257,14 +257,17 @@ TEST(LinkRow, NarrowImagesWithTallDepthsStayInsideTheRow) {
             state.depthRow.resize(static_cast<size_t>(width));
             for (auto& d : state.depthRow) {
               const int32_t v = nextRandom(depthRandom) % 4;
-              d = static_cast<int16_t>(v == 0 ? 0 : v == 1 ? stripWidth - 1 : v == 2 ? stripWidth / 2 : stripWidth - 2);
+              d = static_cast<int16_t>(v == 0   ? 0
+                                       : v == 1 ? stripWidth - 1
+                                       : v == 2 ? stripWidth / 2
+                                                : stripWidth - 2);
             }
             seedRandom(state.random, seed);
             linkRow(state, start, stripWidth, width);
             const std::string row = letters(state.lineBuffer, pixels);
             EXPECT_EQ(row.find_first_of(".?"), std::string::npos)
-                << "S " << stripWidth << " width " << width << " pos " << patternPos
-                << " hidden " << hidden << " seed " << seed << ": " << row;
+                << "S " << stripWidth << " width " << width << " pos " << patternPos << " hidden "
+                << hidden << " seed " << seed << ": " << row;
           }
         }
       }

@@ -84,7 +84,8 @@ int32_t runRowLoop(RunState& state, KeyInput& keys, std::FILE* console) {
     if (writeOutputRow(state.outputImage, state.lineBuffer.data(), settings) != 0) {
       return kRowLoopWriteFailed;
     }
-    if (row % kRowsPerCheck == 0 && updateProgress(row, heightHeight, barCells, keys, console) == 1) {
+    if (row % kRowsPerCheck == 0 &&
+        updateProgress(row, heightHeight, barCells, keys, console) == 1) {
       std::fputc('\n', console);
       return row;
     }

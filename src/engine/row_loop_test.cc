@@ -94,11 +94,11 @@ TEST(UpdateProgress, PrintsCellsBackspacesAndHalfCells) {
     std::string printed;
     int32_t barCells;
   } steps[] = {
-      {0, "", 0},               // n = 0: nothing
-      {8, "#####|", 6},         // n = 11
-      {16, "\b#####|", 11},     // n = 21: the half cell is taken back and drawn over
-      {24, "\b######", 16},     // n = 32: no half cell
-      {32, "\b######|", 22},    // n = 43: the last full cell is taken back too, and redrawn
+      {0, "", 0},             // n = 0: nothing
+      {8, "#####|", 6},       // n = 11
+      {16, "\b#####|", 11},   // n = 21: the half cell is taken back and drawn over
+      {24, "\b######", 16},   // n = 32: no half cell
+      {32, "\b######|", 22},  // n = 43: the last full cell is taken back too, and redrawn
       {100, "\b" + std::string(46, '#'), 67},  // n = 134: cells 22 to 67
   };
   for (const auto& step : steps) {
@@ -163,7 +163,8 @@ class RowLoopTest : public testing::Test {
     heightImage.depthOffset = 7812;
     const int32_t factor = oversampleFactor(settings);
     state.depthRow.assign(static_cast<size_t>(3 * (width + 1) * factor + 1) / 2, 0);
-    state.lineBuffer.assign(static_cast<size_t>(3 * (settings.patternWidth + width + 1) * factor), 0);
+    state.lineBuffer.assign(static_cast<size_t>(3 * (settings.patternWidth + width + 1) * factor),
+                            0);
     state.outWidth = width + settings.patternWidth;
     bandRows = focusPoints == 1 ? height / 30 : 0;
     state.outHeight = height + bandRows;

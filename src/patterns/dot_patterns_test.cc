@@ -19,14 +19,22 @@ std::string colourNames(const std::vector<uint8_t>& row, int32_t pixels) {
     const int green = row[i * 3 + 1];
     const int red = row[i * 3 + 2];
     auto is = [&](int r, int g, int b) { return red == r && green == g && blue == b; };
-    if (is(0, 0, 0)) out += 'k';
-    else if (is(255, 255, 255)) out += 'w';
-    else if (is(255, 255, 0)) out += 'y';
-    else if (is(255, 0, 255)) out += 'm';
-    else if (is(0, 255, 255)) out += 'c';
-    else if (is(fore[0], fore[1], fore[2])) out += 'F';
-    else if (is(back[0], back[1], back[2])) out += 'B';
-    else out += '?';
+    if (is(0, 0, 0))
+      out += 'k';
+    else if (is(255, 255, 255))
+      out += 'w';
+    else if (is(255, 255, 0))
+      out += 'y';
+    else if (is(255, 0, 255))
+      out += 'm';
+    else if (is(0, 255, 255))
+      out += 'c';
+    else if (is(fore[0], fore[1], fore[2]))
+      out += 'F';
+    else if (is(back[0], back[1], back[2]))
+      out += 'B';
+    else
+      out += '?';
   }
   return out;
 }
@@ -61,7 +69,8 @@ TEST(DotPatterns, DensityLimitsStillDrawOncePerPixel) {
   struct {
     int32_t density;
     const char* expected;
-  } cases[] = {{0, "wwwwwwwwwwww"}, {-5, "wwwwwwwwwwww"}, {100, "kkkkkkkkkkkk"}, {250, "kkkkkkkkkkkk"}};
+  } cases[] = {
+      {0, "wwwwwwwwwwww"}, {-5, "wwwwwwwwwwww"}, {100, "kkkkkkkkkkkk"}, {250, "kkkkkkkkkkkk"}};
   for (auto& c : cases) {
     std::vector<uint8_t> row(3 * 12);
     RandomState random = seeded(3);

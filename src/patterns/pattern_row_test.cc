@@ -75,8 +75,8 @@ TEST(PutTone, WritesBlackWhiteOrATableColourInBlueGreenRedOrder) {
     int32_t tone;
     std::vector<uint8_t> pixel;  // blue, green, red
   } cases[] = {
-      {0, {0, 0, 0}},       {1, {255, 255, 255}}, {2, {3, 2, 1}},     {3, {6, 5, 4}},
-      {4, {255, 8, 7}},     {5, {9, 9, 9}},       {-1, {9, 9, 9}},
+      {0, {0, 0, 0}},   {1, {255, 255, 255}}, {2, {3, 2, 1}},  {3, {6, 5, 4}},
+      {4, {255, 8, 7}}, {5, {9, 9, 9}},       {-1, {9, 9, 9}},
   };
   for (auto& c : cases) {
     std::vector<uint8_t> row(3 * 3, 9);
@@ -117,16 +117,28 @@ void expectedRow(RunState& s, uint8_t* strip, PatternState& stripState, PatternS
     const int32_t w = pass == 0 ? stripWidth : fillWidth;
     PatternState& ps = pass == 0 ? stripState : fillState;
     switch (type) {
-      case 1: dotPatternRow(buffer, w, s.settings.density, s.random); break;
-      case 2: barPatternRow(buffer, w, row, ps, s.settings.density, s.random); break;
-      case 3: strokePatternRow(buffer, w, row, ps, s.rowBack, s.random); break;
-      case 4: colourDotPatternRow(buffer, w, s.random); break;
-      case 5: rampDotPatternRow(buffer, w, s.settings.density, s.rowFore, s.rowBack, s.random); break;
-      case 6: case 7:
+      case 1:
+        dotPatternRow(buffer, w, s.settings.density, s.random);
+        break;
+      case 2:
+        barPatternRow(buffer, w, row, ps, s.settings.density, s.random);
+        break;
+      case 3:
+        strokePatternRow(buffer, w, row, ps, s.rowBack, s.random);
+        break;
+      case 4:
+        colourDotPatternRow(buffer, w, s.random);
+        break;
+      case 5:
+        rampDotPatternRow(buffer, w, s.settings.density, s.rowFore, s.rowBack, s.random);
+        break;
+      case 6:
+      case 7:
         discPatternRow(buffer, w, row, ps, type == 6 ? 1 : 0, s.settings.density, s.rowFore,
                        s.rowBack, s.random);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }
@@ -141,7 +153,8 @@ TEST(MakePatternRow, DispatchesEachGeneratedTypeStripFirstThenFill) {
       for (int32_t row = 0; row < 3; ++row) {
         makePatternRow(*actual, aRow.data(), aStrip, aFill, row);
         expectedRow(*expected, eRow.data(), eStrip, eFill, row);
-        const auto where = testing::Message() << "type " << type << " noRD " << noRd << " row " << row;
+        const auto where = testing::Message()
+                           << "type " << type << " noRD " << noRd << " row " << row;
         EXPECT_EQ(aRow, eRow) << where;
         EXPECT_EQ(actual->fillRow, expected->fillRow) << where;
         EXPECT_EQ(actual->random.state, expected->random.state) << where;

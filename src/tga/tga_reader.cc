@@ -239,7 +239,8 @@ int readImageFile(TgaImage& image, const std::string& name, int imageRole) {
   return readImageFile(image, name, imageRole, ReaderOutput{});
 }
 
-int readImageFile(TgaImage& image, const std::string& name, int imageRole, const ReaderOutput& output) {
+int readImageFile(TgaImage& image, const std::string& name, int imageRole,
+                  const ReaderOutput& output) {
   image.file.reset(std::fopen(name.c_str(), "rb"));
   if (!image.file) {
     std::fprintf(output.err, "ERROR: Can't open input file '%s'.\n", name.c_str());

@@ -18,7 +18,8 @@ struct ReaderOutput {
 // why the file was refused. imageRole is 1 for the height image, 0 for the pattern image. Prints a
 // progress text while reading and wipes it afterwards; the file is closed again in every case.
 int readImageFile(TgaImage& image, const std::string& name, int imageRole);
-int readImageFile(TgaImage& image, const std::string& name, int imageRole, const ReaderOutput& output);
+int readImageFile(TgaImage& image, const std::string& name, int imageRole,
+                  const ReaderOutput& output);
 
 // Reads the TGA data of image.file, positioned at its start, and checks it. On success `pixels`
 // holds rowBytes * height bytes: a grey (type 3) height image as stored, with greyBytes 1, 2 or

@@ -85,7 +85,8 @@ int runCommand(const std::string& command, std::string& output) {
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   output.clear();
-  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) output.push_back(static_cast<char>(c));
+  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe))
+    output.push_back(static_cast<char>(c));
   const int status = pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -112,7 +113,8 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
   const std::string trueColour = bytesOf(filledSpec(2, 2, 2, 24));
   const std::string readError = "\n";
   const std::vector<Case> cases = {
-      {"empty file", "", 1, readError, "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
+      {"empty file", "", 1, readError,
+       "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
       {"file ends before the type", std::string(2, '\0'), 1, readError,
        "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
       {"type 10", edit(filledSpec(10, 2, 2, 24), [](TgaSpec&) {}), 1, readError,
@@ -120,8 +122,8 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
       {"type 10 wins over a long colour map",
        edit(filledSpec(10, 2, 2, 24), [](TgaSpec& s) { s.colourMapLength = 300; }), 1, readError,
        "ERROR: Can't read TARGA image type 10 (compressed image)\n"},
-      {"type 255", edit(filledSpec(2, 2, 2, 24), [](TgaSpec& s) { s.imageType = 255; }), 0, readError,
-       "ERROR: Can't read TARGA image type 255 (compressed image)\n"},
+      {"type 255", edit(filledSpec(2, 2, 2, 24), [](TgaSpec& s) { s.imageType = 255; }), 0,
+       readError, "ERROR: Can't read TARGA image type 255 (compressed image)\n"},
       {"type 9 in a short header", std::string("\0\0\x09\0\0", 5), 1, readError,
        "ERROR: Can't read TARGA image type 9 (compressed image)\n"},
       {"header cut at 10 bytes", trueColour.substr(0, 10), 1, readError,
@@ -132,7 +134,8 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
        edit(filledSpec(2, 2, 2, 24), [](TgaSpec& s) { s.colourMapLength = 300; }), 1, readError,
        "ERROR: Can't read paletted images with more than 256 colors.\n"},
       {"length 300 wins over a 16-bit colour map",
-       edit(withColourMap(filledSpec(1, 2, 2, 8), 2, 16), [](TgaSpec& s) { s.colourMapLength = 300; }),
+       edit(withColourMap(filledSpec(1, 2, 2, 8), 2, 16),
+            [](TgaSpec& s) { s.colourMapLength = 300; }),
        0, readError, "ERROR: Can't read paletted images with more than 256 colors.\n"},
       {"16-bit colour map", bytesOf(withColourMap(filledSpec(2, 2, 2, 24), 2, 16)), 1, readError,
        "ERROR: Can't read non-24bit-palettes.\n"},
@@ -155,20 +158,26 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
        "ERROR: Can't read <8bit color mapped targas.\n"},
       {"32-bit colour indexes", bytesOf(withColourMap(filledSpec(1, 2, 2, 32), 2)), 0, readError,
        "ERROR: Can't read >24bit color mapped targas.\n"},
-      {"4-bit grey pattern image", edit(filledSpec(3, 2, 2, 4), [](TgaSpec& s) { s.pixels = {1, 2}; }),
+      {"4-bit grey pattern image",
+       edit(filledSpec(3, 2, 2, 4),
+            [](TgaSpec& s) {
+              s.pixels = {1, 2};
+            }),
        0, readError, "ERROR: Can't read <8bit grayscale targas.\n"},
       // A height image keeps its stored pixels, so below 8 bits it would need a 0-byte buffer.
-      {"4-bit grey height image", edit(filledSpec(3, 2, 2, 4), [](TgaSpec& s) { s.pixels = {1, 2}; }),
+      {"4-bit grey height image",
+       edit(filledSpec(3, 2, 2, 4),
+            [](TgaSpec& s) {
+              s.pixels = {1, 2};
+            }),
        1, kNoMemory, ""},
       {"zero width", bytesOf(filledSpec(2, 0, 5, 24)), 1, kNoMemory, ""},
       {"zero height", bytesOf(filledSpec(3, 5, 0, 8)), 0, kNoMemory, ""},
-      {"colour map cut short",
-       bytesOf(withColourMap(filledSpec(1, 2, 2, 8), 4)).substr(0, 18 + 5), 0, readError,
-       "ERROR: Can't read targa color map: file too short.\n"},
+      {"colour map cut short", bytesOf(withColourMap(filledSpec(1, 2, 2, 8), 4)).substr(0, 18 + 5),
+       0, readError, "ERROR: Can't read targa color map: file too short.\n"},
       {"image ID runs into the colour map's place",
-       edit(withColourMap(filledSpec(1, 1, 1, 8), 1), [](TgaSpec& s) {
-         s.idLength = 5;
-       }).substr(0, 18 + 4),
+       edit(withColourMap(filledSpec(1, 1, 1, 8), 1), [](TgaSpec& s) { s.idLength = 5; })
+           .substr(0, 18 + 4),
        0, readError, "ERROR: Can't read targa color map: file too short.\n"},
       {"image ID cut short, no colour map",
        edit(filledSpec(3, 1, 1, 8), [](TgaSpec& s) { s.idLength = 5; }).substr(0, 18 + 3), 1,
@@ -211,7 +220,13 @@ TEST(TgaReader, RefusesEveryTruncationOfAGoodFile) {
   mapped.idLength = 2;
   const std::vector<Case> cases = {
       {"colour mapped with an ID", mapped, 0},
-      {"true colour bottom-up", [] { TgaSpec s = filledSpec(2, 3, 2, 24); s.descriptor = 0; return s; }(), 0},
+      {"true colour bottom-up",
+       [] {
+         TgaSpec s = filledSpec(2, 3, 2, 24);
+         s.descriptor = 0;
+         return s;
+       }(),
+       0},
       {"16-bit grey height", filledSpec(3, 3, 2, 16), 1},
       {"8-bit grey pattern", withColourMap(filledSpec(3, 3, 2, 8), 2), 0},
   };
@@ -392,15 +407,18 @@ TEST(TgaReader, ReadImageFileShowsTheProgressTextAndWipesIt) {
       {"good.tga", 1, 0, "Reading height (elevation) image..." + wipe()},
       {"good.tga", 0, 0, "Reading pattern image..." + wipe()},
       {"bad.tga", 1, 1,
-       "Reading height (elevation) image...\nERROR: Can only read 24bit truecolor targas.\n" + wipe()},
-      {"bad.tga", 0, 1, "Reading pattern image...\nERROR: Can only read 24bit truecolor targas.\n" + wipe()},
+       "Reading height (elevation) image...\nERROR: Can only read 24bit truecolor targas.\n" +
+           wipe()},
+      {"bad.tga", 0, 1,
+       "Reading pattern image...\nERROR: Can only read 24bit truecolor targas.\n" + wipe()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " role " + std::to_string(c.imageRole));
     CapturedStream both;
     TgaImage image;
-    EXPECT_EQ(readImageFile(image, dir.file(c.file), c.imageRole, ReaderOutput{both.get(), both.get()}),
-              c.status);
+    EXPECT_EQ(
+        readImageFile(image, dir.file(c.file), c.imageRole, ReaderOutput{both.get(), both.get()}),
+        c.status);
     EXPECT_EQ(both.text(), c.text);
     EXPECT_FALSE(image.file);
     EXPECT_EQ(image.fileName, dir.file(c.file));
@@ -435,7 +453,8 @@ TEST(TgaReader, MemoryMessageFollowsTheProgressTextOnTheSameLine) {
   writeFileBytes(dir.file("empty.tga"), buildTga(filledSpec(3, 0, 0, 8)));
   CapturedStream both;
   TgaImage image;
-  EXPECT_EQ(readImageFile(image, dir.file("empty.tga"), 1, ReaderOutput{both.get(), both.get()}), 1);
+  EXPECT_EQ(readImageFile(image, dir.file("empty.tga"), 1, ReaderOutput{both.get(), both.get()}),
+            1);
   EXPECT_EQ(both.text(), "Reading height (elevation) image..." + std::string(kNoMemory) + wipe());
 }
 
@@ -463,18 +482,21 @@ TEST(TgaReader, ReadsFilesWrittenByPillow) {
   if (!pillowAvailable()) GTEST_SKIP() << "Pillow is not installed";
   TempDir dir;
   // 3 x 2 pixels, red-green-blue values per pixel, top row first.
-  const std::vector<std::array<int, 3>> rgb = {{255, 0, 0}, {0, 128, 0}, {1, 2, 3},
+  const std::vector<std::array<int, 3>> rgb = {{255, 0, 0},  {0, 128, 0},    {1, 2, 3},
                                                {10, 20, 30}, {200, 100, 50}, {0, 0, 255}};
   std::string pixelList = "[";
   for (const auto& p : rgb) {
-    pixelList += "(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "),";
+    pixelList +=
+        "(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]) + "),";
   }
   pixelList += "]";
   const std::string script =
       "from PIL import Image\n"
       "import sys\n"
       "d = sys.argv[1]\n"
-      "px = " + pixelList + "\n"
+      "px = " +
+      pixelList +
+      "\n"
       "im = Image.new('RGB', (3, 2))\n"
       "im.putdata(px)\n"
       "im.save(d + '/rgb-bottom-up.tga')\n"
@@ -484,11 +506,13 @@ TEST(TgaReader, ReadsFilesWrittenByPillow) {
       "print(' '.join(str(v) for v in im.convert('L').getdata()))\n";
   writeFileBytes(dir.file("make.py"), script);
   std::string greyValues;
-  ASSERT_EQ(runCommand("/usr/bin/python3 " + dir.file("make.py") + " " + dir.path(), greyValues), 0);
+  ASSERT_EQ(runCommand("/usr/bin/python3 " + dir.file("make.py") + " " + dir.path(), greyValues),
+            0);
 
   Bytes expectedColour;
   for (const auto& p : rgb) {
-    for (int channel : {2, 1, 0}) expectedColour.push_back(static_cast<uint8_t>(p[static_cast<size_t>(channel)]));
+    for (int channel : {2, 1, 0})
+      expectedColour.push_back(static_cast<uint8_t>(p[static_cast<size_t>(channel)]));
   }
   for (const char* name : {"rgb-bottom-up.tga", "rgb-top-down.tga", "mapped.tga"}) {
     SCOPED_TRACE(name);

@@ -38,7 +38,8 @@ int runCommand(const std::string& command, std::string& output) {
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   output.clear();
-  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) output.push_back(static_cast<char>(c));
+  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe))
+    output.push_back(static_cast<char>(c));
   const int status = pclose(pipe);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -75,12 +76,9 @@ TEST(TgaWriter, WritesTheWindowOfEachRowOnceOrTwice) {
     int firstPixel;  // of lineBuffer, written as pixel 0
   };
   const std::vector<Case> cases = {
-      {"grey", 3, 0, 0, 68, 0},
-      {"true colour", 2, 0, 0, 68, 0},
-      {"grey cut off", 3, 1, 0, 68, 34},
-      {"true colour cut off, odd width", 2, 1, 0, 5, 3},
-      {"grey doubled", 3, 0, 1, 68, 0},
-      {"true colour cut off and doubled", 2, 1, 1, 68, 68},
+      {"grey", 3, 0, 0, 68, 0},          {"true colour", 2, 0, 0, 68, 0},
+      {"grey cut off", 3, 1, 0, 68, 34}, {"true colour cut off, odd width", 2, 1, 0, 5, 3},
+      {"grey doubled", 3, 0, 1, 68, 0},  {"true colour cut off and doubled", 2, 1, 1, 68, 68},
   };
   const int width = 4;
   for (const Case& c : cases) {
@@ -106,7 +104,8 @@ TEST(TgaWriter, WritesTheWindowOfEachRowOnceOrTwice) {
                          lineBuffer.begin() + static_cast<long>(at) + 3);
         }
       }
-      for (int copy = 0; copy <= c.doubleRes; ++copy) expected.insert(expected.end(), written.begin(), written.end());
+      for (int copy = 0; copy <= c.doubleRes; ++copy)
+        expected.insert(expected.end(), written.begin(), written.end());
       ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), settings), 0);
       // Rows are on disk as soon as they are written.
       EXPECT_EQ(readFileBytes(dir.file("out.tga")).size(), 18 + expected.size());
@@ -167,7 +166,8 @@ TEST(TgaWriter, ReportsAHeaderThatCantBeWritten) {
   TgaImage image = outputRecord(2, 10, 10);
   testing::internal::CaptureStderr();
   EXPECT_EQ(createOutputImage(image, "/dev/full"), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Can't write output file '/dev/full'.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ERROR: Can't write output file '/dev/full'.\n");
   EXPECT_FALSE(image.file);
 }
 
@@ -185,7 +185,8 @@ TEST(TgaWriter, ReportsARowThatCantBeWrittenAndKeepsTheRowsBefore) {
   lineBuffer = numberedRow(3);
   testing::internal::CaptureStderr();
   EXPECT_EQ(writeOutputRow(image, lineBuffer.data(), RunSettings{}), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Can't write to output file '" + name + "'.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ERROR: Can't write to output file '" + name + "'.\n");
   closeOutputImage(image);
   EXPECT_EQ(readFileBytes(name).substr(18), asString(Bytes{1, 4, 7}));
 }
@@ -253,15 +254,16 @@ TEST(TgaWriter, OutputReadsBackThroughPillowAndImageMagick) {
     if (havePillow) {
       ASSERT_EQ(runCommand("/usr/bin/python3 -c \"import sys; from PIL import Image; "
                            "im = Image.open(sys.argv[1]); sys.stdout.buffer.write(bytes(im.size) + "
-                           "im.convert('RGB').tobytes())\" " + name,
+                           "im.convert('RGB').tobytes())\" " +
+                               name,
                            decoded),
                 0);
       const std::string size = {static_cast<char>(width), static_cast<char>(height)};
-      EXPECT_EQ(decoded, size + expectedRgb)
-          << "Pillow";
+      EXPECT_EQ(decoded, size + expectedRgb) << "Pillow";
     }
     if (haveMagick) {
-      ASSERT_EQ(runCommand("/usr/bin/convert " + name + " -auto-orient -depth 8 rgb:-", decoded), 0);
+      ASSERT_EQ(runCommand("/usr/bin/convert " + name + " -auto-orient -depth 8 rgb:-", decoded),
+                0);
       EXPECT_EQ(decoded, expectedRgb) << "ImageMagick";
     }
   }

@@ -135,6 +135,9 @@ TEST(Cli, RefusesValuesBeforeTheOutputExists) {
       {{"/PSiz:P65496"},
        "ERROR: The output would be 65536 pixels wide: at most 65535 are possible (reduce /PSiz: "
        "or leave out /Double).\n"},
+      {{"/CutOff", "/PSiz:P2000000000"},
+       "ERROR: /PSiz: gives a pattern width of 2000000000 pixels: with the picture the row would "
+       "be 2000000040 pixels wide, even under /CutOff at most 65535 are possible.\n"},
       {{"/PSiz:P32728", "/Double"},
        "ERROR: The output would be 65536 pixels wide: at most 65535 are possible (reduce /PSiz: "
        "or leave out /Double).\n"},

@@ -20,10 +20,10 @@ HeightRows shapedHeightMap(int width, int height) {
   HeightRows rows(static_cast<size_t>(height), std::vector<uint8_t>(static_cast<size_t>(width)));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      int v = (x * 255) / width;                                       // slope
-      if (x > width / 3 && x < width / 2 && y > height / 4) v = 255;   // plateau
-      if (x >= 2 * width / 3 && (x + y) % 7 < 2) v = 200;              // comb
-      if (y == height - 1) v = (x % 2) * 255;                          // alternating row
+      int v = (x * 255) / width;                                      // slope
+      if (x > width / 3 && x < width / 2 && y > height / 4) v = 255;  // plateau
+      if (x >= 2 * width / 3 && (x + y) % 7 < 2) v = 200;             // comb
+      if (y == height - 1) v = (x % 2) * 255;                         // alternating row
       rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = static_cast<uint8_t>(v);
     }
   }

@@ -20,7 +20,8 @@ const std::string kWipe = "\r" + std::string(67, ' ') + "\r";
 const std::string kReadingHeight = "Reading height (elevation) image...";
 
 std::string heightImage(int width, int height) {
-  std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height), std::vector<uint8_t>(static_cast<size_t>(width)));
+  std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height),
+                                         std::vector<uint8_t>(static_cast<size_t>(width)));
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) rows[y][x] = static_cast<uint8_t>((x * 7 + y * 3) % 200);
   }
@@ -48,8 +49,10 @@ TEST(TgaFiles, BadHeightImagesEndTheRunBeforeAnyOutput) {
   deep.pixels = {1, 2, 3, 4};
   const std::string good = heightImage(8, 4);
   const std::vector<Case> cases = {
-      {"empty file", "", "\n" + kWipe, "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
-      {"32-bit true colour", buildTga(deep), "\n" + kWipe, "ERROR: Can only read 24bit truecolor targas.\n"},
+      {"empty file", "", "\n" + kWipe,
+       "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
+      {"32-bit true colour", buildTga(deep), "\n" + kWipe,
+       "ERROR: Can only read 24bit truecolor targas.\n"},
       {"pixel data cut short", good.substr(0, good.size() - 3), "\n" + kWipe,
        "ERROR: Can't read targa image data: file too short.\n"},
       {"65535 x 65535 pixels claimed by a tiny file", buildTga(huge), "\n" + kWipe,
@@ -85,7 +88,8 @@ TEST(TgaFiles, OutputOnAFullDeviceEndsTheRunWithAnError) {
   std::filesystem::create_symlink("/dev/full", dir.file("out.tga"));
   const ProgramResult result = runProgram({"height.tga", "out.tga", "/Rand:1"}, dir.path());
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.err.find("ERROR: Can't write output file 'out.tga'.\n"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("ERROR: Can't write output file 'out.tga'.\n"), std::string::npos)
+      << result.err;
   EXPECT_EQ(result.out.find("finished."), std::string::npos);
 }
 
