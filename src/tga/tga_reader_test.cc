@@ -55,24 +55,24 @@ ReadResult readBytes(const std::string& bytes, int imageRole) {
 }
 
 // A header with room for exactly the pixels it announces; the pixels count up from 1.
-TgaSpec filledSpec(uint8_t imageType, uint16_t width, uint16_t height, uint8_t pixelDepth) {
-  TgaSpec spec;
-  spec.imageType = imageType;
-  spec.width = width;
-  spec.height = height;
-  spec.pixelDepth = pixelDepth;
+TgaLayout filledLayout(uint8_t imageType, uint16_t width, uint16_t height, uint8_t pixelDepth) {
+  TgaLayout layout;
+  layout.imageType = imageType;
+  layout.width = width;
+  layout.height = height;
+  layout.pixelDepth = pixelDepth;
   const size_t bytes = static_cast<size_t>(width) * height * (pixelDepth / 8);
-  for (size_t i = 0; i < bytes; ++i) spec.pixels.push_back(static_cast<uint8_t>(i + 1));
-  return spec;
+  for (size_t i = 0; i < bytes; ++i) layout.pixels.push_back(static_cast<uint8_t>(i + 1));
+  return layout;
 }
 
-TgaSpec withColourMap(TgaSpec spec, uint16_t entries, uint8_t entryBits = 24) {
-  spec.colourMapType = 1;
-  spec.colourMapLength = entries;
-  spec.colourMapEntryBits = entryBits;
-  spec.colourMap.clear();
-  for (int i = 0; i < entries * 3; ++i) spec.colourMap.push_back(static_cast<uint8_t>(200 - i));
-  return spec;
+TgaLayout withColourMap(TgaLayout layout, uint16_t entries, uint8_t entryBits = 24) {
+  layout.colourMapType = 1;
+  layout.colourMapLength = entries;
+  layout.colourMapEntryBits = entryBits;
+  layout.colourMap.clear();
+  for (int i = 0; i < entries * 3; ++i) layout.colourMap.push_back(static_cast<uint8_t>(200 - i));
+  return layout;
 }
 
 std::string wipe() { return "\r" + std::string(67, ' ') + "\r"; }
@@ -105,24 +105,24 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
     std::string out;
     std::string err;
   };
-  auto bytesOf = [](const TgaSpec& spec) { return buildTga(spec); };
-  auto edit = [](TgaSpec spec, auto change) {
-    change(spec);
-    return buildTga(spec);
+  auto bytesOf = [](const TgaLayout& layout) { return buildTga(layout); };
+  auto edit = [](TgaLayout layout, auto change) {
+    change(layout);
+    return buildTga(layout);
   };
-  const std::string trueColour = bytesOf(filledSpec(2, 2, 2, 24));
+  const std::string trueColour = bytesOf(filledLayout(2, 2, 2, 24));
   const std::string readError = "\n";
   const std::vector<Case> cases = {
       {"empty file", "", 1, readError,
        "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
       {"file ends before the type", std::string(2, '\0'), 1, readError,
        "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
-      {"type 10", edit(filledSpec(10, 2, 2, 24), [](TgaSpec&) {}), 1, readError,
+      {"type 10", edit(filledLayout(10, 2, 2, 24), [](TgaLayout&) {}), 1, readError,
        "ERROR: Can't read TARGA image type 10 (compressed image)\n"},
       {"type 10 wins over a long colour map",
-       edit(filledSpec(10, 2, 2, 24), [](TgaSpec& s) { s.colourMapLength = 300; }), 1, readError,
+       edit(filledLayout(10, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), 1, readError,
        "ERROR: Can't read TARGA image type 10 (compressed image)\n"},
-      {"type 255", edit(filledSpec(2, 2, 2, 24), [](TgaSpec& s) { s.imageType = 255; }), 0,
+      {"type 255", edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.imageType = 255; }), 0,
        readError, "ERROR: Can't read TARGA image type 255 (compressed image)\n"},
       {"type 9 in a short header", std::string("\0\0\x09\0\0", 5), 1, readError,
        "ERROR: Can't read TARGA image type 9 (compressed image)\n"},
@@ -131,61 +131,61 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
       {"header cut at 17 bytes", trueColour.substr(0, 17), 1, readError,
        "ERROR: Can't read targa header: file too short.\n"},
       {"colour map length 300 without a colour map",
-       edit(filledSpec(2, 2, 2, 24), [](TgaSpec& s) { s.colourMapLength = 300; }), 1, readError,
+       edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), 1, readError,
        "ERROR: Can't read paletted images with more than 256 colors.\n"},
       {"length 300 wins over a 16-bit colour map",
-       edit(withColourMap(filledSpec(1, 2, 2, 8), 2, 16),
-            [](TgaSpec& s) { s.colourMapLength = 300; }),
+       edit(withColourMap(filledLayout(1, 2, 2, 8), 2, 16),
+            [](TgaLayout& s) { s.colourMapLength = 300; }),
        0, readError, "ERROR: Can't read paletted images with more than 256 colors.\n"},
-      {"16-bit colour map", bytesOf(withColourMap(filledSpec(2, 2, 2, 24), 2, 16)), 1, readError,
+      {"16-bit colour map", bytesOf(withColourMap(filledLayout(2, 2, 2, 24), 2, 16)), 1, readError,
        "ERROR: Can't read non-24bit-palettes.\n"},
-      {"32-bit colour map", bytesOf(withColourMap(filledSpec(1, 2, 2, 8), 2, 32)), 0, readError,
+      {"32-bit colour map", bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 2, 32)), 0, readError,
        "ERROR: Can't read non-24bit-palettes.\n"},
       {"palette test comes before the grey depth test",
-       bytesOf(withColourMap(filledSpec(3, 2, 2, 32), 2, 16)), 1, readError,
+       bytesOf(withColourMap(filledLayout(3, 2, 2, 32), 2, 16)), 1, readError,
        "ERROR: Can't read non-24bit-palettes.\n"},
-      {"32-bit grey", bytesOf(filledSpec(3, 2, 2, 32)), 1, readError,
+      {"32-bit grey", bytesOf(filledLayout(3, 2, 2, 32)), 1, readError,
        "ERROR: Can't read >24bit grayscale targas.\n"},
-      {"32-bit true colour", bytesOf(filledSpec(2, 2, 2, 32)), 1, readError,
+      {"32-bit true colour", bytesOf(filledLayout(2, 2, 2, 32)), 1, readError,
        "ERROR: Can only read 24bit truecolor targas.\n"},
-      {"16-bit true colour", bytesOf(filledSpec(2, 2, 2, 16)), 0, readError,
+      {"16-bit true colour", bytesOf(filledLayout(2, 2, 2, 16)), 0, readError,
        "ERROR: Can only read 24bit truecolor targas.\n"},
-      {"type 0", bytesOf(filledSpec(0, 2, 2, 8)), 1, readError, "ERROR: Unknown targa type.\n"},
-      {"type 4", bytesOf(filledSpec(4, 2, 2, 8)), 1, readError, "ERROR: Unknown targa type.\n"},
-      {"type 8 with 32 bits", bytesOf(filledSpec(8, 2, 2, 32)), 1, readError,
+      {"type 0", bytesOf(filledLayout(0, 2, 2, 8)), 1, readError, "ERROR: Unknown targa type.\n"},
+      {"type 4", bytesOf(filledLayout(4, 2, 2, 8)), 1, readError, "ERROR: Unknown targa type.\n"},
+      {"type 8 with 32 bits", bytesOf(filledLayout(8, 2, 2, 32)), 1, readError,
        "ERROR: Unknown targa type.\n"},
-      {"4-bit colour indexes", bytesOf(withColourMap(filledSpec(1, 2, 2, 4), 2)), 1, readError,
+      {"4-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 4), 2)), 1, readError,
        "ERROR: Can't read <8bit color mapped targas.\n"},
-      {"32-bit colour indexes", bytesOf(withColourMap(filledSpec(1, 2, 2, 32), 2)), 0, readError,
+      {"32-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 32), 2)), 0, readError,
        "ERROR: Can't read >24bit color mapped targas.\n"},
       {"4-bit grey pattern image",
-       edit(filledSpec(3, 2, 2, 4),
-            [](TgaSpec& s) {
+       edit(filledLayout(3, 2, 2, 4),
+            [](TgaLayout& s) {
               s.pixels = {1, 2};
             }),
        0, readError, "ERROR: Can't read <8bit grayscale targas.\n"},
       // A height image keeps its stored pixels, so below 8 bits it would need a 0-byte buffer.
       {"4-bit grey height image",
-       edit(filledSpec(3, 2, 2, 4),
-            [](TgaSpec& s) {
+       edit(filledLayout(3, 2, 2, 4),
+            [](TgaLayout& s) {
               s.pixels = {1, 2};
             }),
        1, kNoMemory, ""},
-      {"zero width", bytesOf(filledSpec(2, 0, 5, 24)), 1, kNoMemory, ""},
-      {"zero height", bytesOf(filledSpec(3, 5, 0, 8)), 0, kNoMemory, ""},
-      {"colour map cut short", bytesOf(withColourMap(filledSpec(1, 2, 2, 8), 4)).substr(0, 18 + 5),
+      {"zero width", bytesOf(filledLayout(2, 0, 5, 24)), 1, kNoMemory, ""},
+      {"zero height", bytesOf(filledLayout(3, 5, 0, 8)), 0, kNoMemory, ""},
+      {"colour map cut short", bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 4)).substr(0, 18 + 5),
        0, readError, "ERROR: Can't read targa color map: file too short.\n"},
       {"image ID runs into the colour map's place",
-       edit(withColourMap(filledSpec(1, 1, 1, 8), 1), [](TgaSpec& s) { s.idLength = 5; })
+       edit(withColourMap(filledLayout(1, 1, 1, 8), 1), [](TgaLayout& s) { s.idLength = 5; })
            .substr(0, 18 + 4),
        0, readError, "ERROR: Can't read targa color map: file too short.\n"},
       {"image ID cut short, no colour map",
-       edit(filledSpec(3, 1, 1, 8), [](TgaSpec& s) { s.idLength = 5; }).substr(0, 18 + 3), 1,
+       edit(filledLayout(3, 1, 1, 8), [](TgaLayout& s) { s.idLength = 5; }).substr(0, 18 + 3), 1,
        readError, "ERROR: Can't read targa image data: file too short.\n"},
       {"pixel data one byte short", trueColour.substr(0, trueColour.size() - 1), 1, readError,
        "ERROR: Can't read targa image data: file too short.\n"},
       {"65535 x 65535 pixels claimed by a tiny file",
-       edit(filledSpec(2, 1, 1, 24), [](TgaSpec& s) { s.width = s.height = 65535; }), 0, readError,
+       edit(filledLayout(2, 1, 1, 24), [](TgaLayout& s) { s.width = s.height = 65535; }), 0, readError,
        "ERROR: Can't read targa image data: file too short.\n"},
   };
   for (const Case& c : cases) {
@@ -202,7 +202,7 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
 }
 
 TEST(TgaReader, KeepsTheHeaderFieldsReadBeforeARefusal) {
-  ReadResult result = readBytes(buildTga(filledSpec(2, 7, 5, 32)), 1);
+  ReadResult result = readBytes(buildTga(filledLayout(2, 7, 5, 32)), 1);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.image.imageType, 2);
   EXPECT_EQ(result.image.width, 7);
@@ -213,25 +213,25 @@ TEST(TgaReader, KeepsTheHeaderFieldsReadBeforeARefusal) {
 TEST(TgaReader, RefusesEveryTruncationOfAGoodFile) {
   struct Case {
     const char* what;
-    TgaSpec spec;
+    TgaLayout layout;
     int imageRole;
   };
-  TgaSpec mapped = withColourMap(filledSpec(1, 3, 2, 8), 3);
+  TgaLayout mapped = withColourMap(filledLayout(1, 3, 2, 8), 3);
   mapped.idLength = 2;
   const std::vector<Case> cases = {
       {"colour mapped with an ID", mapped, 0},
       {"true colour bottom-up",
        [] {
-         TgaSpec s = filledSpec(2, 3, 2, 24);
+         TgaLayout s = filledLayout(2, 3, 2, 24);
          s.descriptor = 0;
          return s;
        }(),
        0},
-      {"16-bit grey height", filledSpec(3, 3, 2, 16), 1},
-      {"8-bit grey pattern", withColourMap(filledSpec(3, 3, 2, 8), 2), 0},
+      {"16-bit grey height", filledLayout(3, 3, 2, 16), 1},
+      {"8-bit grey pattern", withColourMap(filledLayout(3, 3, 2, 8), 2), 0},
   };
   for (const Case& c : cases) {
-    const std::string bytes = buildTga(c.spec);
+    const std::string bytes = buildTga(c.layout);
     ASSERT_EQ(readBytes(bytes, c.imageRole).status, 0) << c.what;
     for (size_t length = 0; length < bytes.size(); ++length) {
       ReadResult result = readBytes(bytes.substr(0, length), c.imageRole);
@@ -246,26 +246,26 @@ TEST(TgaReader, RefusesEveryTruncationOfAGoodFile) {
 TEST(TgaReader, BottomUpAndTopDownFilesGiveTheSameTopFirstBuffer) {
   struct Case {
     const char* what;
-    TgaSpec spec;  // pixels in top-down order
+    TgaLayout layout;  // pixels in top-down order
     int imageRole;
   };
   const std::vector<Case> cases = {
-      {"true colour", filledSpec(2, 3, 4, 24), 0},
-      {"grey height 16-bit", filledSpec(3, 3, 4, 16), 1},
-      {"grey pattern", filledSpec(3, 3, 4, 8), 0},
-      {"colour mapped", withColourMap(filledSpec(1, 3, 4, 8), 12), 1},
+      {"true colour", filledLayout(2, 3, 4, 24), 0},
+      {"grey height 16-bit", filledLayout(3, 3, 4, 16), 1},
+      {"grey pattern", filledLayout(3, 3, 4, 8), 0},
+      {"colour mapped", withColourMap(filledLayout(1, 3, 4, 8), 12), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TgaSpec topDown = c.spec;
+    TgaLayout topDown = c.layout;
     topDown.descriptor = 0x20;
-    TgaSpec bottomUp = c.spec;
+    TgaLayout bottomUp = c.layout;
     bottomUp.descriptor = 0x00;
-    const size_t fileRow = c.spec.pixels.size() / c.spec.height;
+    const size_t fileRow = c.layout.pixels.size() / c.layout.height;
     bottomUp.pixels.clear();
-    for (int r = c.spec.height - 1; r >= 0; --r) {
-      bottomUp.pixels.insert(bottomUp.pixels.end(), c.spec.pixels.begin() + r * fileRow,
-                             c.spec.pixels.begin() + (r + 1) * fileRow);
+    for (int r = c.layout.height - 1; r >= 0; --r) {
+      bottomUp.pixels.insert(bottomUp.pixels.end(), c.layout.pixels.begin() + r * fileRow,
+                             c.layout.pixels.begin() + (r + 1) * fileRow);
     }
     ReadResult top = readBytes(buildTga(topDown), c.imageRole);
     ReadResult bottom = readBytes(buildTga(bottomUp), c.imageRole);
@@ -275,16 +275,16 @@ TEST(TgaReader, BottomUpAndTopDownFilesGiveTheSameTopFirstBuffer) {
     EXPECT_EQ(top.err, "");
     EXPECT_EQ(top.image.pixels, bottom.image.pixels);
     // Row 0 of the buffer is the first stored row of the top-down file.
-    EXPECT_EQ(top.image.pixels[0], c.spec.imageType == 1 ? 197 : 1);  // index 1: entry 1
+    EXPECT_EQ(top.image.pixels[0], c.layout.imageType == 1 ? 197 : 1);  // index 1: entry 1
   }
 }
 
 TEST(TgaReader, TrueColourKeepsBlueGreenRedAndIgnoresOtherDescriptorBits) {
-  TgaSpec spec = filledSpec(2, 2, 2, 24);
-  spec.descriptor = 0x20 | 0x10 | 0x08;  // right-to-left and alpha bits mean nothing here
-  ReadResult result = readBytes(buildTga(spec), 1);
+  TgaLayout layout = filledLayout(2, 2, 2, 24);
+  layout.descriptor = 0x20 | 0x10 | 0x08;  // right-to-left and alpha bits mean nothing here
+  ReadResult result = readBytes(buildTga(layout), 1);
   ASSERT_EQ(result.status, 0);
-  EXPECT_EQ(result.image.pixels, spec.pixels);
+  EXPECT_EQ(result.image.pixels, layout.pixels);
   EXPECT_EQ(result.image.rowBytes, 6);
   EXPECT_EQ(result.image.greyBytes, 0);
   EXPECT_EQ(result.image.imageType, 2);
@@ -294,31 +294,31 @@ TEST(TgaReader, GreyHeightImagesKeepTheirBytesAndPatternImagesBecomeThreeEqualBy
   for (uint8_t depth : {8, 16, 24}) {
     SCOPED_TRACE(static_cast<int>(depth));
     const int stored = depth / 8;
-    TgaSpec spec = filledSpec(3, 3, 2, depth);
-    ReadResult height = readBytes(buildTga(spec), 1);
+    TgaLayout layout = filledLayout(3, 3, 2, depth);
+    ReadResult height = readBytes(buildTga(layout), 1);
     ASSERT_EQ(height.status, 0);
     EXPECT_EQ(height.image.greyBytes, stored);
     EXPECT_EQ(height.image.rowBytes, 3 * stored);
-    EXPECT_EQ(height.image.pixels, spec.pixels);
+    EXPECT_EQ(height.image.pixels, layout.pixels);
 
-    ReadResult pattern = readBytes(buildTga(spec), 0);
+    ReadResult pattern = readBytes(buildTga(layout), 0);
     ASSERT_EQ(pattern.status, 0);
     EXPECT_EQ(pattern.image.greyBytes, 0);
     EXPECT_EQ(pattern.image.rowBytes, 9);
     Bytes expected;
-    for (size_t k = 0; k < spec.pixels.size(); k += static_cast<size_t>(stored)) {
-      expected.insert(expected.end(), 3, spec.pixels[k]);  // the low byte of each pixel
+    for (size_t k = 0; k < layout.pixels.size(); k += static_cast<size_t>(stored)) {
+      expected.insert(expected.end(), 3, layout.pixels[k]);  // the low byte of each pixel
     }
     EXPECT_EQ(pattern.image.pixels, expected);
   }
 }
 
 TEST(TgaReader, ColourIndexesCountFromTheFirstIndexAndUnknownOnesAreBlack) {
-  TgaSpec spec = withColourMap(filledSpec(1, 6, 1, 8), 3);
-  spec.colourMapFirst = 16;
-  spec.colourMap = {10, 11, 12, 20, 21, 22, 30, 31, 32};
-  spec.pixels = {16, 17, 18, 15, 19, 255};
-  ReadResult result = readBytes(buildTga(spec), 1);
+  TgaLayout layout = withColourMap(filledLayout(1, 6, 1, 8), 3);
+  layout.colourMapFirst = 16;
+  layout.colourMap = {10, 11, 12, 20, 21, 22, 30, 31, 32};
+  layout.pixels = {16, 17, 18, 15, 19, 255};
+  ReadResult result = readBytes(buildTga(layout), 1);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.image.greyBytes, 0);
   EXPECT_EQ(result.image.rowBytes, 18);
@@ -327,19 +327,19 @@ TEST(TgaReader, ColourIndexesCountFromTheFirstIndexAndUnknownOnesAreBlack) {
 }
 
 TEST(TgaReader, WideColourIndexesUseTheirLowByte) {
-  TgaSpec spec = withColourMap(filledSpec(1, 2, 1, 16), 2);
-  spec.colourMap = {1, 2, 3, 4, 5, 6};
-  spec.pixels = {1, 0x77, 0, 0x01};
-  ReadResult result = readBytes(buildTga(spec), 0);
+  TgaLayout layout = withColourMap(filledLayout(1, 2, 1, 16), 2);
+  layout.colourMap = {1, 2, 3, 4, 5, 6};
+  layout.pixels = {1, 0x77, 0, 0x01};
+  ReadResult result = readBytes(buildTga(layout), 0);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.image.pixels, (Bytes{4, 5, 6, 1, 2, 3}));
 }
 
 TEST(TgaReader, ColourMappedFileWithoutAColourMapIsBlack) {
-  TgaSpec spec = filledSpec(1, 3, 1, 8);
-  spec.colourMapLength = 3;  // announced, but the colour map type says there is none
-  spec.colourMapEntryBits = 24;
-  ReadResult result = readBytes(buildTga(spec), 0);
+  TgaLayout layout = filledLayout(1, 3, 1, 8);
+  layout.colourMapLength = 3;  // announced, but the colour map type says there is none
+  layout.colourMapEntryBits = 24;
+  ReadResult result = readBytes(buildTga(layout), 0);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.image.pixels, Bytes(9, 0));
 }
@@ -347,13 +347,13 @@ TEST(TgaReader, ColourMappedFileWithoutAColourMapIsBlack) {
 TEST(TgaReader, ColourMapsAreReadPastInTrueColourAndGreyFiles) {
   struct Case {
     const char* what;
-    TgaSpec spec;
+    TgaLayout layout;
     int imageRole;
     Bytes expected;
   };
-  TgaSpec colour = withColourMap(filledSpec(2, 2, 1, 24), 2);
-  TgaSpec grey = withColourMap(filledSpec(3, 2, 1, 8), 256, 31);  // 24 to 31 bits pass
-  TgaSpec noMap = filledSpec(3, 2, 1, 8);
+  TgaLayout colour = withColourMap(filledLayout(2, 2, 1, 24), 2);
+  TgaLayout grey = withColourMap(filledLayout(3, 2, 1, 8), 256, 31);  // 24 to 31 bits pass
+  TgaLayout noMap = filledLayout(3, 2, 1, 8);
   noMap.colourMapLength = 256;  // a length alone announces nothing
   noMap.colourMapEntryBits = 16;
   const std::vector<Case> cases = {
@@ -363,23 +363,23 @@ TEST(TgaReader, ColourMapsAreReadPastInTrueColourAndGreyFiles) {
       {"length without a colour map", noMap, 1, noMap.pixels},
   };
   for (const Case& c : cases) {
-    ReadResult result = readBytes(buildTga(c.spec), c.imageRole);
+    ReadResult result = readBytes(buildTga(c.layout), c.imageRole);
     ASSERT_EQ(result.status, 0) << c.what << ": " << result.err;
     EXPECT_EQ(result.image.pixels, c.expected) << c.what;
   }
 }
 
 TEST(TgaReader, SkipsTheImageId) {
-  TgaSpec spec = withColourMap(filledSpec(1, 2, 1, 8), 2);
-  spec.idLength = 5;
-  spec.imageId = "\x01\x02\x03\x04\x05";
-  spec.colourMap = {7, 8, 9, 4, 5, 6};
-  spec.pixels = {1, 0};
-  ReadResult mapped = readBytes(buildTga(spec), 0);
+  TgaLayout layout = withColourMap(filledLayout(1, 2, 1, 8), 2);
+  layout.idLength = 5;
+  layout.imageId = "\x01\x02\x03\x04\x05";
+  layout.colourMap = {7, 8, 9, 4, 5, 6};
+  layout.pixels = {1, 0};
+  ReadResult mapped = readBytes(buildTga(layout), 0);
   ASSERT_EQ(mapped.status, 0);
   EXPECT_EQ(mapped.image.pixels, (Bytes{4, 5, 6, 7, 8, 9}));
 
-  TgaSpec grey = filledSpec(3, 2, 1, 8);
+  TgaLayout grey = filledLayout(3, 2, 1, 8);
   grey.idLength = 5;
   ReadResult plain = readBytes(buildTga(grey), 1);
   ASSERT_EQ(plain.status, 0);
@@ -387,7 +387,7 @@ TEST(TgaReader, SkipsTheImageId) {
 }
 
 TEST(TgaReader, IgnoresBytesAfterThePixels) {
-  std::string bytes = buildTga(filledSpec(3, 2, 2, 8)) + std::string(26, 'x');
+  std::string bytes = buildTga(filledLayout(3, 2, 2, 8)) + std::string(26, 'x');
   ReadResult result = readBytes(bytes, 1);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.image.pixels, (Bytes{1, 2, 3, 4}));
@@ -395,8 +395,8 @@ TEST(TgaReader, IgnoresBytesAfterThePixels) {
 
 TEST(TgaReader, ReadImageFileShowsTheProgressTextAndWipesIt) {
   TempDir dir;
-  writeFileBytes(dir.file("good.tga"), buildTga(filledSpec(3, 2, 2, 8)));
-  writeFileBytes(dir.file("bad.tga"), buildTga(filledSpec(2, 2, 2, 32)));
+  writeFileBytes(dir.file("good.tga"), buildTga(filledLayout(3, 2, 2, 8)));
+  writeFileBytes(dir.file("bad.tga"), buildTga(filledLayout(2, 2, 2, 32)));
   struct Case {
     const char* file;
     int imageRole;
@@ -450,7 +450,7 @@ TEST(TgaReader, ReadImageFileReportsAFileThatCantBeOpened) {
 
 TEST(TgaReader, MemoryMessageFollowsTheProgressTextOnTheSameLine) {
   TempDir dir;
-  writeFileBytes(dir.file("empty.tga"), buildTga(filledSpec(3, 0, 0, 8)));
+  writeFileBytes(dir.file("empty.tga"), buildTga(filledLayout(3, 0, 0, 8)));
   CapturedStream both;
   TgaImage image;
   EXPECT_EQ(readImageFile(image, dir.file("empty.tga"), 1, ReaderOutput{both.get(), both.get()}),
@@ -470,7 +470,7 @@ TEST(TgaReader, PrintReadErrorEndsTheProgressLineOnlyOnce) {
 }
 
 TEST(TgaReader, CopyImageRowCopiesOneBufferRow) {
-  ReadResult result = readBytes(buildTga(filledSpec(2, 2, 3, 24)), 0);
+  ReadResult result = readBytes(buildTga(filledLayout(2, 2, 3, 24)), 0);
   ASSERT_EQ(result.status, 0);
   Bytes row(6, 0xEE);
   EXPECT_EQ(copyImageRow(result.image, row.data(), 1), row.data());

@@ -38,40 +38,40 @@ Bgr colourOfCode(Kind kind, int code) {
 Bgr patternPixel(Kind kind, int x, int y) { return colourOfCode(kind, pixelCode(x, y)); }
 
 std::string patternTga(Kind kind, int width, int height) {
-  TgaSpec spec;
-  spec.width = static_cast<uint16_t>(width);
-  spec.height = static_cast<uint16_t>(height);
+  TgaLayout layout;
+  layout.width = static_cast<uint16_t>(width);
+  layout.height = static_cast<uint16_t>(height);
   switch (kind) {
     case Kind::kTrueColour:
-      spec.imageType = 2;
-      spec.pixelDepth = 24;
+      layout.imageType = 2;
+      layout.pixelDepth = 24;
       break;
     case Kind::kGrey:
-      spec.imageType = 3;
-      spec.pixelDepth = 8;
+      layout.imageType = 3;
+      layout.pixelDepth = 8;
       break;
     case Kind::kColourMapped:
-      spec.imageType = 1;
-      spec.pixelDepth = 8;
-      spec.colourMapType = 1;
-      spec.colourMapLength = 256;
-      spec.colourMapEntryBits = 24;
+      layout.imageType = 1;
+      layout.pixelDepth = 8;
+      layout.colourMapType = 1;
+      layout.colourMapLength = 256;
+      layout.colourMapEntryBits = 24;
       for (int code = 0; code < 256; ++code) {
         const Bgr c = colourOfCode(kind, code);
-        for (int v : c) spec.colourMap.push_back(static_cast<uint8_t>(v));
+        for (int v : c) layout.colourMap.push_back(static_cast<uint8_t>(v));
       }
       break;
   }
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       if (kind == Kind::kTrueColour) {
-        for (int v : patternPixel(kind, x, y)) spec.pixels.push_back(static_cast<uint8_t>(v));
+        for (int v : patternPixel(kind, x, y)) layout.pixels.push_back(static_cast<uint8_t>(v));
       } else {
-        spec.pixels.push_back(static_cast<uint8_t>(pixelCode(x, y)));
+        layout.pixels.push_back(static_cast<uint8_t>(pixelCode(x, y)));
       }
     }
   }
-  return buildTga(spec);
+  return buildTga(layout);
 }
 
 // An 8-bit grey height map: `raised` columns of grey 255 on the left, the rest 0.

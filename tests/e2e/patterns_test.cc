@@ -33,19 +33,19 @@ std::string heightImage() {
 
 // A true-colour pattern image 40 x 30 with a colour for every pixel.
 std::string patternImage() {
-  TgaSpec spec;
-  spec.imageType = 2;
-  spec.pixelDepth = 24;
-  spec.width = 40;
-  spec.height = 30;
+  TgaLayout layout;
+  layout.imageType = 2;
+  layout.pixelDepth = 24;
+  layout.width = 40;
+  layout.height = 30;
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 40; ++x) {
-      spec.pixels.push_back(static_cast<uint8_t>(x * 6));
-      spec.pixels.push_back(static_cast<uint8_t>(y * 8));
-      spec.pixels.push_back(static_cast<uint8_t>(255 - x * 6));
+      layout.pixels.push_back(static_cast<uint8_t>(x * 6));
+      layout.pixels.push_back(static_cast<uint8_t>(y * 8));
+      layout.pixels.push_back(static_cast<uint8_t>(255 - x * 6));
     }
   }
-  return buildTga(spec);
+  return buildTga(layout);
 }
 
 struct PatternRun {

@@ -35,13 +35,13 @@ TEST(TgaFiles, BadHeightImagesEndTheRunBeforeAnyOutput) {
     std::string outAfterProgress;  // standard output after the progress text
     std::string err;
   };
-  TgaSpec huge;
+  TgaLayout huge;
   huge.imageType = 2;
   huge.pixelDepth = 24;
   huge.width = 65535;
   huge.height = 65535;
   huge.pixels = {1, 2, 3};
-  TgaSpec deep;
+  TgaLayout deep;
   deep.imageType = 2;
   deep.pixelDepth = 32;
   deep.width = 1;

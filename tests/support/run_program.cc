@@ -49,6 +49,14 @@ ProgramResult runProgram(const std::vector<std::string>& args, const std::string
   for (std::string& a : argStrings) argvPtrs.push_back(a.data());
   argvPtrs.push_back(nullptr);
 
+  // Keys meant for the first progress check must be waiting before the program starts, or the
+  // check could find the pipe still empty: input that fits the pipe is written up front.
+  size_t written = 0;
+  if (!stdinIsNull && !input.empty() && input.size() <= 4096) {
+    const ssize_t w = write(inPipe[1], input.data(), input.size());
+    if (w > 0) written = static_cast<size_t>(w);
+  }
+
   pid_t pid = 0;
   const int spawnStatus =
       posix_spawn(&pid, STEREOGRAM_BINARY, &actions, nullptr, argvPtrs.data(), environ);
@@ -61,9 +69,8 @@ ProgramResult runProgram(const std::vector<std::string>& args, const std::string
   // Feed standard input and drain both outputs together, so that no pipe fills up and blocks.
   signal(SIGPIPE, SIG_IGN);
   ProgramResult result;
-  size_t written = 0;
   int inFd = inPipe[1];
-  if (stdinIsNull || input.empty()) {
+  if (stdinIsNull || input.empty() || written == input.size()) {
     close(inFd);
     inFd = -1;
   } else {

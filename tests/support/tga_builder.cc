@@ -11,36 +11,36 @@ void putWord(std::string& out, uint16_t value) {
 
 }  // namespace
 
-std::string buildTga(const TgaSpec& spec) {
+std::string buildTga(const TgaLayout& layout) {
   std::string out;
-  out.push_back(static_cast<char>(spec.idLength));
-  out.push_back(static_cast<char>(spec.colourMapType));
-  out.push_back(static_cast<char>(spec.imageType));
-  putWord(out, spec.colourMapFirst);
-  putWord(out, spec.colourMapLength);
-  out.push_back(static_cast<char>(spec.colourMapEntryBits));
+  out.push_back(static_cast<char>(layout.idLength));
+  out.push_back(static_cast<char>(layout.colourMapType));
+  out.push_back(static_cast<char>(layout.imageType));
+  putWord(out, layout.colourMapFirst);
+  putWord(out, layout.colourMapLength);
+  out.push_back(static_cast<char>(layout.colourMapEntryBits));
   putWord(out, 0);
   putWord(out, 0);
-  putWord(out, spec.width);
-  putWord(out, spec.height);
-  out.push_back(static_cast<char>(spec.pixelDepth));
-  out.push_back(static_cast<char>(spec.descriptor));
-  std::string id = spec.imageId;
-  id.resize(spec.idLength, 'I');
+  putWord(out, layout.width);
+  putWord(out, layout.height);
+  out.push_back(static_cast<char>(layout.pixelDepth));
+  out.push_back(static_cast<char>(layout.descriptor));
+  std::string id = layout.imageId;
+  id.resize(layout.idLength, 'I');
   out += id;
-  out.append(spec.colourMap.begin(), spec.colourMap.end());
-  out.append(spec.pixels.begin(), spec.pixels.end());
+  out.append(layout.colourMap.begin(), layout.colourMap.end());
+  out.append(layout.pixels.begin(), layout.pixels.end());
   return out;
 }
 
 std::string greyTga(const std::vector<std::vector<uint8_t>>& rows) {
-  TgaSpec spec;
-  spec.imageType = 3;
-  spec.pixelDepth = 8;
-  spec.height = static_cast<uint16_t>(rows.size());
-  spec.width = rows.empty() ? 0 : static_cast<uint16_t>(rows[0].size());
-  for (const auto& row : rows) spec.pixels.insert(spec.pixels.end(), row.begin(), row.end());
-  return buildTga(spec);
+  TgaLayout layout;
+  layout.imageType = 3;
+  layout.pixelDepth = 8;
+  layout.height = static_cast<uint16_t>(rows.size());
+  layout.width = rows.empty() ? 0 : static_cast<uint16_t>(rows[0].size());
+  for (const auto& row : rows) layout.pixels.insert(layout.pixels.end(), row.begin(), row.end());
+  return buildTga(layout);
 }
 
 uint8_t WrittenTga::byteAt(int x, int y, int channel) const {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct TgaSpec {
+struct TgaLayout {
   uint8_t idLength = 0;
   uint8_t colourMapType = 0;
   uint8_t imageType = 3;
@@ -23,7 +23,7 @@ struct TgaSpec {
 };
 
 // The whole file: header, image ID, colour map, pixels.
-std::string buildTga(const TgaSpec& spec);
+std::string buildTga(const TgaLayout& layout);
 
 // An 8-bit grey top-down file from rows of grey values (all rows the same length).
 std::string greyTga(const std::vector<std::vector<uint8_t>>& rows);
