@@ -12,7 +12,11 @@
 
 namespace {
 
-constexpr int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Besides the keyboard's and the session's signals, those that end a run which simply goes on
+// writing: SIGPIPE when standard output is piped into a program that has ended (`... | head`),
+// SIGXFSZ when the output file reaches the size cap of `ulimit -f`. Neither may leave the terminal
+// without echo.
+constexpr int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
 
 // The terminal settings to return to, and whether they are owed. A signal handler gets no
 // arguments of ours, so what it restores has to sit at file level; it is written only while no

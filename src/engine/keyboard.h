@@ -15,9 +15,9 @@ class KeyInput {
 // the input, or when standard input is /dev/null, closed or not readable, there are no keys.
 // When standard input is a terminal whose foreground process group is not this process's (a
 // background job), the terminal is neither changed nor read, so the job never stops for it.
-// While the terminal is changed, SIGINT, SIGTERM, SIGHUP and SIGQUIT restore it and then end the
-// process as the signal would have; a signal that was being ignored stays ignored. Only one
-// object should live at a time.
+// While the terminal is changed, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and SIGXFSZ restore it
+// and then end the process as the signal would have; a signal that was being ignored stays
+// ignored. Only one object should live at a time.
 class ConsoleKeyInput : public KeyInput {
  public:
   ConsoleKeyInput();

@@ -3,17 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "support/pseudo_terminal.h"
 #include "support/run_program.h"
 
 namespace {
@@ -95,20 +93,13 @@ TEST(ConsoleKeyInput, NullClosedOrWriteOnlyStdinGivesNoKeys) {
 // and standard input, so that the test program's own terminal is never touched.
 class TerminalKeyInput : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    ASSERT_EQ(tcgetattr(slave, &original), 0);
-    ASSERT_NE(original.c_lflag & ICANON, 0u);
-    ASSERT_NE(original.c_lflag & ECHO, 0u);
-  }
-  void TearDown() override {
-    close(master);
-    close(slave);
-  }
+  void SetUp() override { ASSERT_TRUE(terminal.readyAsLineTerminal()); }
 
   // In the child: a new session whose controlling terminal and standard input are the slave.
   void becomeTerminalOwner() const {
-    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0 || dup2(slave, STDIN_FILENO) < 0) _exit(90);
+    if (!terminal.becomeControllingTerminal() || dup2(terminal.slave(), STDIN_FILENO) < 0) {
+      _exit(90);
+    }
   }
 
   // Runs `body` in a child; returns its wait status.
@@ -124,14 +115,6 @@ class TerminalKeyInput : public testing::Test {
     return status;
   }
 
-  bool settingsAsOriginal() const {
-    termios now{};
-    if (tcgetattr(slave, &now) != 0) return false;
-    return now.c_lflag == original.c_lflag && now.c_iflag == original.c_iflag &&
-           now.c_oflag == original.c_oflag && now.c_cc[VMIN] == original.c_cc[VMIN] &&
-           now.c_cc[VTIME] == original.c_cc[VTIME];
-  }
-
   // Polls until a key comes, for up to two seconds.
   static int awaitKey(KeyInput& keys) {
     for (int i = 0; i < 200; ++i) {
@@ -142,9 +125,7 @@ class TerminalKeyInput : public testing::Test {
     return -1;
   }
 
-  int master = -1;
-  int slave = -1;
-  termios original{};
+  PseudoTerminal terminal;
 };
 
 TEST_F(TerminalKeyInput, SingleKeysWithoutEchoWhileAliveThenRestored) {
@@ -152,37 +133,36 @@ TEST_F(TerminalKeyInput, SingleKeysWithoutEchoWhileAliveThenRestored) {
     becomeTerminalOwner();
     {
       ConsoleKeyInput keys;
-      termios during{};
-      tcgetattr(STDIN_FILENO, &during);
-      if ((during.c_lflag & (ICANON | ECHO)) != 0) _exit(1);
+      if (!terminal.readsSingleKeys()) _exit(1);
       // A single ESC, with no line end after it, is a key at once.
-      if (write(master, "\033", 1) != 1 || awaitKey(keys) != 27) _exit(2);
+      if (write(terminal.master(), "\033", 1) != 1 || awaitKey(keys) != 27) _exit(2);
       if (keys.pollKey() != -1) _exit(3);
     }
-    if (!settingsAsOriginal()) _exit(4);
+    if (!terminal.settingsAsOriginal()) _exit(4);
   });
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(settingsAsOriginal());
+  EXPECT_TRUE(terminal.settingsAsOriginal());
 }
 
 TEST_F(TerminalKeyInput, SignalsRestoreTheTerminalAndEndTheProcessAsTheyWould) {
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  // SIGPIPE: standard output piped into a program that has gone, as in `stereogram ... | head`;
+  // SIGXFSZ: the output file at the size cap of `ulimit -f`.
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) {
     const int status = inChild([&] {
       becomeTerminalOwner();
+      signal(signalNumber, SIG_DFL);  // as a program starts, whatever the test program set
       ConsoleKeyInput keys;
-      termios during{};
-      tcgetattr(STDIN_FILENO, &during);
-      if ((during.c_lflag & (ICANON | ECHO)) != 0) _exit(1);
-      const rlimit noCore{0, 0};  // SIGQUIT would leave a core file
+      if (!terminal.readsSingleKeys()) _exit(1);
+      const rlimit noCore{0, 0};  // SIGQUIT and SIGXFSZ would leave a core file
       setrlimit(RLIMIT_CORE, &noCore);
       raise(signalNumber);
       _exit(2);  // not reached: the signal ends the process
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signalNumber << ", status " << status;
     EXPECT_EQ(WTERMSIG(status), signalNumber);
-    EXPECT_TRUE(settingsAsOriginal()) << "signal " << signalNumber;
-    ASSERT_EQ(tcsetattr(slave, TCSANOW, &original), 0);
+    EXPECT_TRUE(terminal.settingsAsOriginal()) << "signal " << signalNumber;
+    ASSERT_TRUE(terminal.restoreOriginal());
   }
 }
 
@@ -200,7 +180,7 @@ TEST_F(TerminalKeyInput, IgnoredSignalStaysIgnored) {
   });
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(settingsAsOriginal());
+  EXPECT_TRUE(terminal.settingsAsOriginal());
 }
 
 TEST_F(TerminalKeyInput, BackgroundJobLeavesTheTerminalAloneAndNeverStops) {
@@ -208,17 +188,17 @@ TEST_F(TerminalKeyInput, BackgroundJobLeavesTheTerminalAloneAndNeverStops) {
     becomeTerminalOwner();
     // A whole line is waiting, readable even in canonical mode; reading it from the background
     // would stop the job with SIGTTIN.
-    if (write(master, "\033\n", 2) != 2) _exit(1);
+    if (write(terminal.master(), "\033\n", 2) != 2) _exit(1);
     const pid_t job = fork();
     if (job == 0) {
       setpgid(0, 0);  // a process group other than the terminal's foreground one
       {
         ConsoleKeyInput keys;
-        if (!settingsAsOriginal()) _exit(2);
+        if (!terminal.settingsAsOriginal()) _exit(2);
         poll(nullptr, 0, 50);
         if (keys.pollKey() != -1) _exit(3);
       }
-      if (!settingsAsOriginal()) _exit(4);
+      if (!terminal.settingsAsOriginal()) _exit(4);
       _exit(0);
     }
     int jobStatus = 0;
@@ -231,7 +211,7 @@ TEST_F(TerminalKeyInput, BackgroundJobLeavesTheTerminalAloneAndNeverStops) {
   });
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(settingsAsOriginal());
+  EXPECT_TRUE(terminal.settingsAsOriginal());
 }
 
 }  // namespace

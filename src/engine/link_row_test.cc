@@ -44,6 +44,14 @@ uint32_t seedForRemainders(const std::vector<int32_t>& remainders) {
   }
 }
 
+// The generator as `draws` draws from `seed` leave it: linking makes one draw per pass.
+RandomState afterDraws(uint32_t seed, size_t draws) {
+  RandomState random;
+  seedRandom(random, seed);
+  for (size_t i = 0; i < draws; ++i) nextRandom(random);
+  return random;
+}
+
 int32_t stripStartFor(int32_t patternPos, int32_t heightWidth) {
   if (patternPos == 2) return heightWidth / 2;
   if (patternPos == 3) return heightWidth;
@@ -115,6 +123,11 @@ const LinkCase linkCases[] = {
     {"gap of one k3", 3, 0, {2}, "ABCDEF", {0, 0, 0, 0, 1, 1}, "FBCDEEFBCDEF"},
     // First depth value 2 with the strip on the right: the edge copy repeats pixels 6 and 7.
     {"edge copy", 3, 0, {0}, "ABCDEF", {2, 2, 2, 2, 2, 2}, "EFEFCDEFCDEF"},
+    // Height images narrower than the first depth: an edge copy source past the row's last pixel
+    // is that pixel (sources 7 to 10 become pixel 6 in the first row, source 9 of pixel 3 becomes
+    // pixel 8 in the second).
+    {"edge copy past the row end", 3, 0, {0}, "ABCDEF", {5}, "FFFFFFF"},
+    {"edge copy past the row end, centre", 2, 0, {0, 0}, "ABCDEF", {4, 4, 4}, "FEFFFEFEF"},
 };
 
 TEST(LinkRow, WorkedRows) {
@@ -128,10 +141,7 @@ TEST(LinkRow, WorkedRows) {
     EXPECT_EQ(letters(state.lineBuffer, width + stripWidth), c.expected) << c.name;
 
     // One draw per pass, and no other.
-    RandomState expected;
-    seedRandom(expected, seed);
-    for (size_t pass = 0; pass < c.remainders.size(); ++pass) nextRandom(expected);
-    EXPECT_EQ(state.random.state, expected.state) << c.name;
+    EXPECT_EQ(state.random.state, afterDraws(seed, c.remainders.size()).state) << c.name;
   }
 }
 
@@ -213,11 +223,7 @@ TEST(LinkRow, NoRdFillStillDrawsOncePerPass) {
   linkRow(state, 6, 6, 12);
   // Fill pixels 3, 4, 13, 14 come from the fill row; pixel 5 is the gap's copy of pixel 6.
   EXPECT_EQ(letters(state.lineBuffer, 18), "DEFZZDDEFDEFDZZDEF");
-  RandomState expected;
-  seedRandom(expected, 7);
-  nextRandom(expected);
-  nextRandom(expected);
-  EXPECT_EQ(state.random.state, expected.state);
+  EXPECT_EQ(state.random.state, afterDraws(7, 2).state);
 }
 
 TEST(LinkRow, CentreStripOnOnePixelImageStillDrawsTwice) {
@@ -226,11 +232,7 @@ TEST(LinkRow, CentreStripOnOnePixelImageStillDrawsTwice) {
   seedRandom(state.random, 99);
   linkRow(state, 0, 6, 1);
   EXPECT_EQ(letters(state.lineBuffer, 7), "ABCDEFD");
-  RandomState expected;
-  seedRandom(expected, 99);
-  nextRandom(expected);
-  nextRandom(expected);
-  EXPECT_EQ(state.random.state, expected.state);
+  EXPECT_EQ(state.random.state, afterDraws(99, 2).state);
 }
 
 // Narrow height images with tall depths: the passes, the fill neighbours and the edge copy stay

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/captured_file.h"
 #include "support/run_program.h"
 #include "tga/tga_writer.h"
 
@@ -48,28 +50,6 @@ class ScriptedKeys : public KeyInput {
   std::deque<int> keys_;
 };
 
-// Console text captured in memory.
-class Console {
- public:
-  Console() : file_(open_memstream(&buffer_, &size_)) {}
-  ~Console() {
-    std::fclose(file_);
-    std::free(buffer_);
-  }
-  Console(const Console&) = delete;
-  Console& operator=(const Console&) = delete;
-  std::FILE* file() { return file_; }
-  std::string text() {
-    std::fflush(file_);
-    return std::string(buffer_, size_);
-  }
-
- private:
-  char* buffer_ = nullptr;
-  size_t size_ = 0;
-  std::FILE* file_;
-};
-
 // What a terminal shows of the bar text: backspaces take back the character before them.
 std::string shownBar(const std::string& printed) {
   std::string shown;
@@ -85,7 +65,7 @@ std::string shownBar(const std::string& printed) {
 
 TEST(UpdateProgress, PrintsCellsBackspacesAndHalfCells) {
   // A height image of 100 rows, the checks after rows 0 to 32.
-  Console console;
+  CapturedFile console;
   ScriptedKeys keys;
   int32_t barCells = 0;
   size_t seen = 0;
@@ -114,7 +94,7 @@ TEST(UpdateProgress, PrintsCellsBackspacesAndHalfCells) {
 
 TEST(UpdateProgress, BarShowsRoundedHalfCellsThroughAWholeRun) {
   for (const int32_t total : {1, 7, 100, 480, 1001}) {
-    Console console;
+    CapturedFile console;
     ScriptedKeys keys;
     int32_t barCells = 0;
     for (int32_t row = 0; row <= total; row += row + 8 > total && row != total ? total - row : 8) {
@@ -131,7 +111,7 @@ TEST(UpdateProgress, BarShowsRoundedHalfCellsThroughAWholeRun) {
 }
 
 TEST(UpdateProgress, ReturnsOneForEscapeOnlyAndReadsOneKeyPerCall) {
-  Console console;
+  CapturedFile console;
   ScriptedKeys keys({'a', 27, 13, 27});
   int32_t barCells = 0;
   const int expected[] = {0, 1, 0, 1, 0};
@@ -163,14 +143,21 @@ class RowLoopTest : public testing::Test {
     heightImage.depthOffset = 7812;
     const int32_t factor = oversampleFactor(settings);
     state.depthRow.assign(static_cast<size_t>(3 * (width + 1) * factor + 1) / 2, 0);
-    state.lineBuffer.assign(static_cast<size_t>(3 * (settings.patternWidth + width + 1) * factor),
-                            0);
-    state.outWidth = width + settings.patternWidth;
+    // The output geometry and the working rows as the driver makes them.
+    state.outWidth =
+        (settings.cutOff == 1 ? width : width + settings.patternWidth) * (settings.doubleRes + 1);
+    const int32_t linePixels = std::max((settings.patternWidth + width + 1) * factor,
+                                        cutOffStart(settings) + state.outWidth);
+    state.lineBuffer.assign(static_cast<size_t>(3 * linePixels), 0);
+    if (settings.noRandomDots == 1) {
+      state.fillWidth = (settings.patternWidth * 5 + 2) / 4;
+      state.fillRow.assign(static_cast<size_t>(3 * (state.fillWidth + 1) * factor), 0);
+    }
     bandRows = focusPoints == 1 ? height / 30 : 0;
-    state.outHeight = height + bandRows;
+    state.outHeight = (height + bandRows) * (settings.doubleRes + 1);
     TgaImage& output = state.outputImage;
     output.openFlag = 1;
-    output.imageType = 3;
+    output.imageType = static_cast<int16_t>(3 - settings.trueOut);
     output.width = state.outWidth;
     output.height = state.outHeight;
     outputPath = directory.file("out.tga");
@@ -181,7 +168,8 @@ class RowLoopTest : public testing::Test {
   long pictureRowsWritten() {
     closeOutputImage(state.outputImage);
     const long bytes = static_cast<long>(readFileBytes(outputPath).size()) - 18;
-    return bytes / state.outWidth - bandRows;
+    const long rowBytes = static_cast<long>(state.outWidth) * (state.settings.trueOut == 1 ? 3 : 1);
+    return bytes / rowBytes / (state.settings.doubleRes + 1) - bandRows;
   }
 
   TempDir directory;
@@ -197,7 +185,7 @@ std::string startText() {
 
 TEST_F(RowLoopTest, FinishedRunPrintsStartFrameAndBarAndWritesEveryRow) {
   prepare(20, 100);
-  Console console;
+  CapturedFile console;
   ScriptedKeys keys;
   countAllocations = true;
   allocationCount = 0;
@@ -212,6 +200,51 @@ TEST_F(RowLoopTest, FinishedRunPrintsStartFrameAndBarAndWritesEveryRow) {
   EXPECT_EQ(text.find('\n', startText().size()), std::string::npos);
   EXPECT_EQ(pictureRowsWritten(), 100);
   EXPECT_EQ(bandRows, 3);
+}
+
+TEST_F(RowLoopTest, AllocatesNothingUnderAnyOptions) {
+  // Every stage that the options switch on, and every generated pattern type (true colour for
+  // all but 1 and 2, as the driver forces it).
+  const struct {
+    const char* name;
+    int32_t patternType, virtualIncrease, doubleRes, cutOff, focusPoints, noRandomDots, hidden,
+        patternPos, narrowPattern;
+  } cases[] = {
+      {"/VInc /Double", 1, 1, 1, 0, 1, 0, 0, 2, 0},
+      {"/VInc /CutOff /FocP:2", 1, 1, 0, 1, 2, 0, 0, 2, 0},
+      {"/Double", 1, 0, 1, 0, 1, 0, 0, 2, 0},
+      {"/NoRD /Hidden /PPos:1", 1, 0, 0, 0, 1, 1, 1, 1, 0},
+      {"/PPos:3 /NoRD, narrow pattern", 1, 0, 0, 0, 1, 1, 0, 3, 1},
+      {"/PatT:2", 2, 0, 0, 0, 1, 0, 0, 2, 0},
+      {"/PatT:3", 3, 0, 0, 0, 1, 0, 0, 2, 0},
+      {"/PatT:4 /VInc", 4, 1, 0, 0, 1, 0, 0, 2, 0},
+      {"/PatT:5 /NoRD", 5, 0, 0, 0, 1, 1, 0, 2, 0},
+      {"/PatT:6", 6, 0, 0, 0, 1, 0, 0, 2, 0},
+      {"/PatT:7 /Double", 7, 0, 1, 0, 1, 0, 0, 2, 0},
+  };
+  for (const auto& c : cases) {
+    state = RunState();
+    RunSettings& settings = state.settings;
+    settings.patternType = c.patternType;
+    settings.trueOut = c.patternType == 1 || c.patternType == 2 ? 0 : 1;
+    settings.virtualIncrease = c.virtualIncrease;
+    settings.doubleRes = c.doubleRes;
+    settings.cutOff = c.cutOff;
+    settings.noRandomDots = c.noRandomDots;
+    settings.hidden = c.hidden;
+    settings.patternPos = c.patternPos;
+    settings.narrowPattern = c.narrowPattern;
+    prepare(40, 130, c.focusPoints);
+    CapturedFile console;
+    ScriptedKeys keys;
+    countAllocations = true;
+    allocationCount = 0;
+    const int32_t result = runRowLoop(state, keys, console.file());
+    countAllocations = false;
+    EXPECT_EQ(result, kRowLoopFinished) << c.name;
+    EXPECT_EQ(allocationCount, 0) << c.name;
+    EXPECT_EQ(pictureRowsWritten(), 130) << c.name;
+  }
 }
 
 TEST_F(RowLoopTest, EscapeStopsAtTheCheckThatReadsIt) {
@@ -232,7 +265,7 @@ TEST_F(RowLoopTest, EscapeStopsAtTheCheckThatReadsIt) {
   for (const auto& c : cases) {
     state = RunState();
     prepare(12, c.height);
-    Console console;
+    CapturedFile console;
     ScriptedKeys keys(c.keys);
     const int32_t result = runRowLoop(state, keys, console.file());
     EXPECT_EQ(result, c.expected) << "height " << c.height << ", ESC at poll " << c.keys.size();
@@ -255,7 +288,7 @@ TEST_F(RowLoopTest, StopsAtTheFirstRowThatCannotBeWritten) {
     prepare(12, 40, focusPoints);
     // A file open for reading only refuses every write.
     state.outputImage.file.reset(std::fopen(outputPath.c_str(), "rb"));
-    Console console;
+    CapturedFile console;
     ScriptedKeys keys;
     testing::internal::CaptureStderr();
     EXPECT_EQ(runRowLoop(state, keys, console.file()), kRowLoopWriteFailed) << focusPoints;

@@ -1,6 +1,6 @@
 // The focus discs as the user finds them in the written file: the white band above the picture
 // (/FocP:1, the default), its doubled form under /Double, and the discs drawn into the picture
-// under /CutOff /FocP:2.
+// under /FocP:2, with /CutOff and /VInc.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
+#include "support/height_run.h"
 #include "support/tga_builder.h"
 
 namespace {
@@ -34,20 +34,8 @@ std::string heightImage() {
   return greyTga(rows);
 }
 
-struct FocusRun {
-  ProgramResult result;
-  WrittenTga tga;
-};
-
-FocusRun runWith(const std::vector<std::string>& options) {
-  TempDir dir;
-  writeFileBytes(dir.file("height.tga"), heightImage());
-  std::vector<std::string> args = {"height.tga", "out.tga"};
-  args.insert(args.end(), options.begin(), options.end());
-  FocusRun run;
-  run.result = runProgram(args, dir.path());
-  run.tga = parseWrittenTga(readFileBytes(dir.file("out.tga")));
-  return run;
+HeightRun runWith(const std::vector<std::string>& options) {
+  return runOnHeightImage(heightImage(), options);
 }
 
 bool inDisc(int x, int halfWidth, int left, int right) {
@@ -74,71 +62,95 @@ void expectBand(const WrittenTga& tga, const int* halfWidth, int repeat, int lef
 }
 
 TEST(FocusEndToEnd, DefaultRunWritesTheBandAbovePicture) {
-  const FocusRun run = runWith({});
+  const HeightRun run = runWith({});
   ASSERT_EQ(run.result.exitStatus, 0) << run.result.out << run.result.err;
-  ASSERT_TRUE(run.tga.valid);
-  EXPECT_EQ(run.tga.imageType, 3);
-  ASSERT_EQ(run.tga.width, 708);
-  ASSERT_EQ(run.tga.height, 496);
-  ASSERT_EQ(run.tga.data.size(), 708u * 496u);
+  ASSERT_TRUE(run.image.valid);
+  EXPECT_EQ(run.image.imageType, 3);
+  ASSERT_EQ(run.image.width, 708);
+  ASSERT_EQ(run.image.height, 496);
+  ASSERT_EQ(run.image.data.size(), 708u * 496u);
   // Rows 0, 1, 13, 14, 15 pure white; row 7 black at 315..325 and 383..393; row 2 at 317..323
   // and 385..391; discs centred at 320 and 388.
-  expectBand(run.tga, kHalfWidth, 1, 320, 388);
-  EXPECT_EQ(run.tga.byteAt(315, 7, 0), 0);
-  EXPECT_EQ(run.tga.byteAt(314, 7, 0), 255);
-  EXPECT_EQ(run.tga.byteAt(393, 7, 0), 0);
-  EXPECT_EQ(run.tga.byteAt(394, 7, 0), 255);
-  EXPECT_EQ(run.tga.byteAt(317, 2, 0), 0);
-  EXPECT_EQ(run.tga.byteAt(316, 2, 0), 255);
-  EXPECT_EQ(run.tga.byteAt(391, 2, 0), 0);
-  EXPECT_EQ(run.tga.byteAt(392, 2, 0), 255);
+  expectBand(run.image, kHalfWidth, 1, 320, 388);
+  EXPECT_EQ(run.image.byteAt(315, 7, 0), 0);
+  EXPECT_EQ(run.image.byteAt(314, 7, 0), 255);
+  EXPECT_EQ(run.image.byteAt(393, 7, 0), 0);
+  EXPECT_EQ(run.image.byteAt(394, 7, 0), 255);
+  EXPECT_EQ(run.image.byteAt(317, 2, 0), 0);
+  EXPECT_EQ(run.image.byteAt(316, 2, 0), 255);
+  EXPECT_EQ(run.image.byteAt(391, 2, 0), 0);
+  EXPECT_EQ(run.image.byteAt(392, 2, 0), 255);
 }
 
 TEST(FocusEndToEnd, DoubleWritesEachBandRowTwiceAtDoubleWidth) {
-  const FocusRun run = runWith({"/Double"});
+  const HeightRun run = runWith({"/Double"});
   ASSERT_EQ(run.result.exitStatus, 0) << run.result.out << run.result.err;
-  ASSERT_TRUE(run.tga.valid);
-  ASSERT_EQ(run.tga.width, 1416);
-  ASSERT_EQ(run.tga.height, 992);
-  ASSERT_EQ(run.tga.data.size(), 1416u * 992u);
+  ASSERT_TRUE(run.image.valid);
+  ASSERT_EQ(run.image.width, 1416);
+  ASSERT_EQ(run.image.height, 992);
+  ASSERT_EQ(run.image.data.size(), 1416u * 992u);
   // Band row 7 (file rows 14 and 15): 629..651 and 765..787.
-  expectBand(run.tga, kDoubleHalfWidth, 2, 640, 776);
-  EXPECT_EQ(run.tga.byteAt(629, 14, 0), 0);
-  EXPECT_EQ(run.tga.byteAt(628, 15, 0), 255);
-  EXPECT_EQ(run.tga.byteAt(787, 15, 0), 0);
-  EXPECT_EQ(run.tga.byteAt(788, 14, 0), 255);
+  expectBand(run.image, kDoubleHalfWidth, 2, 640, 776);
+  EXPECT_EQ(run.image.byteAt(629, 14, 0), 0);
+  EXPECT_EQ(run.image.byteAt(628, 15, 0), 255);
+  EXPECT_EQ(run.image.byteAt(787, 15, 0), 0);
+  EXPECT_EQ(run.image.byteAt(788, 14, 0), 255);
 }
 
-TEST(FocusEndToEnd, CutOffDrawsTheDiscsIntoThePicture) {
+TEST(FocusEndToEnd, FocP2DrawsTheDiscsIntoTheWrittenPicture) {
   // The same seeded picture with and without the discs: they may differ only at the disc pixels
-  // of picture rows 2 to 12, which are black, centred at 286 and 354 of the written row.
-  const FocusRun withDiscs = runWith({"/CutOff", "/FocP:2", "/Rand:7"});
-  const FocusRun without = runWith({"/CutOff", "/FocP:0", "/Rand:7"});
-  ASSERT_EQ(withDiscs.result.exitStatus, 0) << withDiscs.result.out << withDiscs.result.err;
-  ASSERT_EQ(without.result.exitStatus, 0) << without.result.out << without.result.err;
-  EXPECT_EQ(withDiscs.result.out.find("WARNING"), std::string::npos) << withDiscs.result.out;
-  ASSERT_TRUE(withDiscs.tga.valid);
-  ASSERT_TRUE(without.tga.valid);
-  ASSERT_EQ(withDiscs.tga.width, kWidth);
-  ASSERT_EQ(withDiscs.tga.height, kHeight);
-  ASSERT_EQ(withDiscs.tga.data.size(), static_cast<size_t>(kWidth) * kHeight);
-  ASSERT_EQ(without.tga.data.size(), withDiscs.tga.data.size());
-  for (int y = 0; y < kHeight; ++y) {
-    const int halfWidth = y < 16 ? kHalfWidth[y] : -1;
-    for (int x = 0; x < kWidth; ++x) {
-      const uint8_t got = withDiscs.tga.byteAt(x, y, 0);
-      if (inDisc(x, halfWidth, 286, 354)) {
-        ASSERT_EQ(got, 0) << "disc pixel x " << x << " y " << y;
-      } else {
-        ASSERT_EQ(got, without.tga.byteAt(x, y, 0)) << "picture pixel x " << x << " y " << y;
+  // of picture rows 2 to 12, which are black. Under /CutOff they are centred at 286 and 354 of
+  // the written row; under /VInc they are drawn after the row has been packed to output width,
+  // so they are as sharp and as wide as without it.
+  const struct {
+    std::vector<std::string> options;
+    int width, left, right;
+  } cases[] = {
+      {{"/CutOff"}, kWidth, 286, 354},
+      {{"/VInc"}, kWidth + 68, 320, 388},
+      {{"/VInc", "/CutOff"}, kWidth, 286, 354},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> discOptions = c.options;
+    discOptions.insert(discOptions.end(), {"/FocP:2", "/Rand:7"});
+    std::vector<std::string> plainOptions = c.options;
+    plainOptions.insert(plainOptions.end(), {"/FocP:0", "/Rand:7"});
+    const std::string what =
+        c.options.size() == 1 ? c.options[0] : c.options[0] + " " + c.options[1];
+    const HeightRun withDiscs = runWith(discOptions);
+    const HeightRun without = runWith(plainOptions);
+    ASSERT_EQ(withDiscs.result.exitStatus, 0)
+        << what << withDiscs.result.out << withDiscs.result.err;
+    ASSERT_EQ(without.result.exitStatus, 0) << what << without.result.out << without.result.err;
+    EXPECT_EQ(withDiscs.result.out.find("WARNING"), std::string::npos)
+        << what << withDiscs.result.out;
+    ASSERT_TRUE(withDiscs.image.valid) << what;
+    ASSERT_TRUE(without.image.valid) << what;
+    ASSERT_EQ(withDiscs.image.width, c.width) << what;
+    ASSERT_EQ(withDiscs.image.height, kHeight) << what;
+    ASSERT_EQ(withDiscs.image.data.size(), static_cast<size_t>(c.width) * kHeight) << what;
+    ASSERT_EQ(without.image.data.size(), withDiscs.image.data.size()) << what;
+    for (int y = 0; y < kHeight; ++y) {
+      const int halfWidth = y < 16 ? kHalfWidth[y] : -1;
+      for (int x = 0; x < c.width; ++x) {
+        const uint8_t got = withDiscs.image.byteAt(x, y, 0);
+        if (inDisc(x, halfWidth, c.left, c.right)) {
+          ASSERT_EQ(got, 0) << what << ": disc pixel x " << x << " y " << y;
+        } else {
+          ASSERT_EQ(got, without.image.byteAt(x, y, 0))
+              << what << ": picture pixel x " << x << " y " << y;
+        }
       }
     }
+    // The discs really are drawn over the picture: some of their pixels are not black without
+    // them.
+    int lightUnderDiscs = 0;
+    for (int x = -5; x <= 5; ++x) {
+      lightUnderDiscs += without.image.byteAt(c.left + x, 7, 0) != 0;
+      lightUnderDiscs += without.image.byteAt(c.right + x, 7, 0) != 0;
+    }
+    EXPECT_GT(lightUnderDiscs, 0) << what;
   }
-  // The discs really are drawn over the picture: some of their pixels are white without them.
-  int whiteUnderDiscs = 0;
-  for (int x = 281; x <= 291; ++x) whiteUnderDiscs += without.tga.byteAt(x, 7, 0) == 255;
-  for (int x = 349; x <= 359; ++x) whiteUnderDiscs += without.tga.byteAt(x, 7, 0) == 255;
-  EXPECT_GT(whiteUnderDiscs, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/height_run.h"
 #include "support/run_program.h"
 #include "support/tga_builder.h"
 
@@ -37,20 +38,8 @@ int32_t greyDepth(uint8_t grey, int32_t patternWidth, int32_t patternUse) {
   return (grey * 1000 - offset) / scale;
 }
 
-struct RunOutput {
-  ProgramResult result;
-  WrittenTga image;
-};
-
-RunOutput runOn(const HeightRows& rows, const std::vector<std::string>& options) {
-  TempDir dir;
-  writeFileBytes(dir.file("height.tga"), greyTga(rows));
-  std::vector<std::string> args = {"height.tga", "out.tga"};
-  args.insert(args.end(), options.begin(), options.end());
-  RunOutput out;
-  out.result = runProgram(args, dir.path());
-  out.image = parseWrittenTga(readFileBytes(dir.file("out.tga")));
-  return out;
+HeightRun runOn(const HeightRows& rows, const std::vector<std::string>& options) {
+  return runOnHeightImage(greyTga(rows), options);
 }
 
 std::string describe(const std::vector<std::string>& options) {
@@ -79,7 +68,7 @@ TEST(LinkEndToEnd, LinkedPixelsCarryTheSameColour) {
       if (option.rfind("/PSiz:P", 0) == 0) patternWidth = std::stoi(option.substr(7));
       if (option.rfind("/PUse:", 0) == 0) patternUse = std::stoi(option.substr(6));
     }
-    const RunOutput out = runOn(rows, options);
+    const HeightRun out = runOn(rows, options);
     const std::string what = describe(options);
     ASSERT_EQ(out.result.exitStatus, 0) << what << out.result.err;
     ASSERT_TRUE(out.image.valid) << what;
@@ -126,8 +115,8 @@ TEST(LinkEndToEnd, SeededRunsAreByteIdentical) {
       {"/Rand:123", "/PatT:5", "/NoRD", "/VInc"},
   };
   for (const auto& options : runs) {
-    const RunOutput first = runOn(rows, options);
-    const RunOutput second = runOn(rows, options);
+    const HeightRun first = runOn(rows, options);
+    const HeightRun second = runOn(rows, options);
     ASSERT_EQ(first.result.exitStatus, 0) << describe(options) << first.result.err;
     ASSERT_TRUE(first.image.valid) << describe(options);
     EXPECT_EQ(first.image.data, second.image.data) << describe(options);
@@ -154,7 +143,7 @@ TEST(LinkEndToEnd, NarrowHeightImagesWithTallDepths) {
     for (const char* pos : {"/PPos:2", "/PPos:3"}) {
       for (const char* use : {"/PUse:95", "/PUse:60"}) {
         const std::vector<std::string> options = {pos, use, "/FocP:0", "/Rand:5", "/PatT:4"};
-        const RunOutput out = runOn(rows, options);
+        const HeightRun out = runOn(rows, options);
         const std::string what = describe(options) + "width " + std::to_string(width);
         ASSERT_EQ(out.result.exitStatus, 0) << what << out.result.err;
         ASSERT_TRUE(out.image.valid) << what;

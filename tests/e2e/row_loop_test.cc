@@ -2,14 +2,11 @@
 // through a pipe or from the terminal; the rows written up to then stay in the file; the terminal
 // gets its settings back on every way out; a background job runs through without touching it.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/height_run.h"
+#include "support/pseudo_terminal.h"
 #include "support/run_program.h"
 #include "support/tga_builder.h"
 
@@ -44,41 +43,12 @@ size_t bytesWithPictureRows(int rows) {
   return kHeaderBytes + static_cast<size_t>(kBandRows + rows) * kOutWidth;
 }
 
-// Runs the program with `keys` already waiting in the pipe that is its standard input, with the
-// writing end closed, so that the keys are there at the very first check. Standard output and
-// standard error go to files.
+// Runs the program with `keys` waiting in the pipe that is its standard input: runProgram writes
+// input this short into the pipe before the program starts, so the keys are there at the very
+// first check.
 ProgramResult runWithPipedKeys(const std::vector<std::string>& args, const TempDir& dir,
                                const std::string& keys) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  if (write(fds[1], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return {};
-  close(fds[1]);
-  const std::string outPath = dir.file("stdout.txt");
-  const std::string errPath = dir.file("stderr.txt");
-  std::vector<std::string> argStrings = {STEREOGRAM_BINARY};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argStrings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || dup2(fds[0], 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(dir.path().c_str()) != 0) {
-      _exit(127);
-    }
-    execv(STEREOGRAM_BINARY, argv.data());
-    _exit(127);
-  }
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ProgramResult result;
-  result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = readFileBytes(outPath);
-  result.err = readFileBytes(errPath);
-  return result;
+  return runProgram(args, dir.path(), keys, false);
 }
 
 class PipedKeys : public testing::Test {
@@ -146,29 +116,31 @@ TEST_F(PipedKeys, KeysWithoutEscapeOrEscapeAfterTheLastCheckFinish) {
   }
 }
 
+// How the program is started: as a foreground or a background job, and with a cap on the size
+// of the files it writes (0: none), as `ulimit -f` sets it. A write past the cap ends the
+// program with SIGXFSZ, or just fails when that signal is ignored (`trap '' XFSZ`).
+struct Start {
+  bool background = false;
+  rlim_t fileSizeLimit = 0;
+  bool ignoreFileSizeSignal = false;
+};
+
 // The program on a pseudo-terminal: its standard input, output and error, and its controlling
 // terminal. The test keeps the slave side open to read the terminal's settings at any time.
 class OnTerminal : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    ASSERT_EQ(tcgetattr(slave, &original), 0);
-    ASSERT_NE(original.c_lflag & ICANON, 0u);
-    ASSERT_NE(original.c_lflag & ECHO, 0u);
-  }
+  void SetUp() override { ASSERT_TRUE(terminal.readyAsLineTerminal()); }
   void TearDown() override {
     if (pid > 0) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
-    close(master);
-    close(slave);
   }
 
   // Starts the program on the terminal. As a background job it runs in a process group of its
   // own below a session leader that holds the terminal's foreground; that leader exits with the
   // job's status, or 99 when the job was stopped.
-  void start(const std::vector<std::string>& args, bool background = false) {
+  void start(const std::vector<std::string>& args, Start how = {}) {
     std::vector<std::string> argStrings = {STEREOGRAM_BINARY};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -176,19 +148,23 @@ class OnTerminal : public testing::Test {
     argv.push_back(nullptr);
     pid = fork();
     if (pid != 0) return;
-    if (setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0 || chdir(dir.path().c_str()) != 0) {
-      _exit(126);
+    if (!terminal.becomeControllingTerminal() || chdir(dir.path().c_str()) != 0) _exit(126);
+    if (how.fileSizeLimit > 0) {
+      const rlimit limit{how.fileSizeLimit, how.fileSizeLimit};
+      const rlimit noCore{0, 0};  // SIGXFSZ would leave a core file
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || setrlimit(RLIMIT_CORE, &noCore) != 0) _exit(125);
+      if (how.ignoreFileSizeSignal && signal(SIGXFSZ, SIG_IGN) == SIG_ERR) _exit(125);
     }
     const auto execProgram = [&] {
-      dup2(slave, 0);
-      dup2(slave, 1);
-      dup2(slave, 2);
-      close(master);
-      close(slave);
+      dup2(terminal.slave(), 0);
+      dup2(terminal.slave(), 1);
+      dup2(terminal.slave(), 2);
+      close(terminal.master());
+      close(terminal.slave());
       execv(STEREOGRAM_BINARY, argv.data());
       _exit(127);
     };
-    if (!background) execProgram();
+    if (!how.background) execProgram();
     const pid_t job = fork();
     if (job == 0) {
       setpgid(0, 0);
@@ -205,10 +181,10 @@ class OnTerminal : public testing::Test {
 
   // Adds what the terminal shows within `waitMs` milliseconds to `shown`.
   void readShown(int waitMs) {
-    pollfd fd{master, POLLIN, 0};
+    pollfd fd{terminal.master(), POLLIN, 0};
     while (poll(&fd, 1, waitMs) > 0) {
       char buffer[4096];
-      const ssize_t got = read(master, buffer, sizeof buffer);
+      const ssize_t got = read(terminal.master(), buffer, sizeof buffer);
       if (got <= 0) return;
       shown.append(buffer, static_cast<size_t>(got));
       waitMs = 0;
@@ -247,18 +223,8 @@ class OnTerminal : public testing::Test {
     return status;
   }
 
-  bool settingsAsOriginal() const {
-    termios now{};
-    if (tcgetattr(slave, &now) != 0) return false;
-    return now.c_lflag == original.c_lflag && now.c_iflag == original.c_iflag &&
-           now.c_oflag == original.c_oflag && now.c_cc[VMIN] == original.c_cc[VMIN] &&
-           now.c_cc[VTIME] == original.c_cc[VTIME];
-  }
-
+  PseudoTerminal terminal;
   TempDir dir;
-  int master = -1;
-  int slave = -1;
-  termios original{};
   pid_t pid = -1;
   std::string shown;
 };
@@ -266,14 +232,14 @@ class OnTerminal : public testing::Test {
 TEST_F(OnTerminal, EscapeTypedOnTheTerminalStopsTheRunAndTheSettingsComeBack) {
   writeFileBytes(dir.file("in.tga"), heightImage(kWidth, kHeight));
   // Typed before the run: a lone ESC with no line end, which only single-key reading sees.
-  ASSERT_EQ(write(master, "\033", 1), 1);
+  ASSERT_EQ(write(terminal.master(), "\033", 1), 1);
   start({"in.tga", "out.tga"});
   const int status = finish();
   ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << shown;
   EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
   EXPECT_NE(shown.find("abborted in line 0 of 480."), std::string::npos) << shown;
   EXPECT_EQ(readFileBytes(dir.file("out.tga")).size(), bytesWithPictureRows(1));
-  EXPECT_TRUE(settingsAsOriginal());
+  EXPECT_TRUE(terminal.settingsAsOriginal());
 }
 
 TEST_F(OnTerminal, InterruptKeyRestoresTheSettingsAndEndsTheRunBySigint) {
@@ -281,28 +247,123 @@ TEST_F(OnTerminal, InterruptKeyRestoresTheSettingsAndEndsTheRunBySigint) {
   writeFileBytes(dir.file("in.tga"), heightImage(1000, 6000));
   start({"in.tga", "out.tga", "/Double"});
   ASSERT_TRUE(readUntil("Calculating, please wait")) << shown;
-  termios during{};
-  ASSERT_EQ(tcgetattr(slave, &during), 0);
-  EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
-  ASSERT_EQ(write(master, "\003", 1), 1);  // ^C: the terminal sends SIGINT
+  EXPECT_TRUE(terminal.readsSingleKeys());
+  ASSERT_EQ(write(terminal.master(), "\003", 1), 1);  // ^C: the terminal sends SIGINT
   const int status = finish();
   ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << shown;
   EXPECT_EQ(WTERMSIG(status), SIGINT);
-  EXPECT_TRUE(settingsAsOriginal());
+  EXPECT_TRUE(terminal.settingsAsOriginal());
+}
+
+TEST_F(OnTerminal, FinishedAndFailedRunsGiveTheSettingsBack) {
+  // A run that finishes, and runs whose output file reaches a size cap within picture row 100:
+  // with SIGXFSZ ignored the write of that row fails and the run ends with its ERROR and exit
+  // status 1; otherwise the signal ends the run there.
+  const size_t limit = bytesWithPictureRows(100) + 300;
+  const struct {
+    const char* name;
+    Start how;
+    bool signalled;  // ended by the signal rather than with an exit status
+    int endedBy;     // that exit status or signal
+    const char* shownText;
+  } cases[] = {
+      {"finished", {}, false, 0, "finished."},
+      {"write failed", {false, limit, true}, false, 1, "ERROR: "},
+      {"file size signal", {false, limit, false}, true, SIGXFSZ, "Calculating, please wait"},
+  };
+  writeFileBytes(dir.file("in.tga"), heightImage(kWidth, kHeight));
+  for (const auto& c : cases) {
+    shown.clear();
+    start({"in.tga", "out.tga"}, c.how);
+    const int status = finish();
+    if (c.signalled) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << c.name << ": " << status << "\n" << shown;
+      EXPECT_EQ(WTERMSIG(status), c.endedBy) << c.name;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << c.name << ": " << status << "\n" << shown;
+      EXPECT_EQ(WEXITSTATUS(status), c.endedBy) << c.name << "\n" << shown;
+    }
+    EXPECT_NE(shown.find(c.shownText), std::string::npos) << c.name << "\n" << shown;
+    const size_t written = readFileBytes(dir.file("out.tga")).size();
+    if (c.how.fileSizeLimit == 0) {
+      EXPECT_EQ(written, bytesWithPictureRows(kHeight)) << c.name;
+    } else {
+      EXPECT_EQ(shown.find("finished."), std::string::npos) << c.name << "\n" << shown;
+      EXPECT_GE(written, bytesWithPictureRows(100)) << c.name;
+      EXPECT_LE(written, limit) << c.name;
+    }
+    EXPECT_TRUE(terminal.settingsAsOriginal()) << c.name;
+    ASSERT_TRUE(terminal.restoreOriginal());
+  }
 }
 
 TEST_F(OnTerminal, BackgroundJobRunsThroughWithoutTouchingTheTerminal) {
   writeFileBytes(dir.file("in.tga"), heightImage(kWidth, kHeight));
   // A whole line waiting: readable even without single-key reading, and reading it from the
   // background would stop the job.
-  ASSERT_EQ(write(master, "\033\n", 2), 2);
-  start({"in.tga", "out.tga"}, true);
+  ASSERT_EQ(write(terminal.master(), "\033\n", 2), 2);
+  start({"in.tga", "out.tga"}, {true, 0, false});
   const int status = finish();
   ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << shown;
   EXPECT_EQ(WEXITSTATUS(status), 0) << "99: the job was stopped\n" << shown;
   EXPECT_NE(shown.find("finished."), std::string::npos) << shown;
   EXPECT_EQ(readFileBytes(dir.file("out.tga")).size(), bytesWithPictureRows(kHeight));
-  EXPECT_TRUE(settingsAsOriginal());
+  EXPECT_TRUE(terminal.settingsAsOriginal());
+}
+
+// /VInc and /Double build the same row at twice the width, from the same draws: /Double writes
+// it (twice), /VInc packs each pair of its pixels, rounding down, before anything is written. So
+// every pixel of a /VInc picture is the mean of two neighbours in the /Double one, also under
+// /CutOff (an even strip width keeps the two windows aligned) and in true colour. This holds
+// only when the stages run in their order: the widened strip and depths, the linking, then the
+// packing.
+TEST(RowLoopEndToEnd, VIncPacksTheRowThatDoubleWrites) {
+  std::vector<std::vector<uint8_t>> rows(40, std::vector<uint8_t>(120));
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      rows[static_cast<size_t>(y)][static_cast<size_t>(x)] =
+          static_cast<uint8_t>(x > 40 && x < 60 && y > 10 ? 255 : x * 255 / 120);
+    }
+  }
+  const std::vector<std::vector<std::string>> runs = {
+      {},
+      {"/CutOff"},
+      {"/PatT:4", "/CutOff"},
+      {"/PPos:1", "/Hidden", "/NoRD"},
+  };
+  for (const auto& extra : runs) {
+    std::string what;
+    for (const auto& option : extra) what += option + " ";
+    std::vector<std::string> common = {"/Rand:9", "/FocP:0"};
+    common.insert(common.end(), extra.begin(), extra.end());
+    std::vector<std::string> vinc = common;
+    vinc.push_back("/VInc");
+    std::vector<std::string> twice = common;
+    twice.push_back("/Double");
+    const HeightRun packed = runOnHeightImage(greyTga(rows), vinc);
+    const HeightRun doubled = runOnHeightImage(greyTga(rows), twice);
+    ASSERT_EQ(packed.result.exitStatus, 0) << what << packed.result.err;
+    ASSERT_EQ(doubled.result.exitStatus, 0) << what << doubled.result.err;
+    ASSERT_TRUE(packed.image.valid && doubled.image.valid) << what;
+    ASSERT_EQ(doubled.image.width, 2 * packed.image.width) << what;
+    ASSERT_EQ(doubled.image.height, 2 * packed.image.height) << what;
+    const int channels = packed.image.pixelDepth / 8;
+    ASSERT_EQ(packed.image.data.size(),
+              static_cast<size_t>(packed.image.width * packed.image.height * channels))
+        << what;
+    ASSERT_EQ(doubled.image.data.size(), 4 * packed.image.data.size()) << what;
+    for (int y = 0; y < packed.image.height; ++y) {
+      for (int x = 0; x < packed.image.width; ++x) {
+        for (int c = 0; c < channels; ++c) {
+          const int mean =
+              (doubled.image.byteAt(2 * x, 2 * y, c) + doubled.image.byteAt(2 * x + 1, 2 * y, c)) /
+              2;
+          ASSERT_EQ(packed.image.byteAt(x, y, c), mean)
+              << what << "pixel " << x << " row " << y << " channel " << c;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
