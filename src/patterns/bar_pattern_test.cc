@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/random_draws.h"
+
 namespace {
 
 // The pixels as a string, '#' for black and '.' for white; anything else shows as '?'.
@@ -28,14 +30,6 @@ std::string pictureOfRuns(int32_t w, const std::vector<std::pair<int, int>>& run
   return picture;
 }
 
-// How many draws took the generator from `before` to `after` (up to a limit).
-int drawsBetween(RandomState before, const RandomState& after) {
-  for (int count = 0; count < 100000; ++count) {
-    if (before.state == after.state) return count;
-    nextRandom(before);
-  }
-  return -1;
-}
 
 TEST(BarPattern, SeededFirstStripOfTheDefaultRun) {
   RandomState random;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/random_draws.h"
+
 namespace {
 
 const Colour defaultTopFore{255, 248, 0};
@@ -37,13 +39,26 @@ PatternState oneDisc(int32_t radius, int32_t centreX, int32_t centreY, int32_t c
   return state;
 }
 
-int drawsBetween(RandomState before, const RandomState& after) {
-  for (int count = 0; count < 100000; ++count) {
-    if (before.state == after.state) return count;
-    nextRandom(before);
-  }
-  return -1;
+// The same with two discs, the second later in the table.
+PatternState twoDiscs(int32_t radius, const std::array<int32_t, 3>& first,
+                      const std::array<int32_t, 3>& second) {
+  PatternState state = oneDisc(radius, first[0], first[1], first[2]);
+  state[2] = 7;
+  state[6] = second[0];
+  state[7] = second[1];
+  state[8] = second[2];
+  return state;
 }
+
+// Row `row` of a strip of 68 pixels drawn from the state, under the default top colours.
+std::vector<uint8_t> drawnRow(PatternState& state, int32_t hard, int32_t row) {
+  RandomState random;
+  seedRandom(random, 1);
+  std::vector<uint8_t> buffer(68 * 3);
+  discPatternRow(buffer.data(), 68, row, state, hard, 45, defaultTopFore, defaultTopBack, random);
+  return buffer;
+}
+
 
 TEST(DiscPatterns, InsideDiscGivesTheRowsOfARadius3Disc) {
   const int expected[] = {1, 5, 5, 7, 5, 5, 1};
@@ -59,12 +74,24 @@ TEST(DiscPatterns, InsideDiscGivesTheRowsOfARadius3Disc) {
   EXPECT_FALSE(insideDisc(60000, 1, 60000));
 }
 
-TEST(DiscPatterns, SeededFirstHardStrip) {
+// The first row of a run with /Rand:1, the default density and a strip of 68 pixels.
+struct FirstRow {
+  PatternState state{};
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(68 * 3, 7);
+};
+FirstRow seededFirstRow(int32_t hard) {
   RandomState random;
   seedRandom(random, 1);
-  PatternState state{};
-  std::vector<uint8_t> buffer(68 * 3, 7);
-  discPatternRow(buffer.data(), 68, 0, state, 1, 45, defaultTopFore, defaultTopBack, random);
+  FirstRow row;
+  discPatternRow(row.buffer.data(), 68, 0, row.state, hard, 45, defaultTopFore, defaultTopBack,
+                 random);
+  return row;
+}
+
+TEST(DiscPatterns, SeededFirstHardStrip) {
+  const FirstRow first = seededFirstRow(1);
+  const PatternState& state = first.state;
+  const std::vector<uint8_t>& buffer = first.buffer;
   EXPECT_EQ(state[0], 3);
   EXPECT_EQ(state[2], 44);
   // The disc at row -3 ends on row 0 and was placed anew with its top on row 0; the others stay.
@@ -86,11 +113,7 @@ TEST(DiscPatterns, SeededFirstHardStrip) {
 }
 
 TEST(DiscPatterns, SeededFirstSoftStrip) {
-  RandomState random;
-  seedRandom(random, 1);
-  PatternState state{};
-  std::vector<uint8_t> buffer(68 * 3, 7);
-  discPatternRow(buffer.data(), 68, 0, state, 0, 45, defaultTopFore, defaultTopBack, random);
+  const PatternState state = seededFirstRow(0).state;
   EXPECT_EQ(state[0], 18);
   EXPECT_EQ(state[2], 42);
   // None of these ends on row 0, so the set-up's values are still there.
@@ -162,6 +185,9 @@ TEST(DiscPatterns, HardDiscsWrapAroundTheStripEnds) {
       {10, 66, picture({63, 64, 65, 66, 67, 0, 1})},
       {9, 66, picture({64, 65, 66, 67, 0})},
       {10, 30, picture({27, 28, 29, 30, 31, 32, 33})},
+      // The copy to the right counts only for x > w - r, so at centre 0 pixel 65, three
+      // columns away across the end, stays uncovered.
+      {10, 0, picture({66, 67, 0, 1, 2, 3})},
   };
   for (const Case& c : cases) {
     RandomState random;
@@ -177,20 +203,75 @@ TEST(DiscPatterns, HardDiscsWrapAroundTheStripEnds) {
 }
 
 TEST(DiscPatterns, LaterHardDiscsPaintOverEarlierOnes) {
-  RandomState random;
-  seedRandom(random, 1);
-  PatternState state{};
-  state[0] = 3;
-  state[2] = 7;
   // A white disc at column 20, then a black one at 22 over its right side.
-  const int32_t discs[] = {20, 5, 0, 22, 5, 1};
-  for (size_t f = 0; f < 6; ++f) state[3 + f] = discs[f];
-  std::vector<uint8_t> buffer(68 * 3);
-  discPatternRow(buffer.data(), 68, 5, state, 1, 45, defaultTopFore, defaultTopBack, random);
+  PatternState state = twoDiscs(3, {20, 5, 0}, {22, 5, 1});
+  const std::vector<uint8_t> buffer = drawnRow(state, 1, 5);
   EXPECT_EQ(pixelAt(buffer, 18), (Rgb{255, 255, 255}));
   EXPECT_EQ(pixelAt(buffer, 19), (Rgb{0, 0, 0}));
   EXPECT_EQ(pixelAt(buffer, 25), (Rgb{0, 0, 0}));
   EXPECT_EQ(pixelAt(buffer, 26), (Rgb{90, 60, 255}));
+}
+
+// Across the strip's ends as well: where a disc and the copy of another overlap, the disc later
+// in the table wins, whichever of the two places covers the pixel.
+TEST(DiscPatterns, LaterHardDiscsWinAcrossTheStripEnds) {
+  struct Case {
+    int32_t firstX, firstCode, secondX, secondCode;
+    Rgb pixel67, pixel0;
+  };
+  const Rgb white{255, 255, 255};
+  const Rgb black{0, 0, 0};
+  const Case cases[] = {
+      // Pixel 67: the white disc itself and the black one's right copy; pixel 0: the white
+      // disc's left copy and the black disc itself.
+      {66, 0, 1, 1, black, black},
+      {1, 1, 66, 0, white, white},
+  };
+  for (const Case& c : cases) {
+    PatternState state = twoDiscs(3, {c.firstX, 5, c.firstCode}, {c.secondX, 5, c.secondCode});
+    const std::vector<uint8_t> buffer = drawnRow(state, 1, 5);
+    EXPECT_EQ(pixelAt(buffer, 67), c.pixel67) << "first disc at " << c.firstX;
+    EXPECT_EQ(pixelAt(buffer, 0), c.pixel0) << "first disc at " << c.firstX;
+  }
+}
+
+// A disc whose last row is reached takes the column from the first draw and the colour from the
+// second (modulo 4 for hard discs, 6 for soft ones), and its centre one radius below the row.
+TEST(DiscPatterns, DiscsArePlacedAnewColumnThenColour) {
+  struct Case {
+    int32_t hard, radius, centreY;
+    uint32_t seed;
+    std::array<int32_t, 3> placed;  // centre x, centre y, colour code
+  };
+  const Case cases[] = {
+      // Seed 1 draws 16838 (column 42) and 5758 (5758 % 4 = 2).
+      {1, 3, 7, 1, {42, 13, 2}},
+      // Seed 2 draws 908 (column 24) and 22817 (22817 % 6 = 5, foreground).
+      {0, 18, -8, 2, {24, 28, 2}},
+      // Seed 14 draws 6360 (column 36) and 30912 (30912 % 6 = 0, white).
+      {0, 18, -8, 14, {36, 28, 0}},
+  };
+  for (const Case& c : cases) {
+    RandomState random;
+    seedRandom(random, c.seed);
+    PatternState state = oneDisc(c.radius, 30, c.centreY, 1);
+    std::vector<uint8_t> buffer(68 * 3);
+    discPatternRow(buffer.data(), 68, 10, state, c.hard, 45, defaultTopFore, defaultTopBack,
+                   random);
+    EXPECT_EQ((std::array<int32_t, 3>{state[3], state[4], state[5]}), c.placed)
+        << "hard " << c.hard << " seed " << c.seed;
+  }
+}
+
+// Soft discs blend in table order: a black disc over a white one at the same place.
+TEST(DiscPatterns, LaterSoftDiscsBlendOverEarlierOnes) {
+  PatternState state = twoDiscs(18, {30, 5, 0}, {30, 5, 1});
+  const std::vector<uint8_t> buffer = drawnRow(state, 0, 5);
+  EXPECT_EQ(pixelAt(buffer, 30), (Rgb{0, 0, 0}));
+  // Weight 0.25 nine columns out: white makes (131, 108, 255), black then (98, 81, 191); the
+  // other order would give (114, 97, 207).
+  EXPECT_EQ(pixelAt(buffer, 39), (Rgb{98, 81, 191})) << show(pixelAt(buffer, 39));
+  EXPECT_EQ(pixelAt(buffer, 21), (Rgb{98, 81, 191})) << show(pixelAt(buffer, 21));
 }
 
 TEST(DiscPatterns, SoftDiscBlendValues) {

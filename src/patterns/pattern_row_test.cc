@@ -59,6 +59,17 @@ TEST(ColourRamps, NegativeProductsTruncateTowardZero) {
   EXPECT_EQ(state.rowBack, (Colour{0, 999, 0}));
 }
 
+TEST(ColourRamps, PositiveHalvesRoundUp) {
+  // At pos 50: 3 * 50 + 50 = 200 gives 2 (a half rounded up); -3 * 50 + 50 = -100 gives -1.
+  RunState state;
+  state.heightImage.height = 100;
+  state.foreDelta = {3, -3, 1};
+  state.backDelta = {1, 2, -1};
+  updateColourRamps(state, 50);
+  EXPECT_EQ(state.rowFore, (Colour{2, -1, 1}));
+  EXPECT_EQ(state.rowBack, (Colour{1, 1, 0}));
+}
+
 TEST(DiscColour, CodesGiveWhiteBlackForeOrBack) {
   const Colour fore{1, 2, 3};
   const Colour back{4, 5, 6};

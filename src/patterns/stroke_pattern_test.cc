@@ -85,12 +85,23 @@ TEST(StrokePattern, UnknownTonesLeaveThePixel) {
   }
 }
 
-TEST(StrokePattern, SeededFirstStripOfARun) {
+// Row 0 of a strip of 68 pixels under the default top background, from a fresh seed.
+struct FirstRow {
   RandomState random;
-  seedRandom(random, 1);
   PatternState state{};
-  std::vector<uint8_t> buffer(68 * 3, 7);
-  strokePatternRow(buffer.data(), 68, 0, state, defaultTopBack, random);
+  std::vector<uint8_t> buffer = std::vector<uint8_t>(68 * 3, 7);
+};
+FirstRow seededFirstRow(uint32_t seed) {
+  FirstRow row;
+  seedRandom(row.random, seed);
+  strokePatternRow(row.buffer.data(), 68, 0, row.state, defaultTopBack, row.random);
+  return row;
+}
+
+TEST(StrokePattern, SeededFirstStripOfARun) {
+  const FirstRow first = seededFirstRow(1);
+  const PatternState& state = first.state;
+  const std::vector<uint8_t>& buffer = first.buffer;
   const ToneColours table = makeToneColours(defaultTopBack);
   const std::vector<int> tones{4, 1, 1, 1, 4, 0, 0, 4, 4, 3, 4, 3, 2, 1, 3, 1};
   for (size_t x = 0; x < tones.size(); ++x) {
@@ -149,13 +160,80 @@ TEST(StrokePattern, StrokesMoveOrArePlacedAnew) {
   }
 }
 
+// With h 2 (w 200) a moving stroke keeps the velocity of its placement, so row 0 shows the
+// set-up's draws: start, tone, then velocity. Seed 1 places the first three strokes at 38
+// (tone 4, -1), 115 (tone 1, +1) and 10 (tone 1, -1); none is old enough to be placed anew.
+TEST(StrokePattern, SetUpVelocityCarriesTheFirstMove) {
+  RandomState random;
+  seedRandom(random, 1);
+  PatternState state{};
+  std::vector<uint8_t> buffer(200 * 3);
+  strokePatternRow(buffer.data(), 200, 0, state, defaultTopBack, random);
+  const std::array<std::array<int32_t, 3>, 3> moved{{{37, 9, -1}, {116, 6, 1}, {9, 6, -1}}};
+  for (size_t i = 0; i < moved.size(); ++i) {
+    EXPECT_EQ((std::array<int32_t, 3>{state[3 * i], state[3 * i + 1], state[3 * i + 2]}),
+              moved[i])
+        << "stroke " << i;
+  }
+}
+
+// The draws of one stroke's update, in order: A, then for a new placement B and either k (a
+// copy) or a column and a tone; for a move, a velocity when h divides 9. Stroke 0 updates first,
+// so its draws are the first of the seed; strokes 1 to 69 hold start 100 + k, tone k % 5 (age
+// 3) and velocity k % 3 - 1, so a copy shows which stroke it came from.
+TEST(StrokePattern, UpdateDrawsComeInOrder) {
+  struct Case {
+    const char* what;
+    int32_t w;
+    uint32_t seed;
+    int32_t toneAge, velocity;         // stroke 0 before the row; its start is 10
+    std::array<int32_t, 3> after;      // start, toneAge, velocity
+  };
+  const Case cases[] = {
+      // Seed 2 draws 908, 22817, 10239: A 0 with age 2 > s * h = 1, B 1, k 19.
+      {"A 0, old enough: B 1 copies k 19", 68, 2, 13, 0, {119, 4, 0}},
+      // Seed 14 draws 6360, 30912, 11748, 23232: A 0, B 0, column 52, tone 6 -> 1, velocity kept.
+      {"A 0, B 0: a random place", 68, 14, 13, 0, {52, 1, 0}},
+      // Seed 3 draws 17747, 7107: A 3, so it moves with velocity 7107 % 3 - 1 = -1.
+      {"A 3: moves with a new velocity", 68, 3, 13, 0, {9, 18, -1}},
+      // Seed 2: A 0, but age 1 is not above s * h = 1; velocity 22817 % 3 - 1 = +1.
+      {"A 0, too young: moves", 68, 2, 8, 0, {11, 13, 1}},
+      // Seed 1 draws 16838, 5758, 10113: age 21 places it whatever A is; B 2, k 33.
+      {"age 21: copies k 33", 68, 1, 108, 0, {133, 3, -1}},
+      // Seed 3: A 3 and age 20, not above 20: it still moves.
+      {"age 20: moves", 68, 3, 103, 0, {9, 108, -1}},
+      // w 310: s 5, h 3, d 2. Seed 2: A 0 but young; h divides 9: (22817 % 3 - 1) * 2 = 2.
+      {"h 3: a new velocity times d", 310, 2, 13, 0, {12, 18, 2}},
+      // w 200: s 3, h 2. No velocity draw; the stroke keeps +1.
+      {"h 2: keeps its velocity", 200, 2, 13, 1, {11, 18, 1}},
+      // w 310, seed 8 draws 3634, 26864, 10994, 18073: age 21; B 26864 % 8 = 0; column 144,
+      // tone 18073 % 7 = 6 -> 1.
+      {"d 2, B 0 of 8: a random place", 310, 8, 108, 0, {144, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    PatternState state{};
+    for (size_t k = 1; k < 70; ++k) {
+      state[3 * k] = static_cast<int32_t>(100 + k);
+      state[3 * k + 1] = static_cast<int32_t>(k % 5 + 15);
+      state[3 * k + 2] = static_cast<int32_t>(k % 3) - 1;
+    }
+    state[0] = 10;
+    state[1] = c.toneAge;
+    state[2] = c.velocity;
+    RandomState random;
+    seedRandom(random, c.seed);
+    std::vector<uint8_t> buffer(static_cast<size_t>(c.w) * 3);
+    strokePatternRow(buffer.data(), c.w, 1, state, defaultTopBack, random);
+    EXPECT_EQ((std::array<int32_t, 3>{state[0], state[1], state[2]}), c.after) << c.what;
+  }
+}
+
 TEST(StrokePattern, PaintsTheBackgroundUnderTheStrokes) {
   // With every stroke on pixel 0 of a wide strip, the rest keeps the background tone.
-  RandomState random;
-  seedRandom(random, 3);
-  PatternState state{};
-  std::vector<uint8_t> buffer(68 * 3, 7);
-  strokePatternRow(buffer.data(), 68, 0, state, defaultTopBack, random);
+  FirstRow first = seededFirstRow(3);
+  RandomState& random = first.random;
+  PatternState& state = first.state;
+  std::vector<uint8_t>& buffer = first.buffer;
   for (size_t i = 0; i < 210; i += 3) {
     state[i] = 0;
     state[i + 1] = 1;  // white, age 0
