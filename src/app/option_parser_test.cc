@@ -9,6 +9,7 @@
 
 #include "app/option_slots.h"
 #include "support/captured_file.h"
+#include "support/command_line_text.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ ParseResult parse(const std::vector<std::string>& args) {
                                argv.data(), err.file());
   result.err = err.text();
   return result;
-}
-
-std::string describe(const std::vector<std::string>& args) {
-  std::string text;
-  for (const std::string& a : args) text += "[" + a + "] ";
-  return text;
 }
 
 struct ParseCase {
@@ -105,14 +100,14 @@ const ParseCase kParseCases[] = {
 TEST(OptionParser, FillsSlotsFromArguments) {
   for (const ParseCase& c : kParseCases) {
     const ParseResult result = parse(c.args);
-    ASSERT_EQ(result.slots.size(), static_cast<size_t>(kSlotCount)) << describe(c.args);
-    EXPECT_EQ(result.status, c.status) << describe(c.args);
-    EXPECT_EQ(result.err, c.err) << describe(c.args);
+    ASSERT_EQ(result.slots.size(), static_cast<size_t>(kSlotCount)) << describeArgs(c.args);
+    EXPECT_EQ(result.status, c.status) << describeArgs(c.args);
+    EXPECT_EQ(result.err, c.err) << describeArgs(c.args);
     for (int slot = 0; slot < kSlotCount; ++slot) {
       const auto expected = c.filled.find(slot);
       EXPECT_EQ(result.slots[static_cast<size_t>(slot)],
                 expected == c.filled.end() ? std::string() : expected->second)
-          << describe(c.args) << " slot " << slot;
+          << describeArgs(c.args) << " slot " << slot;
     }
   }
 }

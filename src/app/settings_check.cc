@@ -35,7 +35,15 @@ void outputGeometry(const RunSettings& settings, int32_t heightWidth, int32_t he
 int checkPatternGeometry(const RunSettings& settings, int32_t heightWidth, int32_t heightHeight,
                          std::FILE* err) {
   int status = 0;
-  if (settings.patternWidth < kMinPatternWidth) {
+  if (settings.patternType == 0 && settings.stretchAdjustWidth == 1 &&
+      settings.patternWidth < kMinPatternWidth) {
+    // The strip took the pattern image's width, so /PSiz: is not where it came from.
+    std::fprintf(err,
+                 "ERROR: /Stret:P gives a pattern width of %i pixels (the width of the pattern "
+                 "image): it must be at least %i pixels.\n",
+                 settings.patternWidth, kMinPatternWidth);
+    status = 1;
+  } else if (settings.patternWidth < kMinPatternWidth) {
     std::fprintf(err,
                  "ERROR: /PSiz: gives a pattern width of %i pixels: it must be at least %i "
                  "pixels.\n",

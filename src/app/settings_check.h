@@ -24,8 +24,8 @@ void outputGeometry(const RunSettings& settings, int32_t heightWidth, int32_t he
                     int64_t& width, int64_t& height);
 
 // Refuses what is only known once the pattern width is final (after the stripe conversion and
-// the pattern image's adjustment): a strip below 6 pixels, a type 6 strip below 20 pixels, and
-// an output wider or taller than 65535 pixels. Returns 0, or 1 after an "ERROR: " line on err for
-// each value refused.
+// the pattern image's adjustment): a strip below 6 pixels (naming /Stret:P when the strip took
+// the pattern image's width), a type 6 strip below 20 pixels, and an output wider or taller than
+// 65535 pixels. Returns 0, or 1 after an "ERROR: " line on err for each value refused.
 int checkPatternGeometry(const RunSettings& settings, int32_t heightWidth, int32_t heightHeight,
                          std::FILE* err);

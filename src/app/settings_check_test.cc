@@ -149,3 +149,34 @@ TEST(SettingsCheck, RefusesNarrowStripsAndHugeOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under /Stret:P the strip takes the pattern image's width, so that is the option to name.
+TEST(SettingsCheck, NamesTheOptionThatGaveTheNarrowWidth) {
+  struct Case {
+    const char* what;
+    int32_t patternType, stretchAdjustWidth, patternWidth;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"image width via P", 0, 1, 4,
+       "ERROR: /Stret:P gives a pattern width of 4 pixels (the width of the pattern image): it "
+       "must be at least 6 pixels.\n"},
+      {"image, width from /PSiz:", 0, 0, 5,
+       "ERROR: /PSiz: gives a pattern width of 5 pixels: it must be at least 6 pixels.\n"},
+      {"image width 6 via P", 0, 1, 6, ""},
+  };
+  for (const Case& c : cases) {
+    RunSettings settings;
+    settings.patternType = c.patternType;
+    settings.stretchAdjustWidth = c.stretchAdjustWidth;
+    settings.patternWidth = c.patternWidth;
+    CapturedFile err;
+    EXPECT_EQ(checkPatternGeometry(settings, 640, 480, err.file()), c.err.empty() ? 0 : 1)
+        << c.what;
+    EXPECT_EQ(err.text(), c.err) << c.what;
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 
 #include "app/option_slots.h"
 #include "support/captured_file.h"
+#include "support/command_line_text.h"
 #include "support/run_program.h"
 
 namespace {
@@ -44,6 +45,7 @@ TEST(Banner, FirstLineCarriesNameAndVersion) {
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+  EXPECT_EQ(text, expectedBanner("STEREO"));
 }
 
 TEST(Usage, ConditionFollowsStatusNamesAndHelp) {
@@ -67,35 +69,13 @@ TEST(Usage, ConditionFollowsStatusNamesAndHelp) {
   }
 }
 
-const char kUsageScreen[] =
-    "USAGE: STEREO input[.tga] output[.tga] /options [/?]\n"
-    "  /PatT:n [ 1]  pattern type (1,2,3,4,5,6,7 or tga filename)\n"
-    "  /PSiz:n [P68] pattern width (/PSiz:P# in pixels, /PSiz:S# in stripes)\n"
-    "  /PUse:n [24]  usage percentage of pattern\n"
-    "  /PPos:n [ 2]  pattern position (1=left, 2=center, 3=right)\n"
-    "  /Dens:n [45]  set % of black pixels (p-type 1&5) set # of dots (p-type 6&7)\n"
-    "  /Rand:n [ 0]  set random seed (0=random)\n"
-    "  /FocP:n [ 1]  focus points (0=none, 1=top of image; 2=in image)\n"
-    "  /TopF:n [255248000] top foreground color for p-type 5&6&7 (rrrgggbbb)\n"
-    "  /BotF:n [255090140] bottom foreground color for p-type 5&6&7 (rrrgggbbb)\n"
-    "  /TopB:n [090060255] top background color for p-type 3&5&6&7 (rrrgggbbb)\n"
-    "  /BotB:n [000140095] bottom background color for p-type 3&5&6&7 (rrrgggbbb)\n"
-    "  /Stret:n [A]  stretch pattern image: A)utomatic,X,Y,Z,keep R)atio,adj. P)Siz\n"
-    "  /NoRD         no Random Dots; insert parts of pattern insted\n"
-    "  /TrueOut      force output image to TARGA type 3 (true color)\n"
-    "  /VInc         virtually increase Resolution (for more depth planes)\n"
-    "  /Inv          reverse elevations (invert the input image)\n"
-    "  /CutOff       cut output image to the size of the input image\n"
-    "  /Hidden       enable hidden surface checking (don't know if it helps)\n"
-    "  /Double       double output image resolution (for better 3D effect)\n";
-
 TEST(Usage, PrintsMissingNameErrorsAndTheScreen) {
   struct Case {
     std::map<int, std::string> filled;
     std::string out;
     std::string err;
   };
-  const std::string screen = kUsageScreen;
+  const std::string screen = expectedUsageScreen("STEREO");
   const Case cases[] = {
       {{{kSlotInput, "in"}}, "\n" + screen, "ERROR: missing output filename.\n"},
       {{}, "\n" + screen, "ERROR: missing input and output filename.\n"},

@@ -7,48 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/command_line_text.h"
 #include "support/run_program.h"
 #include "support/tga_builder.h"
 
 namespace {
 
-std::string banner(const std::string& name) {
-  return name +
-         " V2.0 - single image stereogram generator\n"
-         "Turns a TGA height map into a stereogram; free software, without warranty.\n";
-}
-
-std::string usageScreen(const std::string& name) {
-  return "USAGE: " + name +
-         " input[.tga] output[.tga] /options [/?]\n"
-         "  /PatT:n [ 1]  pattern type (1,2,3,4,5,6,7 or tga filename)\n"
-         "  /PSiz:n [P68] pattern width (/PSiz:P# in pixels, /PSiz:S# in stripes)\n"
-         "  /PUse:n [24]  usage percentage of pattern\n"
-         "  /PPos:n [ 2]  pattern position (1=left, 2=center, 3=right)\n"
-         "  /Dens:n [45]  set % of black pixels (p-type 1&5) set # of dots (p-type 6&7)\n"
-         "  /Rand:n [ 0]  set random seed (0=random)\n"
-         "  /FocP:n [ 1]  focus points (0=none, 1=top of image; 2=in image)\n"
-         "  /TopF:n [255248000] top foreground color for p-type 5&6&7 (rrrgggbbb)\n"
-         "  /BotF:n [255090140] bottom foreground color for p-type 5&6&7 (rrrgggbbb)\n"
-         "  /TopB:n [090060255] top background color for p-type 3&5&6&7 (rrrgggbbb)\n"
-         "  /BotB:n [000140095] bottom background color for p-type 3&5&6&7 (rrrgggbbb)\n"
-         "  /Stret:n [A]  stretch pattern image: A)utomatic,X,Y,Z,keep R)atio,adj. P)Siz\n"
-         "  /NoRD         no Random Dots; insert parts of pattern insted\n"
-         "  /TrueOut      force output image to TARGA type 3 (true color)\n"
-         "  /VInc         virtually increase Resolution (for more depth planes)\n"
-         "  /Inv          reverse elevations (invert the input image)\n"
-         "  /CutOff       cut output image to the size of the input image\n"
-         "  /Hidden       enable hidden surface checking (don't know if it helps)\n"
-         "  /Double       double output image resolution (for better 3D effect)\n";
-}
-
 const std::string kProgram = "STEREOGRAM";
-
-std::string describe(const std::vector<std::string>& args) {
-  std::string text;
-  for (const std::string& a : args) text += "[" + a + "] ";
-  return text;
-}
 
 // A grey height map: a raised square in the middle of a flat field.
 std::string heightMap(int width, int height) {
@@ -62,14 +27,26 @@ std::string heightMap(int width, int height) {
   return greyTga(rows);
 }
 
+// A true-colour pattern image with a different colour in every pixel.
+std::string patternImage(int width, int height) {
+  TgaLayout layout;
+  layout.imageType = 2;
+  layout.pixelDepth = 24;
+  layout.width = static_cast<uint16_t>(width);
+  layout.height = static_cast<uint16_t>(height);
+  for (int i = 0; i < width * height * 3; ++i) layout.pixels.push_back(static_cast<uint8_t>(i * 7));
+  return buildTga(layout);
+}
+
 TEST(Cli, HelpShowsTheUsageScreenOnly) {
   TempDir dir;
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"/?"}, {"-h"}, {"-?", "in.tga", "out.tga"}, {"/PatT:5", "/PSiz:P9", "/?"}}) {
     const ProgramResult result = runProgram(args, dir.path());
-    EXPECT_EQ(result.exitStatus, 1) << describe(args);
-    EXPECT_EQ(result.out, banner(kProgram) + usageScreen(kProgram)) << describe(args);
-    EXPECT_EQ(result.err, "") << describe(args);
+    EXPECT_EQ(result.exitStatus, 1) << describeArgs(args);
+    EXPECT_EQ(result.out, expectedBanner(kProgram) + expectedUsageScreen(kProgram))
+        << describeArgs(args);
+    EXPECT_EQ(result.err, "") << describeArgs(args);
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
@@ -77,9 +54,9 @@ TEST(Cli, HelpShowsTheUsageScreenOnly) {
 TEST(Cli, NameComesFromTheProgramPath) {
   TempDir dir;
   const ProgramResult dos = runProgram({"/?"}, dir.path(), "", true, "C:\\TOOLS\\my.stereo.exe");
-  EXPECT_EQ(dos.out, banner("MY.STEREO") + usageScreen("MY.STEREO"));
+  EXPECT_EQ(dos.out, expectedBanner("MY.STEREO") + expectedUsageScreen("MY.STEREO"));
   const ProgramResult relative = runProgram({"/?"}, dir.path(), "", true, "./build/sirds");
-  EXPECT_EQ(relative.out, banner("SIRDS") + usageScreen("SIRDS"));
+  EXPECT_EQ(relative.out, expectedBanner("SIRDS") + expectedUsageScreen("SIRDS"));
 }
 
 TEST(Cli, MissingNamesAndRefusedArguments) {
@@ -102,10 +79,11 @@ TEST(Cli, MissingNamesAndRefusedArguments) {
   TempDir dir;
   for (const Case& c : cases) {
     const ProgramResult result = runProgram(c.args, dir.path());
-    EXPECT_EQ(result.exitStatus, 1) << describe(c.args);
-    EXPECT_EQ(result.err, c.err) << describe(c.args);
-    EXPECT_EQ(result.out, banner(kProgram) + (c.emptyLine ? "\n" : "") + usageScreen(kProgram))
-        << describe(c.args);
+    EXPECT_EQ(result.exitStatus, 1) << describeArgs(c.args);
+    EXPECT_EQ(result.err, c.err) << describeArgs(c.args);
+    EXPECT_EQ(result.out,
+              expectedBanner(kProgram) + (c.emptyLine ? "\n" : "") + expectedUsageScreen(kProgram))
+        << describeArgs(c.args);
   }
 }
 
@@ -132,6 +110,10 @@ TEST(Cli, RefusesValuesBeforeTheOutputExists) {
        "ERROR: /PSiz: gives a pattern width of 4 pixels: it must be at least 6 pixels.\n"},
       {{"/PatT:6", "/PSiz:P19"},
        "ERROR: /PatT:6 needs a pattern width of at least 20 pixels (/PSiz: gives 19 pixels).\n"},
+      // The strip takes the width of the 4-pixel pattern image.
+      {{"/PatT:tiny.tga", "/Stret:P"},
+       "ERROR: /Stret:P gives a pattern width of 4 pixels (the width of the pattern image): it "
+       "must be at least 6 pixels.\n"},
       {{"/PSiz:P65496"},
        "ERROR: The output would be 65536 pixels wide: at most 65535 are possible (reduce /PSiz: "
        "or leave out /Double).\n"},
@@ -144,17 +126,19 @@ TEST(Cli, RefusesValuesBeforeTheOutputExists) {
   };
   TempDir dir;
   writeFileBytes(dir.file("in.tga"), heightMap(40, 30));
+  writeFileBytes(dir.file("tiny.tga"), patternImage(4, 4));
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
     args.push_back("in.tga");
     args.push_back("out");
     const ProgramResult result = runProgram(args, dir.path());
-    EXPECT_EQ(result.exitStatus, 1) << describe(args);
-    EXPECT_EQ(result.err, c.err) << describe(args);
+    EXPECT_EQ(result.exitStatus, 1) << describeArgs(args);
+    EXPECT_EQ(result.err, c.err) << describeArgs(args);
     // Nothing but the banner and the reader's progress text, which it wipes again.
-    EXPECT_EQ(result.out.rfind(banner(kProgram), 0), 0u) << describe(args) << result.out;
-    EXPECT_EQ(result.out.find("WARNING"), std::string::npos) << describe(args) << result.out;
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out.TGA"))) << describe(args);
+    EXPECT_EQ(result.out.rfind(expectedBanner(kProgram), 0), 0u)
+        << describeArgs(args) << result.out;
+    EXPECT_EQ(result.out.find("WARNING"), std::string::npos) << describeArgs(args) << result.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.TGA"))) << describeArgs(args);
   }
 }
 
@@ -190,9 +174,47 @@ TEST(Cli, ReportsAMissingInputFile) {
   TempDir dir;
   const ProgramResult result = runProgram({"nothing", "out"}, dir.path());
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_NE(result.err.find("ERROR: "), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("nothing.TGA"), std::string::npos) << result.err;
+  EXPECT_EQ(result.err, "ERROR: Can't open input file 'nothing.TGA'.\n");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.TGA")));
+}
+
+// The pattern image's name gets ".TGA" only when it does not open as typed, a /PatT: value
+// outside 1 to 7 names a file, and a pattern image that cannot be read ends the run before the
+// output exists.
+TEST(Cli, FindsThePatternImageByItsName) {
+  struct Case {
+    std::string patT;
+    int exitStatus;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"/PatT:PAT", 0, ""},    // PAT.TGA
+      {"/PatT:plain", 0, ""},  // the file "plain", which has no extension
+      {"/PatT:nopat", 1, "ERROR: Can't open input file 'nopat.TGA'.\n"},
+      {"/PatT:9", 1, "ERROR: Can't open input file '9.TGA'.\n"},
+      {"/PatT:0", 1, "ERROR: Can't open input file '0.TGA'.\n"},
+  };
+  TempDir dir;
+  writeFileBytes(dir.file("in.tga"), heightMap(40, 30));
+  writeFileBytes(dir.file("PAT.TGA"), patternImage(20, 20));
+  writeFileBytes(dir.file("plain"), patternImage(20, 20));
+  for (const Case& c : cases) {
+    const std::vector<std::string> args = {c.patT, "/Rand:1", "in.tga", "out"};
+    const ProgramResult result = runProgram(args, dir.path());
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << describeArgs(args) << result.err;
+    EXPECT_EQ(result.err, c.err) << describeArgs(args);
+    const std::string written = readFileBytes(dir.file("out.TGA"));
+    if (c.exitStatus == 0) {
+      const WrittenTga image = parseWrittenTga(written);
+      EXPECT_TRUE(image.valid) << describeArgs(args);
+      EXPECT_EQ(image.imageType, 2) << describeArgs(args);
+      EXPECT_EQ(image.width, 108) << describeArgs(args);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir.file("out.TGA"))) << describeArgs(args);
+      EXPECT_EQ(result.out.find("finished."), std::string::npos) << describeArgs(args);
+    }
+    std::filesystem::remove(dir.file("out.TGA"));
+  }
 }
 
 // Runs that get as far as the row loop.
@@ -213,6 +235,7 @@ TEST(CliRun, FinishesWithGreyOrTrueColourOutput) {
       {{"/PatT:2"}, 3, 108, 31, ""},
       {{"/PatT:4"}, 2, 108, 31, ""},
       {{"/PSiz:S4"}, 3, 50, 31, ""},  // 40 pixels in 4 stripes: a strip of 10
+      {{"/PSiz:S6"}, 3, 47, 31, ""},  // 40 / 6 = 6.67: rounded to a strip of 7
       {{"/Double"}, 3, 216, 62, ""},
       {{"/CutOff"}, 3, 40, 30,
        "WARNING: 'CutOff' option may not be used with 'FocP=1'. '/FocP=2' assumed.\n"},
@@ -222,6 +245,13 @@ TEST(CliRun, FinishesWithGreyOrTrueColourOutput) {
       {{"/Hidden", "/PPos:3"}, 3, 108, 31,
        "WARNING: the '/Hidden' option has no effect with '/PPos=3'.\n"},
       {{"/Hidden", "/PPos:1"}, 3, 108, 31, ""},
+      // The letter warnings come on standard output, and the run goes on.
+      {{"/Stret:PXRq"}, 3, 108, 31,
+       "WARNING: Unknown '/Stret=' option(s) 'Q' ignored.\n"
+       "WARNING: The stretching option 'P' and 'X' may not be used together.\n"
+       "         Option 'X' ignored.\n"
+       "WARNING: The stretching option 'R' has no effect without the 'X' option.\n"
+       "         Option 'R' ignored.\n"},
   };
   TempDir dir;
   writeFileBytes(dir.file("in.tga"), heightMap(40, 30));
@@ -229,23 +259,23 @@ TEST(CliRun, FinishesWithGreyOrTrueColourOutput) {
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"/Rand:1", "in.tga", "out"});
     const ProgramResult result = runProgram(args, dir.path());
-    EXPECT_EQ(result.exitStatus, 0) << describe(args) << result.err;
-    EXPECT_EQ(result.err, "") << describe(args);
-    EXPECT_EQ(result.out.rfind(banner(kProgram), 0), 0u) << describe(args);
+    EXPECT_EQ(result.exitStatus, 0) << describeArgs(args) << result.err;
+    EXPECT_EQ(result.err, "") << describeArgs(args);
+    EXPECT_EQ(result.out.rfind(expectedBanner(kProgram), 0), 0u) << describeArgs(args);
     if (!c.warnings.empty()) {
-      EXPECT_NE(result.out.find(c.warnings), std::string::npos) << describe(args) << result.out;
+      EXPECT_NE(result.out.find(c.warnings), std::string::npos) << describeArgs(args) << result.out;
     }
-    ASSERT_GE(result.out.size(), kFinished.size()) << describe(args);
+    ASSERT_GE(result.out.size(), kFinished.size()) << describeArgs(args);
     EXPECT_EQ(result.out.substr(result.out.size() - kFinished.size()), kFinished)
-        << describe(args);
+        << describeArgs(args);
     const WrittenTga written = parseWrittenTga(readFileBytes(dir.file("out.TGA")));
-    ASSERT_TRUE(written.valid) << describe(args);
-    EXPECT_EQ(written.imageType, c.imageType) << describe(args);
-    EXPECT_EQ(written.width, c.width) << describe(args);
-    EXPECT_EQ(written.height, c.height) << describe(args);
+    ASSERT_TRUE(written.valid) << describeArgs(args);
+    EXPECT_EQ(written.imageType, c.imageType) << describeArgs(args);
+    EXPECT_EQ(written.width, c.width) << describeArgs(args);
+    EXPECT_EQ(written.height, c.height) << describeArgs(args);
     EXPECT_EQ(written.data.size(), static_cast<size_t>(c.width) * static_cast<size_t>(c.height) *
                                        (c.imageType == 2 ? 3u : 1u))
-        << describe(args);
+        << describeArgs(args);
   }
 }
 
@@ -279,7 +309,7 @@ TEST(CliRun, FailedOutputEndsWithStatusOne) {
   writeFileBytes(dir.file("in.tga"), heightMap(40, 30));
   const ProgramResult missingDir = runProgram({"in.tga", "no/such/dir/out"}, dir.path());
   EXPECT_EQ(missingDir.exitStatus, 1);
-  EXPECT_NE(missingDir.err.find("ERROR: "), std::string::npos) << missingDir.err;
+  EXPECT_EQ(missingDir.err, "ERROR: Can't write output file 'no/such/dir/out.TGA'.\n");
   EXPECT_EQ(missingDir.out.find("finished."), std::string::npos);
 
   // A full disk: the output name leads to /dev/full.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -191,7 +192,7 @@ TEST(SamplesTest, HelpOptionsShowUsageOnly) {
     EXPECT_EQ(run.exitStatus, 1) << help;
     EXPECT_NE(run.out.find("USAGE: "), std::string::npos) << help << "\n" << run.out;
     EXPECT_NE(run.out.find("/Double"), std::string::npos) << help;
-    EXPECT_EQ(readFileBytes(dir.file("out.tga")), "") << help;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.tga"))) << help;
   }
 }
 
