@@ -7,34 +7,9 @@
 #include <vector>
 
 #include "depth/depth_scale.h"
+#include "support/height_image.h"
 
 namespace {
-
-// A height image of the given rows: grey values of greyBytes bytes each (little-endian), or for
-// greyBytes 0 colours packed as 0xRRGGBB and stored blue, green, red.
-TgaImage heightImageOf(int16_t greyBytes, const std::vector<std::vector<int32_t>>& rows) {
-  TgaImage image;
-  image.greyBytes = greyBytes;
-  image.imageType = greyBytes == 0 ? 2 : 3;
-  image.width = static_cast<int32_t>(rows[0].size());
-  image.height = static_cast<int32_t>(rows.size());
-  const int bytesPerPixel = greyBytes == 0 ? 3 : greyBytes;
-  image.rowBytes = image.width * bytesPerPixel;
-  for (const auto& row : rows) {
-    for (int32_t v : row) {
-      if (greyBytes == 0) {
-        image.pixels.push_back(static_cast<uint8_t>(v & 0xFF));
-        image.pixels.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-        image.pixels.push_back(static_cast<uint8_t>((v >> 16) & 0xFF));
-      } else {
-        for (int b = 0; b < bytesPerPixel; ++b) {
-          image.pixels.push_back(static_cast<uint8_t>(v >> (8 * b)));
-        }
-      }
-    }
-  }
-  return image;
-}
 
 // Room for the row's bytes and its values, as the driver's depthRow has.
 std::vector<int16_t> depthStorage(const TgaImage& image) {
@@ -114,6 +89,29 @@ TEST(DepthRow, NegativeDepthsFromStretchingAndInvertBecomeZero) {
     ASSERT_GE(image.depthOffset, image.depthScale) << "greyBytes " << greyBytes;
     EXPECT_EQ(convertRow(image, 0, 1), (std::vector<int16_t>{0, 1, 16, 0}))
         << "greyBytes " << greyBytes;
+  }
+}
+
+// With Z stretching and /Inv a 16- or 24-bit picture may hold nothing but the background and raw
+// full heights, which the scan leaves out alike: with no height counted, there is no range, and
+// every depth is 0, as for a picture of one height. /Inv must not raise the full heights.
+TEST(DepthRow, StretchingAPictureWithNoHeightCountedGivesDepthZero) {
+  for (const int16_t greyBytes : {int16_t{2}, int16_t{3}}) {
+    const int32_t top = greyBytes == 2 ? 65535 : 16777215;
+    for (const int32_t invert : {0, 1}) {
+      TgaImage image = heightImageOf(greyBytes, {{top, 0, top}, {0, 0, top}});
+      RunSettings settings;
+      settings.invert = invert;
+      std::vector<uint8_t> scratch(static_cast<size_t>(image.rowBytes));
+      testing::internal::CaptureStdout();
+      scaleDepthRange(image, scratch.data(), 1, settings);
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(image.depthScale, 1) << "greyBytes " << greyBytes << " invert " << invert;
+      for (int32_t row = 0; row < 2; ++row) {
+        EXPECT_EQ(convertRow(image, row, invert), (std::vector<int16_t>{0, 0, 0}))
+            << "greyBytes " << greyBytes << " invert " << invert << " row " << row;
+      }
+    }
   }
 }
 

@@ -84,14 +84,17 @@ void scaleDepthRange(TgaImage& heightImage, uint8_t* scratch, int32_t stretchZ,
       if (value < smallest) smallest = value;
     }
   }
+  // A 16- or 24-bit picture of no-height pixels alone (the background, and under invert the raw
+  // full heights) counts nothing. Left at its start, the minimum would make the span negative and
+  // the scale with it, which lifts the reversed full heights to the top of the depth range; an
+  // empty range is taken as the one height 0 instead, so that every depth is 0.
+  if (smallest == kNoValueYet) smallest = largest;
   // Lowering the bottom of the range by a twelfth of its span sets the lowest real heights apart
   // from the background, which lies at depth 0.
   if (noHeightSeen) {
     smallest -= (largest - smallest) / 12;
     if (smallest < 0) smallest = 0;
   }
-  // Only a 16- or 24-bit image of background alone counts no pixel and leaves the minimum above
-  // the maximum; the span is then negative, which 64 bits hold on the way to the quotient.
   const int64_t span = static_cast<int64_t>(largest) - smallest;
   const bool thousandths = greyBytes < 2;
   int32_t scale = static_cast<int32_t>(span * (thousandths ? 100000 : 100) / depthDivisor);

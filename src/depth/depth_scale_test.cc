@@ -6,30 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "support/height_image.h"
 
-// A one-row height image of the given values: grey values of greyBytes bytes each
-// (little-endian), or for greyBytes 0 blue-green-red triples packed as 0xRRGGBB.
-TgaImage heightRow(int16_t greyBytes, const std::vector<int32_t>& values) {
-  TgaImage image;
-  image.greyBytes = greyBytes;
-  image.imageType = greyBytes == 0 ? 2 : 3;
-  image.width = static_cast<int32_t>(values.size());
-  image.height = 1;
-  const int bytesPerPixel = greyBytes == 0 ? 3 : greyBytes;
-  image.rowBytes = image.width * bytesPerPixel;
-  for (int32_t v : values) {
-    if (greyBytes == 0) {
-      image.pixels.push_back(static_cast<uint8_t>(v & 0xFF));          // blue
-      image.pixels.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));   // green
-      image.pixels.push_back(static_cast<uint8_t>((v >> 16) & 0xFF));  // red
-    } else {
-      for (int b = 0; b < bytesPerPixel; ++b)
-        image.pixels.push_back(static_cast<uint8_t>(v >> (8 * b)));
-    }
-  }
-  return image;
-}
+namespace {
 
 struct ScaleCase {
   const char* name;
@@ -74,9 +53,12 @@ TEST(DepthScale, ScaleAndOffsetByFormatAndMode) {
       {"one value only: span 0", 1, {77, 77}, 1, 0, 24, 0, 0, 1, 77000},
       {"16-bit background and one value", 2, {0, 500, 0}, 1, 0, 24, 0, 0, 1, 500},
       {"Z with PUse:0", 1, {0, 255}, 1, 0, 0, 0, 0, 25500000, -12750000},
+      // Nothing counted, so no range: as for span 0 at height 0.
+      {"16-bit background only", 2, {0, 0}, 1, 0, 24, 0, 0, 1, 0},
+      {"24-bit inverted full heights and background", 3, {16777215, 0}, 1, 1, 24, 0, 0, 1, 0},
   };
   for (const ScaleCase& c : cases) {
-    TgaImage image = heightRow(c.greyBytes, c.values);
+    TgaImage image = heightImageOf(c.greyBytes, {c.values});
     RunSettings settings;
     settings.invert = c.invert;
     settings.patternUse = c.patternUse;
@@ -96,9 +78,7 @@ TEST(DepthScale, ScaleAndOffsetByFormatAndMode) {
 
 TEST(DepthScale, ScansEveryRowAndPixel) {
   // Extremes in the last pixel of the last row and the first of the first must both count.
-  TgaImage image = heightRow(1, {90, 100, 100});
-  image.height = 2;
-  image.pixels.insert(image.pixels.end(), {100, 100, 240});
+  TgaImage image = heightImageOf(1, {{90, 100, 100}, {100, 100, 240}});
   RunSettings settings;
   std::vector<uint8_t> scratch(3);
   testing::internal::CaptureStdout();

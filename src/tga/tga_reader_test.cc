@@ -1,8 +1,6 @@
 #include "tga/tga_reader.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -10,31 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/captured_file.h"
 #include "support/run_program.h"
+#include "support/shell_command.h"
 #include "support/tga_builder.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// A stream in a temporary file whose text can be read back.
-class CapturedStream {
- public:
-  CapturedStream() : file_(std::tmpfile()) {}
-  std::FILE* get() const { return file_.get(); }
-  std::string text() const {
-    std::fflush(file_.get());
-    std::rewind(file_.get());
-    std::string result;
-    for (int c = std::fgetc(file_.get()); c != EOF; c = std::fgetc(file_.get())) {
-      result.push_back(static_cast<char>(c));
-    }
-    return result;
-  }
-
- private:
-  FilePtr file_;
-};
 
 struct ReadResult {
   int status = -1;
@@ -44,11 +25,11 @@ struct ReadResult {
 };
 
 ReadResult readBytes(const std::string& bytes, int imageRole) {
-  CapturedStream out;
-  CapturedStream err;
+  CapturedFile out;
+  CapturedFile err;
   ReadResult result;
   result.status = readTgaBytes(result.image, reinterpret_cast<const uint8_t*>(bytes.data()),
-                               bytes.size(), imageRole, ReaderOutput{out.get(), err.get()});
+                               bytes.size(), imageRole, ReaderOutput{out.file(), err.file()});
   result.out = out.text();
   result.err = err.text();
   return result;
@@ -78,24 +59,6 @@ TgaLayout withColourMap(TgaLayout layout, uint16_t entries, uint8_t entryBits = 
 std::string wipe() { return "\r" + std::string(67, ' ') + "\r"; }
 
 const char kNoMemory[] = "ERROR: not enough memory to read image.\n";
-
-// Runs a command through the shell; its standard output goes to `output`. Returns the exit
-// status, or -1 when it could not be run.
-int runCommand(const std::string& command, std::string& output) {
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  output.clear();
-  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe))
-    output.push_back(static_cast<char>(c));
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool pillowAvailable() {
-  std::string ignored;
-  return access("/usr/bin/python3", X_OK) == 0 &&
-         runCommand("/usr/bin/python3 -c 'import PIL.Image' 2>/dev/null", ignored) == 0;
-}
 
 TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
   struct Case {
@@ -414,11 +377,10 @@ TEST(TgaReader, ReadImageFileShowsTheProgressTextAndWipesIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " role " + std::to_string(c.imageRole));
-    CapturedStream both;
+    CapturedFile both;
     TgaImage image;
-    EXPECT_EQ(
-        readImageFile(image, dir.file(c.file), c.imageRole, ReaderOutput{both.get(), both.get()}),
-        c.status);
+    const ReaderOutput output{both.file(), both.file()};
+    EXPECT_EQ(readImageFile(image, dir.file(c.file), c.imageRole, output), c.status);
     EXPECT_EQ(both.text(), c.text);
     EXPECT_FALSE(image.file);
     EXPECT_EQ(image.fileName, dir.file(c.file));
@@ -428,10 +390,11 @@ TEST(TgaReader, ReadImageFileShowsTheProgressTextAndWipesIt) {
 TEST(TgaReader, ReadImageFileSendsErrorsToStandardErrorAndProgressToStandardOutput) {
   TempDir dir;
   writeFileBytes(dir.file("bad.tga"), "");
-  CapturedStream out;
-  CapturedStream err;
+  CapturedFile out;
+  CapturedFile err;
   TgaImage image;
-  EXPECT_EQ(readImageFile(image, dir.file("bad.tga"), 1, ReaderOutput{out.get(), err.get()}), 1);
+  const ReaderOutput output{out.file(), err.file()};
+  EXPECT_EQ(readImageFile(image, dir.file("bad.tga"), 1, output), 1);
   EXPECT_EQ(out.text(), "Reading height (elevation) image...\n" + wipe());
   EXPECT_EQ(err.text(), "ERROR: Can't read TARGA image type -1 (compressed image)\n");
 }
@@ -439,10 +402,10 @@ TEST(TgaReader, ReadImageFileSendsErrorsToStandardErrorAndProgressToStandardOutp
 TEST(TgaReader, ReadImageFileReportsAFileThatCantBeOpened) {
   TempDir dir;
   const std::string name = dir.file("missing.tga");
-  CapturedStream out;
-  CapturedStream err;
+  CapturedFile out;
+  CapturedFile err;
   TgaImage image;
-  EXPECT_EQ(readImageFile(image, name, 1, ReaderOutput{out.get(), err.get()}), 1);
+  EXPECT_EQ(readImageFile(image, name, 1, ReaderOutput{out.file(), err.file()}), 1);
   EXPECT_EQ(out.text(), "");
   EXPECT_EQ(err.text(), "ERROR: Can't open input file '" + name + "'.\n");
   EXPECT_EQ(image.openFlag, 0);
@@ -451,19 +414,19 @@ TEST(TgaReader, ReadImageFileReportsAFileThatCantBeOpened) {
 TEST(TgaReader, MemoryMessageFollowsTheProgressTextOnTheSameLine) {
   TempDir dir;
   writeFileBytes(dir.file("empty.tga"), buildTga(filledLayout(3, 0, 0, 8)));
-  CapturedStream both;
+  CapturedFile both;
   TgaImage image;
-  EXPECT_EQ(readImageFile(image, dir.file("empty.tga"), 1, ReaderOutput{both.get(), both.get()}),
+  EXPECT_EQ(readImageFile(image, dir.file("empty.tga"), 1, ReaderOutput{both.file(), both.file()}),
             1);
   EXPECT_EQ(both.text(), "Reading height (elevation) image..." + std::string(kNoMemory) + wipe());
 }
 
 TEST(TgaReader, PrintReadErrorEndsTheProgressLineOnlyOnce) {
-  CapturedStream out;
-  CapturedStream err;
+  CapturedFile out;
+  CapturedFile err;
   int counter = 0;
-  printReadError("first", counter, ReaderOutput{out.get(), err.get()});
-  printReadError("second", counter, ReaderOutput{out.get(), err.get()});
+  printReadError("first", counter, ReaderOutput{out.file(), err.file()});
+  printReadError("second", counter, ReaderOutput{out.file(), err.file()});
   EXPECT_EQ(counter, 2);
   EXPECT_EQ(out.text(), "\n");
   EXPECT_EQ(err.text(), "ERROR: first\nERROR: second\n");
@@ -506,7 +469,8 @@ TEST(TgaReader, ReadsFilesWrittenByPillow) {
       "print(' '.join(str(v) for v in im.convert('L').getdata()))\n";
   writeFileBytes(dir.file("make.py"), script);
   std::string greyValues;
-  ASSERT_EQ(runCommand("/usr/bin/python3 " + dir.file("make.py") + " " + dir.path(), greyValues),
+  ASSERT_EQ(runCommand(std::string(kSystemPython) + " " + dir.file("make.py") + " " + dir.path(),
+                       greyValues),
             0);
 
   Bytes expectedColour;
@@ -535,7 +499,7 @@ TEST(TgaReader, ReadsFilesWrittenByPillow) {
 }
 
 TEST(TgaReader, ReadsAFileWrittenByImageMagick) {
-  if (access("/usr/bin/convert", X_OK) != 0) GTEST_SKIP() << "ImageMagick is not installed";
+  if (!imageMagickAvailable()) GTEST_SKIP() << "ImageMagick is not installed";
   TempDir dir;
   // A binary PPM of 2 x 2 pixels: red, green / blue, grey-ish.
   const Bytes rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 90, 60, 30};
@@ -545,7 +509,7 @@ TEST(TgaReader, ReadsAFileWrittenByImageMagick) {
   std::string ignored;
   // ImageMagick keeps the rows in their given order and only records the orientation, so the file
   // is written as a top-down one, whose stored order is the picture's.
-  ASSERT_EQ(runCommand("/usr/bin/convert " + dir.file("in.ppm") +
+  ASSERT_EQ(runCommand(std::string(kImageMagickConvert) + " " + dir.file("in.ppm") +
                            " -compress none -type TrueColor -orient TopLeft " +
                            dir.file("out.tga") + " 2>&1",
                        ignored),

@@ -1,7 +1,6 @@
 #include "tga/tga_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/shell_command.h"
 #include "support/tga_builder.h"
 #include "tga/tga_reader.h"
 
@@ -33,16 +33,6 @@ Bytes numberedRow(int pixels) {
 }
 
 std::string asString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-int runCommand(const std::string& command, std::string& output) {
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return -1;
-  output.clear();
-  for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe))
-    output.push_back(static_cast<char>(c));
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(TgaWriter, WritesTheGreyHeader) {
   TempDir dir;
@@ -219,8 +209,8 @@ TEST(TgaWriter, OutputReadsBackThroughOurReader) {
 
 // Our output, read back by independent implementations, as red-green-blue bytes top row first.
 TEST(TgaWriter, OutputReadsBackThroughPillowAndImageMagick) {
-  const bool havePillow = access("/usr/bin/python3", X_OK) == 0;
-  const bool haveMagick = access("/usr/bin/convert", X_OK) == 0;
+  const bool havePillow = pillowAvailable();
+  const bool haveMagick = imageMagickAvailable();
   if (!havePillow && !haveMagick) GTEST_SKIP() << "neither Pillow nor ImageMagick is installed";
   TempDir dir;
   for (int16_t type : {2, 3}) {
@@ -252,18 +242,22 @@ TEST(TgaWriter, OutputReadsBackThroughPillowAndImageMagick) {
 
     std::string decoded;
     if (havePillow) {
-      ASSERT_EQ(runCommand("/usr/bin/python3 -c \"import sys; from PIL import Image; "
-                           "im = Image.open(sys.argv[1]); sys.stdout.buffer.write(bytes(im.size) + "
-                           "im.convert('RGB').tobytes())\" " +
-                               name,
-                           decoded),
-                0);
+      ASSERT_EQ(
+          runCommand(std::string(kSystemPython) +
+                         " -c \"import sys; from PIL import Image; "
+                         "im = Image.open(sys.argv[1]); sys.stdout.buffer.write(bytes(im.size) + "
+                         "im.convert('RGB').tobytes())\" " +
+                         name,
+                     decoded),
+          0);
       const std::string size = {static_cast<char>(width), static_cast<char>(height)};
       EXPECT_EQ(decoded, size + expectedRgb) << "Pillow";
     }
     if (haveMagick) {
-      ASSERT_EQ(runCommand("/usr/bin/convert " + name + " -auto-orient -depth 8 rgb:-", decoded),
-                0);
+      ASSERT_EQ(
+          runCommand(std::string(kImageMagickConvert) + " " + name + " -auto-orient -depth 8 rgb:-",
+                     decoded),
+          0);
       EXPECT_EQ(decoded, expectedRgb) << "ImageMagick";
     }
   }

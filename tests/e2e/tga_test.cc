@@ -1,17 +1,22 @@
-// TGA files as the user meets them: height images the program refuses, and output that can't be
-// written because the disk is full.
+// TGA files as the user meets them: height images the program refuses, output that can't be
+// written because the disk is full, files shared with other TGA software, and the heights of every
+// kind of file turned into depth.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/height_run.h"
 #include "support/run_program.h"
+#include "support/shell_command.h"
 #include "support/tga_builder.h"
 
 namespace {
@@ -120,6 +125,233 @@ TEST(TgaFiles, DiskFullAfterSomeRowsKeepsTheRowsWrittenBefore) {
   EXPECT_EQ(tga.width, 132);
   EXPECT_EQ(tga.height, 41);
   EXPECT_EQ(tga.data.size(), 5u * 132u);
+}
+
+// Height images saved by Pillow (bottom row first, as it stores them; grey, true colour and
+// colour-mapped) make the same stereogram as the same pictures in files built here byte for byte,
+// and Pillow reads the stereogram back with the pixels the file holds.
+TEST(TgaFiles, WorksWithFilesOfAnotherTgaImplementation) {
+  if (!pillowAvailable()) GTEST_SKIP() << "Pillow is not installed";
+  const int width = 48;
+  const int height = 12;
+  // Four colours, red-green-blue, in blocks: few enough for Pillow's colour map to keep exactly.
+  const std::vector<std::array<uint8_t, 3>> palette = {
+      {0, 0, 0}, {250, 20, 10}, {30, 200, 90}, {255, 255, 255}};
+  std::vector<std::vector<uint8_t>> greyRows(height, std::vector<uint8_t>(width));
+  std::string greyBytes;  // top row first, as Pillow takes raw pixels
+  std::string rgbBytes;
+  TgaLayout colourLayout;  // the colour picture as a true-colour file, top row first
+  colourLayout.imageType = 2;
+  colourLayout.pixelDepth = 24;
+  colourLayout.width = width;
+  colourLayout.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      greyRows[y][x] = static_cast<uint8_t>((x * 5 + y * 17) % 256);
+      greyBytes.push_back(static_cast<char>(greyRows[y][x]));
+      const auto& rgb = palette[static_cast<size_t>((x / 12 + y / 6) % 4)];
+      rgbBytes.append(rgb.begin(), rgb.end());
+      colourLayout.pixels.insert(colourLayout.pixels.end(), {rgb[2], rgb[1], rgb[0]});
+    }
+  }
+  TempDir dir;
+  writeFileBytes(dir.file("grey.raw"), greyBytes);
+  writeFileBytes(dir.file("rgb.raw"), rgbBytes);
+  writeFileBytes(dir.file("make.py"),
+                 "import sys\n"
+                 "from PIL import Image\n"
+                 "d, size = sys.argv[1], (int(sys.argv[2]), int(sys.argv[3]))\n"
+                 "Image.frombytes('L', size, open(d + '/grey.raw', 'rb').read()).save(d + "
+                 "'/grey.tga')\n"
+                 "rgb = Image.frombytes('RGB', size, open(d + '/rgb.raw', 'rb').read())\n"
+                 "rgb.save(d + '/rgb.tga')\n"
+                 "rgb.quantize(colors=4).save(d + '/mapped.tga')\n");
+  std::string ignored;
+  ASSERT_EQ(runCommand(std::string(kSystemPython) + " " + dir.file("make.py") + " " + dir.path() +
+                           " " + std::to_string(width) + " " + std::to_string(height),
+                       ignored),
+            0);
+  // Pillow's files really are the kinds meant, stored bottom row first.
+  for (const auto& [name, type] : {std::pair{"grey.tga", 3}, {"rgb.tga", 2}, {"mapped.tga", 1}}) {
+    const std::string bytes = readFileBytes(dir.file(name));
+    ASSERT_GE(bytes.size(), 18u) << name;
+    EXPECT_EQ(bytes[2], type) << name;
+    EXPECT_EQ(bytes[17] & 0x20, 0) << name;
+  }
+
+  struct Case {
+    const char* pillowFile;
+    std::string ownFile;
+    std::vector<std::string> options;
+  };
+  const std::vector<Case> cases = {
+      {"grey.tga", greyTga(greyRows), {"/Rand:7"}},
+      {"rgb.tga", buildTga(colourLayout), {"/Rand:7", "/TrueOut"}},
+      {"mapped.tga", buildTga(colourLayout), {"/Rand:7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pillowFile);
+    const HeightRun theirs = runOnHeightImage(readFileBytes(dir.file(c.pillowFile)), c.options);
+    const HeightRun ours = runOnHeightImage(c.ownFile, c.options);
+    EXPECT_EQ(theirs.result.exitStatus, 0) << theirs.result.err;
+    EXPECT_EQ(theirs.result.err, "");
+    EXPECT_NE(theirs.result.out.find("finished."), std::string::npos);
+    ASSERT_TRUE(theirs.image.valid);
+    ASSERT_TRUE(ours.image.valid);
+    EXPECT_EQ(theirs.image.height, ours.image.height);
+    EXPECT_EQ(theirs.image.data, ours.image.data);
+  }
+
+  // The grey stereogram, decoded by Pillow top row first, holds exactly the bytes of our rows.
+  writeFileBytes(dir.file("height.tga"), greyTga(greyRows));
+  const ProgramResult run = runProgram({"height.tga", "out.tga", "/Rand:7"}, dir.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const WrittenTga written = parseWrittenTga(readFileBytes(dir.file("out.tga")));
+  ASSERT_TRUE(written.valid);
+  std::string decoded;
+  ASSERT_EQ(runCommand(std::string(kSystemPython) +
+                           " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                           "print(im.mode, im.size[0], im.size[1]); sys.stdout.flush(); "
+                           "sys.stdout.buffer.write(im.tobytes())\" " +
+                           dir.file("out.tga"),
+                       decoded),
+            0);
+  const std::string expectedHead =
+      "L " + std::to_string(written.width) + " " + std::to_string(written.height) + "\n";
+  EXPECT_EQ(decoded.substr(0, expectedHead.size()), expectedHead);
+  EXPECT_EQ(decoded.substr(expectedHead.size()), written.data);
+}
+
+// A picture of heights as a TGA file: grey of `greyBytes` bytes per pixel (values little-endian)
+// or, for greyBytes 0, true colour with the value in all three bytes.
+std::string heightFile(const std::vector<std::vector<int32_t>>& rows, int greyBytes,
+                       uint8_t descriptor) {
+  TgaLayout layout;
+  layout.imageType = greyBytes == 0 ? 2 : 3;
+  layout.pixelDepth = static_cast<uint8_t>(greyBytes == 0 ? 24 : 8 * greyBytes);
+  layout.width = static_cast<uint16_t>(rows[0].size());
+  layout.height = static_cast<uint16_t>(rows.size());
+  layout.descriptor = descriptor;
+  const bool bottomUp = (descriptor & 0x20) == 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    for (int32_t v : rows[bottomUp ? rows.size() - 1 - i : i]) {
+      for (int b = 0; b < (greyBytes == 0 ? 3 : greyBytes); ++b) {
+        layout.pixels.push_back(static_cast<uint8_t>(greyBytes == 0 ? v : v >> (8 * b)));
+      }
+    }
+  }
+  return buildTga(layout);
+}
+
+// The same grey picture stored in each accepted way gives the same stereogram: the full range of
+// each format maps onto the same depths (a 16-bit value 257 x v and a 24-bit value 65793 x v fall
+// on the depth of the 8-bit v, as does the colour grey v), with and without /Inv.
+TEST(TgaFiles, EveryKindOfHeightFileGivesTheSameStereogramForTheSamePicture) {
+  const int width = 40;
+  const int height = 8;
+  // No 0: in 16- and 24-bit grey it is the background, which /Inv leaves alone.
+  std::vector<std::vector<int32_t>> grey(height, std::vector<int32_t>(width));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) grey[y][x] = 1 + (x * 7 + y * 11) % 255;
+  }
+  auto scaled = [&](int32_t factor) {
+    std::vector<std::vector<int32_t>> rows = grey;
+    for (auto& row : rows) {
+      for (int32_t& v : row) v *= factor;
+    }
+    return rows;
+  };
+  // Colour-mapped: entry i is grey i + 1, and the first index 1 makes the stored v pick grey v.
+  TgaLayout mapped;
+  mapped.imageType = 1;
+  mapped.colourMapType = 1;
+  mapped.colourMapFirst = 1;
+  mapped.colourMapLength = 255;
+  mapped.colourMapEntryBits = 24;
+  mapped.width = width;
+  mapped.height = height;
+  for (int i = 0; i < 255; ++i) mapped.colourMap.insert(mapped.colourMap.end(), 3, i + 1);
+  for (const auto& row : grey) {
+    for (int32_t v : row) mapped.pixels.push_back(static_cast<uint8_t>(v));
+  }
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"8-bit grey, bottom row first", heightFile(grey, 1, 0x00)},
+      {"16-bit grey", heightFile(scaled(257), 2, 0x20)},
+      {"24-bit grey, bottom row first", heightFile(scaled(65793), 3, 0x00)},
+      {"true colour", heightFile(grey, 0, 0x20)},
+      {"colour-mapped", buildTga(mapped)},
+  };
+  std::vector<std::string> plainOutputs;
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"/Rand:5"}, std::vector<std::string>{"/Rand:5", "/Inv"}}) {
+    const HeightRun reference = runOnHeightImage(heightFile(grey, 1, 0x20), options);
+    ASSERT_EQ(reference.result.exitStatus, 0) << reference.result.err;
+    ASSERT_TRUE(reference.image.valid);
+    plainOutputs.push_back(reference.image.data);
+    for (const auto& [what, bytes] : files) {
+      SCOPED_TRACE(std::string(what) + (options.size() > 1 ? " /Inv" : ""));
+      const HeightRun run = runOnHeightImage(bytes, options);
+      EXPECT_EQ(run.result.exitStatus, 0);
+      EXPECT_EQ(run.result.err, "");
+      EXPECT_EQ(run.image.data, reference.image.data);
+    }
+  }
+  // The heights do shape the picture: reversing them changes it.
+  EXPECT_NE(plainOutputs[0], plainOutputs[1]);
+}
+
+// With Z stretching and /Inv, a 16- or 24-bit pixel of the largest value is reversed to 0: the
+// range scan leaves it out like the background, and its depth, which the conversion would put
+// below 0, is taken as 0. So it lies on the background, with or without the hidden-surface pass,
+// and the stereogram is the one of a picture holding the background 0 in its place. That holds
+// too when the picture has no other heights and the scan counts nothing at all.
+TEST(TgaFiles, ReversedFullHeightPixelsLieOnTheBackground) {
+  const int width = 48;
+  const int height = 10;
+  for (const int greyBytes : {2, 3}) {
+    const int32_t top = greyBytes == 2 ? 65535 : 16777215;
+    for (const bool otherHeights : {true, false}) {
+      auto picture = [&](int32_t regionValue) {
+        std::vector<std::vector<int32_t>> rows(height, std::vector<int32_t>(width));
+        for (int y = 0; y < height; ++y) {
+          for (int x = 0; x < width; ++x) {
+            const bool region = x >= 10 && x < 30 && y >= 2 && y < 8;
+            const bool background = !otherHeights || x % 6 == 0;
+            rows[y][x] = region ? regionValue : (background ? 0 : top / 2 + (x + y) * (top / 400));
+          }
+        }
+        return heightFile(rows, greyBytes, 0x20);
+      };
+      for (const std::vector<std::string>& options :
+           {std::vector<std::string>{"/Stret:Z", "/Inv", "/Rand:9"},
+            std::vector<std::string>{"/Stret:Z", "/Inv", "/Hidden", "/PPos:1", "/Rand:9"}}) {
+        SCOPED_TRACE("greyBytes " + std::to_string(greyBytes) + ", " + options[2] +
+                     (otherHeights ? "" : ", no other heights"));
+        const HeightRun background = runOnHeightImage(picture(0), options);
+        const HeightRun full = runOnHeightImage(picture(top), options);
+        ASSERT_EQ(full.result.exitStatus, 0) << full.result.err;
+        EXPECT_EQ(full.result.err, "");
+        // The scaling shows its progress text and wipes it before the row loop starts.
+        EXPECT_NE(full.result.out.find("Scaling height (Z) information..." + kWipe +
+                                       "Calculating, please wait"),
+                  std::string::npos)
+            << full.result.out;
+        ASSERT_TRUE(full.image.valid);
+        EXPECT_EQ(full.image.data, background.image.data);
+      }
+    }
+    // Without /Inv the same pixels are the highest of the picture, not background.
+    const std::vector<std::string> upright = {"/Stret:Z", "/Rand:9"};
+    auto uprightPicture = [&](int32_t regionValue) {
+      std::vector<std::vector<int32_t>> rows(height, std::vector<int32_t>(width, top / 3));
+      for (int y = 2; y < 8; ++y) {
+        for (int x = 10; x < 30; ++x) rows[y][x] = regionValue;
+      }
+      return heightFile(rows, greyBytes, 0x20);
+    };
+    EXPECT_NE(runOnHeightImage(uprightPicture(top), upright).image.data,
+              runOnHeightImage(uprightPicture(0), upright).image.data);
+  }
 }
 
 }  // namespace
