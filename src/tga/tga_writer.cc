@@ -67,6 +67,9 @@ int writeOutputRow(TgaImage& image, uint8_t* lineBuffer, const RunSettings& sett
   const int copies = settings.doubleRes == 1 ? 2 : 1;
   for (int copy = 0; copy < copies; ++copy) {
     if (!writeBytes(image.file.get(), window, rowBytes)) {
+      // Rows are written while the progress bar is open on standard output: end that line first,
+      // so that the error stands on a line of its own on a terminal.
+      std::fputs("\n", stdout);
       std::fprintf(stderr, "ERROR: Can't write to output file '%s'.\n", image.fileName.c_str());
       return 1;
     }

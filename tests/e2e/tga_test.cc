@@ -120,6 +120,11 @@ TEST(TgaFiles, DiskFullAfterSomeRowsKeepsTheRowsWrittenBefore) {
   EXPECT_NE(result.err.find("ERROR: Can't write to output file 'out.tga'.\n"), std::string::npos)
       << result.err;
   EXPECT_EQ(result.out.find("finished."), std::string::npos);
+  // The progress line is ended before the error, so the error stands on a line of its own.
+  const std::string barStart = "[ 100%\r0% ]";
+  ASSERT_GE(result.out.size(), barStart.size() + 1);
+  EXPECT_EQ(result.out.substr(result.out.size() - barStart.size() - 1), barStart + "\n")
+      << result.out;
   const WrittenTga tga = parseWrittenTga(readFileBytes(dir.file("out.tga")));
   ASSERT_TRUE(tga.valid);
   EXPECT_EQ(tga.width, 132);
