@@ -18,11 +18,15 @@ namespace {
 // without echo.
 constexpr int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
 
-// The terminal settings to return to, and whether they are owed. A signal handler gets no
-// arguments of ours, so what it restores has to sit at file level; it is written only while no
-// restoring handler is installed and read by the handler and the destructor.
+// The terminal settings to return to, and whether they are owed; the single-key settings, and
+// whether the object that made them still wants them (it does from the switch until its
+// destructor). A signal handler gets no arguments of ours, so what it restores or re-applies has
+// to sit at file level; the settings are written only while no handler of ours is installed and
+// read by the handlers and the destructor.
 termios savedTerminal{};
+termios singleKeyTerminal{};
 volatile sig_atomic_t terminalOwed = 0;
+volatile sig_atomic_t singleKeysWanted = 0;
 
 bool inForeground() { return tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
@@ -48,6 +52,16 @@ void restoreTerminal() {
   if (inForeground()) setTerminal(savedTerminal);
 }
 
+// Async-signal-safe. Switches the terminal back to single-key reading after the job has been
+// stopped, but only in the foreground: a job continued in the background leaves the terminal to
+// the shell, and gets it back when it is continued into the foreground later.
+void resumeSingleKeys() {
+  if (singleKeysWanted == 0 || !inForeground()) return;
+  // Owed before the change, so that a signal arriving in between still puts the settings back.
+  terminalOwed = 1;
+  if (setTerminal(singleKeyTerminal) != 0) terminalOwed = 0;
+}
+
 // Installed with SA_RESETHAND, so the default action is back in place; the signal stays blocked
 // while the handler runs and is raised again, which ends the process once the handler returns,
 // exactly as the signal would have without us.
@@ -56,6 +70,68 @@ void restoreAndReraise(int signalNumber) {
   restoreTerminal();
   raise(signalNumber);
   errno = savedErrno;
+}
+
+// The stop key (^Z): the shell gets the terminal with echo and line editing while the job is
+// stopped, and the run reads single keys again once it is continued in the foreground. The stop
+// itself is the default action's: with that back in place the signal, raised while blocked, is
+// taken the moment it is unblocked, and the process stops inside sigprocmask until SIGCONT. For
+// an orphaned process group the kernel discards the stop and the call simply returns.
+void stopAndResume(int) {
+  const int savedErrno = errno;
+  restoreTerminal();
+  struct sigaction defaultAction {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &defaultAction, &ours);
+  raise(SIGTSTP);
+  sigset_t stop;
+  sigset_t previous;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, &previous);
+  // Continued (or the stop was discarded). SIGTSTP is blocked again while the handler is put back,
+  // so that another ^Z now waits until this handler has returned.
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+  resumeSingleKeys();
+  errno = savedErrno;
+}
+
+// A job that was stopped, continued in the background (`bg`) and is now brought into the
+// foreground (`fg`) is sent SIGCONT once more; only now may it take the terminal back.
+void resumeOnContinue(int) {
+  const int savedErrno = errno;
+  resumeSingleKeys();
+  errno = savedErrno;
+}
+
+// Stop and continue, and the handler for each. Unlike the ending signals these let the run go on,
+// so their handlers stay installed and restart interrupted calls (SA_RESTART): a write of the
+// output or of the progress line must not fail because the user pressed ^Z. Each blocks the
+// other while it runs, so that they never interleave on the terminal.
+struct JobControlSignal {
+  int number;
+  void (*handler)(int);
+  int other;
+};
+constexpr JobControlSignal kJobControlSignals[] = {{SIGTSTP, stopAndResume, SIGCONT},
+                                                   {SIGCONT, resumeOnContinue, SIGTSTP}};
+
+// A signal whose action is the default one; an ignored signal (nohup, a background job of a
+// non-interactive shell) must stay ignored, and a handler someone else set keeps its say.
+bool atDefaultAction(int signalNumber) {
+  struct sigaction previous {};
+  if (sigaction(signalNumber, nullptr, &previous) != 0) return false;
+  return (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_DFL;
+}
+
+void setDefaultAction(int signalNumber) {
+  struct sigaction defaultAction {};
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  sigaction(signalNumber, &defaultAction, nullptr);
 }
 
 }  // namespace
@@ -70,42 +146,55 @@ ConsoleKeyInput::ConsoleKeyInput() {
   if (!terminal_ || terminalOwed != 0 || !inForeground()) return;
   termios current{};
   if (tcgetattr(STDIN_FILENO, &current) != 0) return;
+  termios singleKeys = current;
+  singleKeys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  singleKeys.c_cc[VMIN] = 1;
+  singleKeys.c_cc[VTIME] = 0;
   savedTerminal = current;
+  singleKeyTerminal = singleKeys;
 
   for (size_t i = 0; i < std::size(kRestoreSignals); ++i) {
-    struct sigaction previous {};
-    if (sigaction(kRestoreSignals[i], nullptr, &previous) != 0) continue;
-    // An ignored signal (nohup, a background job of a non-interactive shell) must stay ignored,
-    // and a handler someone else set keeps its say.
-    if ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL) continue;
+    if (!atDefaultAction(kRestoreSignals[i])) continue;
     struct sigaction restoring {};
     restoring.sa_handler = restoreAndReraise;
     sigemptyset(&restoring.sa_mask);
     restoring.sa_flags = SA_RESETHAND;
     if (sigaction(kRestoreSignals[i], &restoring, nullptr) == 0) installedHandlers_ |= 1u << i;
   }
+  for (size_t i = 0; i < std::size(kJobControlSignals); ++i) {
+    const JobControlSignal& jobControl = kJobControlSignals[i];
+    if (!atDefaultAction(jobControl.number)) continue;
+    struct sigaction handling {};
+    handling.sa_handler = jobControl.handler;
+    sigemptyset(&handling.sa_mask);
+    sigaddset(&handling.sa_mask, jobControl.other);
+    handling.sa_flags = SA_RESTART;
+    if (sigaction(jobControl.number, &handling, nullptr) == 0) installedJobControl_ |= 1u << i;
+  }
 
-  termios singleKeys = current;
-  singleKeys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  singleKeys.c_cc[VMIN] = 1;
-  singleKeys.c_cc[VTIME] = 0;
   // Owed before the change, so that a signal arriving in between still puts the settings back.
   terminalOwed = 1;
+  singleKeysWanted = 1;
   if (setTerminal(singleKeys) == 0) {
     changedTerminal_ = true;
   } else {
+    singleKeysWanted = 0;
     terminalOwed = 0;
   }
 }
 
 ConsoleKeyInput::~ConsoleKeyInput() {
-  if (changedTerminal_) restoreTerminal();
+  if (changedTerminal_) {
+    // Not wanted any more first, so that a continue from now on leaves the terminal as it is.
+    singleKeysWanted = 0;
+    restoreTerminal();
+  }
+  // The handlers go only after the terminal is back: a ^Z until then still gets it restored.
   for (size_t i = 0; i < std::size(kRestoreSignals); ++i) {
-    if ((installedHandlers_ & (1u << i)) == 0) continue;
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    sigaction(kRestoreSignals[i], &defaultAction, nullptr);
+    if ((installedHandlers_ & (1u << i)) != 0) setDefaultAction(kRestoreSignals[i]);
+  }
+  for (size_t i = 0; i < std::size(kJobControlSignals); ++i) {
+    if ((installedJobControl_ & (1u << i)) != 0) setDefaultAction(kJobControlSignals[i].number);
   }
 }
 

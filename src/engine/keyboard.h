@@ -16,8 +16,12 @@ class KeyInput {
 // When standard input is a terminal whose foreground process group is not this process's (a
 // background job), the terminal is neither changed nor read, so the job never stops for it.
 // While the terminal is changed, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and SIGXFSZ restore it
-// and then end the process as the signal would have; a signal that was being ignored stays
-// ignored. Only one object should live at a time.
+// and then end the process as the signal would have. The stop key (^Z, SIGTSTP) gives the
+// terminal back with echo and line editing while the job is stopped; when the job is continued
+// in the foreground, at once or after a spell in the background (`bg`, later `fg`), single-key
+// reading comes back, and a job continued in the background leaves the terminal alone. A signal
+// that was being ignored stays ignored, and one that has another handler keeps it. Only one
+// object should live at a time.
 class ConsoleKeyInput : public KeyInput {
  public:
   ConsoleKeyInput();
@@ -27,8 +31,9 @@ class ConsoleKeyInput : public KeyInput {
   int pollKey() override;
 
  private:
-  bool terminal_ = false;           // standard input is a terminal
-  bool changedTerminal_ = false;    // this object switched it to single-key reading
-  bool exhausted_ = false;          // no key can come any more (end of input, not readable)
-  unsigned installedHandlers_ = 0;  // bit i: the restoring handler is set for the i-th signal
+  bool terminal_ = false;             // standard input is a terminal
+  bool changedTerminal_ = false;      // this object switched it to single-key reading
+  bool exhausted_ = false;            // no key can come any more (end of input, not readable)
+  unsigned installedHandlers_ = 0;    // bit i: the restoring handler is set for the i-th signal
+  unsigned installedJobControl_ = 0;  // bit 0: the SIGTSTP handler is set, bit 1: the SIGCONT one
 };

@@ -111,8 +111,58 @@ class TerminalKeyInput : public testing::Test {
       _exit(0);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(pid, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) {  // a stop that should not have been: fail rather than hang
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
     return status;
+  }
+
+  // In the session leader, as a shell with job control starts a job: forks `body` into a process
+  // group of its own and makes that group the terminal's foreground before `body` runs. Unlike
+  // the leader's own group, the job's is not orphaned (its parent is in another group of the same
+  // session), so a stop signal really stops it. Returns the job's process id.
+  template <typename Body>
+  pid_t startForegroundJob(Body body) const {
+    int started[2];
+    if (pipe(started) != 0) _exit(91);
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      char go = 0;
+      if (read(started[0], &go, 1) != 1) _exit(92);
+      body();
+      _exit(0);
+    }
+    setpgid(job, job);  // on both sides, so that the group exists whichever runs first
+    if (!terminal.giveForeground(job) || write(started[1], "g", 1) != 1) {
+      kill(job, SIGKILL);
+      _exit(93);
+    }
+    close(started[0]);
+    close(started[1]);
+    return job;
+  }
+
+  // In the leader: waits for the job to stop. Should it end instead, or stop for another signal,
+  // the leader ends with the job's exit code (or 99).
+  static void awaitStop(pid_t job) {
+    int status = 0;
+    waitpid(job, &status, WUNTRACED);
+    if (WIFSTOPPED(status) && WSTOPSIG(status) == SIGTSTP) return;
+    kill(job, SIGKILL);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 99);
+  }
+
+  // In the leader: waits for the job to end and returns its exit code (98: it did not exit, or it
+  // stopped).
+  static int awaitEnd(pid_t job) {
+    int status = 0;
+    waitpid(job, &status, WUNTRACED);
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    kill(job, SIGKILL);
+    return 98;
   }
 
   // Polls until a key comes, for up to two seconds.
@@ -212,6 +262,120 @@ TEST_F(TerminalKeyInput, BackgroundJobLeavesTheTerminalAloneAndNeverStops) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(terminal.settingsAsOriginal());
+}
+
+TEST_F(TerminalKeyInput, StopGivesTheSettingsBackAndOnlyAForegroundContinueTakesThemAgain) {
+  const int status = inChild([&] {
+    becomeTerminalOwner();
+    int inBackground[2];  // job to leader: continued in the background and checked
+    int broughtBack[2];   // leader to job: given the foreground and continued once more
+    if (pipe(inBackground) != 0 || pipe(broughtBack) != 0) _exit(90);
+    const pid_t job = startForegroundJob([&] {
+      close(inBackground[0]);
+      close(broughtBack[1]);
+      signal(SIGTSTP, SIG_DFL);  // as a program starts, whatever the test program set
+      signal(SIGCONT, SIG_DFL);
+      {
+        ConsoleKeyInput keys;
+        if (!terminal.readsSingleKeys()) _exit(1);
+        raise(SIGTSTP);  // ^Z, then `fg`
+        if (!terminal.readsSingleKeys()) _exit(2);
+        raise(SIGTSTP);  // ^Z, then `bg`: the shell keeps the terminal
+        if (!terminal.settingsAsOriginal()) _exit(3);
+        char fg = 0;
+        if (write(inBackground[1], "b", 1) != 1 || read(broughtBack[0], &fg, 1) != 1) _exit(4);
+        // `fg`: SIGCONT was handled before the byte could be read.
+        if (!terminal.readsSingleKeys()) _exit(5);
+        if (write(terminal.master(), "\033", 1) != 1 || awaitKey(keys) != 27) _exit(6);
+      }
+      if (!terminal.settingsAsOriginal()) _exit(7);
+    });
+    // Only the job writes the one pipe and reads the other, so that a job that has ended early
+    // ends the leader's wait for its byte.
+    close(inBackground[1]);
+    close(broughtBack[0]);
+    const auto fail = [job](int code) {
+      kill(job, SIGKILL);
+      _exit(code);
+    };
+    awaitStop(job);
+    // While the job is stopped the shell has echo and line editing.
+    if (!terminal.settingsAsOriginal()) fail(20);
+    kill(job, SIGCONT);
+    awaitStop(job);
+    if (!terminal.settingsAsOriginal()) fail(21);
+    if (!terminal.giveForeground(getpgrp())) fail(22);
+    kill(job, SIGCONT);
+    char checked = 0;
+    if (read(inBackground[0], &checked, 1) != 1) _exit(awaitEnd(job));
+    if (!terminal.giveForeground(job)) fail(24);
+    kill(job, SIGCONT);
+    if (write(broughtBack[1], "f", 1) != 1) fail(25);
+    _exit(awaitEnd(job));
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(terminal.settingsAsOriginal());
+}
+
+TEST_F(TerminalKeyInput, DiscardedStopOfAnOrphanedGroupKeepsSingleKeysAndTheRunGoingOn) {
+  const int status = inChild([&] {
+    // A session leader's own process group is orphaned: the kernel discards its stop signals.
+    becomeTerminalOwner();
+    signal(SIGTSTP, SIG_DFL);
+    signal(SIGCONT, SIG_DFL);
+    {
+      ConsoleKeyInput keys;
+      raise(SIGTSTP);
+      if (!terminal.readsSingleKeys()) _exit(1);
+      struct sigaction stopAction {};  // back in place for the next ^Z
+      if (sigaction(SIGTSTP, nullptr, &stopAction) != 0 || stopAction.sa_handler == SIG_DFL) {
+        _exit(2);
+      }
+      if (write(terminal.master(), "\033", 1) != 1 || awaitKey(keys) != 27) _exit(3);
+    }
+    if (!terminal.settingsAsOriginal()) _exit(4);
+    for (const int signalNumber : {SIGTSTP, SIGCONT}) {
+      struct sigaction now {};
+      sigaction(signalNumber, nullptr, &now);
+      if (now.sa_handler != SIG_DFL) _exit(5);
+    }
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(terminal.settingsAsOriginal());
+}
+
+// Reached by the signal handler of the next test.
+volatile sig_atomic_t foreignHandlerCalls = 0;
+void foreignHandler(int) { foreignHandlerCalls = foreignHandlerCalls + 1; }
+
+TEST_F(TerminalKeyInput, IgnoredOrForeignStopAndContinueHandlingIsLeftAlone) {
+  const struct {
+    const char* name;
+    int signalNumber;
+    void (*action)(int);
+  } cases[] = {
+      {"SIGTSTP ignored", SIGTSTP, SIG_IGN},
+      {"SIGCONT ignored", SIGCONT, SIG_IGN},
+      {"SIGTSTP handled elsewhere", SIGTSTP, foreignHandler},
+  };
+  for (const auto& c : cases) {
+    const int status = inChild([&] {
+      becomeTerminalOwner();
+      signal(c.signalNumber, c.action);
+      {
+        ConsoleKeyInput keys;
+        raise(c.signalNumber);
+        if (!terminal.readsSingleKeys()) _exit(1);
+      }
+      if (signal(c.signalNumber, SIG_DFL) != c.action) _exit(2);
+      if (c.action == foreignHandler && foreignHandlerCalls != 1) _exit(3);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << c.name << ": " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.name;
+    EXPECT_TRUE(terminal.settingsAsOriginal()) << c.name;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // and the end-to-end tests both include it.
 
 #include <pty.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -58,6 +59,20 @@ class PseudoTerminal {
   // the slave. Returns false when that fails.
   bool becomeControllingTerminal() const {
     return setsid() >= 0 && ioctl(slave_, TIOCSCTTY, 0) == 0;
+  }
+
+  // For a process of the terminal's session, as a shell with job control does on `fg` (and, with
+  // its own group, when it takes the terminal back): makes `group` the terminal's foreground
+  // process group. SIGTTOU is blocked meanwhile, since the caller may be in the background.
+  bool giveForeground(pid_t group) const {
+    sigset_t ttou;
+    sigset_t previous;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &previous);
+    const bool given = tcsetpgrp(slave_, group) == 0;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return given;
   }
 
  private:
