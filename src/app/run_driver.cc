@@ -98,21 +98,14 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
   }
 
   const int64_t factor = oversampleFactor(settings);
-  // Besides the depth values the row holds one raw row of the height image during the scaling.
-  const int64_t depthBytes =
-      std::max<int64_t>(int64_t{3} * (heightWidth + 1) * factor, heightImage.rowBytes);
-  if (allocateRow(state.depthRow, depthBytes) != 0) {
+  if (allocateRow(state.depthRow, int64_t{3} * (heightWidth + 1) * factor) != 0) {
     std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
     return 1;
   }
 
   if (settings.patternType != 0) {
-    // Stretching is for pattern images only; Z governs the depth scaling and stays.
-    settings.stretchAuto = 0;
-    settings.stretchX = 0;
-    settings.stretchY = 0;
-    settings.stretchRatio = 0;
-    settings.stretchAdjustWidth = 0;
+    // Stretching is for pattern images only.
+    clearImageStretching(settings);
   } else {
     if (readImageFile(state.patternImage, patternName, 0) != 0) return 1;
     decidePatternStretch(state);
@@ -166,8 +159,7 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
   outputImage.fileName = outputName;
   if (createOutputImage(outputImage, outputName) != 0) return 1;
 
-  scaleDepthRange(heightImage, reinterpret_cast<uint8_t*>(state.depthRow.data()),
-                  settings.stretchZ, settings);
+  scaleDepthRange(heightImage, settings.stretchZ, settings);
 
   int32_t loopResult = kRowLoopFinished;
   {

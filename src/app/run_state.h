@@ -18,9 +18,7 @@ struct RunState {
   TgaImage heightImage;
   TgaImage patternImage;
   TgaImage outputImage;
-  // Depth values of the current row, one per oversampled pixel; the byte storage also takes the
-  // raw height row before it is converted in place.
-  std::vector<int16_t> depthRow;
+  std::vector<int16_t> depthRow;    // depth values of the current row, one per oversampled pixel
   std::vector<uint8_t> lineBuffer;  // the output row under construction, blue-green-red pixels
   std::vector<uint8_t> fillRow;     // the second pattern row, fillWidth pixels
   int32_t fillWidth = 0;

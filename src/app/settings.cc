@@ -179,11 +179,7 @@ int applyOptionSlots(RunSettings& settings, std::vector<std::string>& slots, std
 
 void parseStretchLetters(RunSettings& settings, std::string& text, std::FILE* out) {
   upperCaseString(text);
-  settings.stretchAuto = 0;
-  settings.stretchX = 0;
-  settings.stretchY = 0;
-  settings.stretchRatio = 0;
-  settings.stretchAdjustWidth = 0;
+  clearImageStretching(settings);
 
   struct Letter {
     char letter;
@@ -228,6 +224,14 @@ void parseStretchLetters(RunSettings& settings, std::string& text, std::FILE* ou
                  "WARNING: The stretching option 'R' has no effect without the 'X' option.\n"
                  "         Option 'R' ignored.\n");
   }
+}
+
+void clearImageStretching(RunSettings& settings) {
+  settings.stretchAuto = 0;
+  settings.stretchX = 0;
+  settings.stretchY = 0;
+  settings.stretchRatio = 0;
+  settings.stretchAdjustWidth = 0;
 }
 
 void decodeColour(int32_t value, Colour& colour) {

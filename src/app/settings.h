@@ -35,6 +35,10 @@ int applyOptionSlots(RunSettings& settings, std::vector<std::string>& slots, std
 // the warnings about unknown letters and conflicting ones on out.
 void parseStretchLetters(RunSettings& settings, std::string& text, std::FILE* out);
 
+// Clears the five letters that stretch a pattern image (A, X, Y, R, P); Z, which governs the depth
+// scaling of every pattern type, stays.
+void clearImageStretching(RunSettings& settings);
+
 // Splits an rrrgggbbb number into red, green and blue; nothing is clamped.
 void decodeColour(int32_t value, Colour& colour);
 

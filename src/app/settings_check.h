@@ -4,9 +4,10 @@
 #include <cstdio>
 
 #include "app/run_settings.h"
+#include "tga/tga_format.h"
 
 // The largest output width and height: the TGA header holds them in 16 bits.
-constexpr int64_t kMaxOutputSize = 65535;
+constexpr int64_t kMaxOutputSize = tga::kMaxDimension;
 // The narrowest pattern strip: the depth range and the fill need a few pixels to work with.
 constexpr int32_t kMinPatternWidth = 6;
 // The narrowest strip for pattern type 6: below it the hard discs have radius 0.

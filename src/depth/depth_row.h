@@ -8,6 +8,6 @@
 // and depthOffset of the image: depth = (scaled height - depthOffset) / depthScale, stored in 16
 // bits. A 16- or 24-bit raw 0 (no height) always gives 0. Negative depth values, which 16- and
 // 24-bit grey give with Z stretching and invert, are stored as 0: the linking has no meaning for
-// them. The raw row is first copied into the storage of depthRow and converted in place.
-// REQUIRES: depthRow holds rowBytes bytes and width values; depthScale is not 0.
+// them.
+// REQUIRES: depthRow holds width values; depthScale is not 0.
 void convertDepthRow(const TgaImage& heightImage, int16_t* depthRow, int32_t row, int32_t invert);

@@ -82,9 +82,8 @@ TEST(DepthRow, NegativeDepthsFromStretchingAndInvertBecomeZero) {
     TgaImage image = heightImageOf(greyBytes, {{top, top - 30000, top - 60000, 0}});
     RunSettings settings;
     settings.invert = 1;
-    std::vector<uint8_t> scratch(static_cast<size_t>(image.rowBytes));
     testing::internal::CaptureStdout();
-    scaleDepthRange(image, scratch.data(), 1, settings);
+    scaleDepthRange(image, 1, settings);
     testing::internal::GetCapturedStdout();
     ASSERT_GE(image.depthOffset, image.depthScale) << "greyBytes " << greyBytes;
     EXPECT_EQ(convertRow(image, 0, 1), (std::vector<int16_t>{0, 1, 16, 0}))
@@ -102,9 +101,8 @@ TEST(DepthRow, StretchingAPictureWithNoHeightCountedGivesDepthZero) {
       TgaImage image = heightImageOf(greyBytes, {{top, 0, top}, {0, 0, top}});
       RunSettings settings;
       settings.invert = invert;
-      std::vector<uint8_t> scratch(static_cast<size_t>(image.rowBytes));
       testing::internal::CaptureStdout();
-      scaleDepthRange(image, scratch.data(), 1, settings);
+      scaleDepthRange(image, 1, settings);
       testing::internal::GetCapturedStdout();
       EXPECT_EQ(image.depthScale, 1) << "greyBytes " << greyBytes << " invert " << invert;
       for (int32_t row = 0; row < 2; ++row) {

@@ -1,8 +1,8 @@
 #include "depth/depth_scale.h"
 
 #include <cstdio>
-#include <cstring>
-#include <string>
+
+#include "support/progress_text.h"
 
 namespace {
 
@@ -26,27 +26,7 @@ constexpr int32_t kNoValueYet = 16777216;  // above every 24-bit value: the scan
 
 }  // namespace
 
-int32_t heightValue(const uint8_t* pixel, int32_t greyBytes, int32_t invert) {
-  switch (greyBytes) {
-    case 1:
-      return invert == 1 ? 255 - pixel[0] : pixel[0];
-    case 2: {
-      const int32_t v = pixel[0] + 256 * pixel[1];
-      return invert == 1 && v != 0 ? 65535 - v : v;
-    }
-    case 3: {
-      const int32_t v = pixel[0] + 256 * pixel[1] + 65536 * pixel[2];
-      return invert == 1 && v != 0 ? 16777215 - v : v;
-    }
-    default: {
-      const int32_t u = 17 * pixel[1] + 4 * pixel[0] + 9 * pixel[2];
-      return invert == 1 ? 7650 - u : u;
-    }
-  }
-}
-
-void scaleDepthRange(TgaImage& heightImage, uint8_t* scratch, int32_t stretchZ,
-                     const RunSettings& settings) {
+void scaleDepthRange(TgaImage& heightImage, int32_t stretchZ, const RunSettings& settings) {
   // The settings are not range-checked, so the product of three of them may not fit 32 bits;
   // formed in 64 bits, a divisor beyond the constants below simply gives the smallest scale.
   int64_t depthDivisor = static_cast<int64_t>(settings.patternWidth) * settings.patternUse *
@@ -72,8 +52,7 @@ void scaleDepthRange(TgaImage& heightImage, uint8_t* scratch, int32_t stretchZ,
   bool noHeightSeen = false;
   const size_t rowBytes = static_cast<size_t>(heightImage.rowBytes);
   for (int32_t row = 0; row < heightImage.height; ++row) {
-    std::memcpy(scratch, heightImage.pixels.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
-    const uint8_t* pixel = scratch;
+    const uint8_t* pixel = heightImage.pixels.data() + static_cast<size_t>(row) * rowBytes;
     for (int32_t i = 0; i < heightImage.width; ++i, pixel += pixelBytes) {
       const int32_t value = heightValue(pixel, greyBytes, settings.invert);
       if (hasBackground && value == 0) {
@@ -102,5 +81,5 @@ void scaleDepthRange(TgaImage& heightImage, uint8_t* scratch, int32_t stretchZ,
   if (scale == 0) scale = 1;
   heightImage.depthScale = scale;
   heightImage.depthOffset = static_cast<int32_t>(offset);
-  std::fputs(("\r" + std::string(67, ' ') + "\r").c_str(), stdout);
+  wipeProgressText(stdout);
 }

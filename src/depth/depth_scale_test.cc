@@ -64,9 +64,8 @@ TEST(DepthScale, ScaleAndOffsetByFormatAndMode) {
     settings.patternUse = c.patternUse;
     settings.virtualIncrease = c.virtualIncrease;
     settings.doubleRes = c.doubleRes;
-    std::vector<uint8_t> scratch(static_cast<size_t>(image.rowBytes));
     testing::internal::CaptureStdout();
-    scaleDepthRange(image, scratch.data(), c.stretchZ, settings);
+    scaleDepthRange(image, c.stretchZ, settings);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(image.depthScale, c.expectedScale) << c.name;
     EXPECT_EQ(image.depthOffset, c.expectedOffset) << c.name;
@@ -80,9 +79,8 @@ TEST(DepthScale, ScansEveryRowAndPixel) {
   // Extremes in the last pixel of the last row and the first of the first must both count.
   TgaImage image = heightImageOf(1, {{90, 100, 100}, {100, 100, 240}});
   RunSettings settings;
-  std::vector<uint8_t> scratch(3);
   testing::internal::CaptureStdout();
-  scaleDepthRange(image, scratch.data(), 1, settings);
+  scaleDepthRange(image, 1, settings);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(image.depthScale, 150 * 100000 / 1632);
   EXPECT_EQ(image.depthOffset, 90000 - 9191 / 2);

@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "support/pixel.h"
+
 namespace {
 
 constexpr int32_t hiddenMark = -1;
 
-// Pixel `to` = pixel `from`, all three bytes.
-inline void copyPixel(uint8_t* row, int32_t to, int32_t from) {
-  const uint8_t* source = row + static_cast<size_t>(from) * 3;
-  uint8_t* target = row + static_cast<size_t>(to) * 3;
-  const uint8_t blue = source[0];
-  const uint8_t green = source[1];
-  const uint8_t red = source[2];
-  target[0] = blue;
-  target[1] = green;
-  target[2] = red;
+// Pixel `to` of the row = pixel `from`.
+inline void copyWithinRow(uint8_t* row, int32_t to, int32_t from) {
+  copyPixel(row + static_cast<size_t>(to) * 3, row + static_cast<size_t>(from) * 3);
 }
 
 // Depth values outside 0..S - 1 would link a pixel with one outside the row or one not yet
@@ -68,14 +63,10 @@ void fillPixel(RunState& state, int32_t q, int32_t passRandom, int32_t stripWidt
     const int32_t column = q / oversampleFactor(state.settings);
     int32_t j = column % state.fillWidth;
     if (state.settings.narrowPattern == 1) j = state.fillWidth - 1 - j;
-    const uint8_t* source = state.fillRow.data() + static_cast<size_t>(j) * 3;
-    uint8_t* target = row + static_cast<size_t>(q) * 3;
-    target[0] = source[0];
-    target[1] = source[1];
-    target[2] = source[2];
+    copyPixel(row + static_cast<size_t>(q) * 3, state.fillRow.data() + static_cast<size_t>(j) * 3);
     return;
   }
-  copyPixel(row, q, fillNeighbour(q, passRandom, stripWidth, direction, lastPixel));
+  copyWithinRow(row, q, fillNeighbour(q, passRandom, stripWidth, direction, lastPixel));
 }
 
 void linkLeftToRight(RunState& state, int32_t stripWidth, int32_t stripStart, int32_t depthCount) {
@@ -98,7 +89,7 @@ void linkLeftToRight(RunState& state, int32_t stripWidth, int32_t stripStart, in
       // The source lies behind one already used: the depth fell by 2 or more.
       fillPixel(state, target, passRandom, stripWidth, -1, lastPixel);
     } else {
-      copyPixel(row, target, source);
+      copyWithinRow(row, target, source);
       fillMark = source;
     }
   }
@@ -116,19 +107,21 @@ void linkRightToLeft(RunState& state, int32_t stripWidth, int32_t stripStart, in
     if (target < fillMark) {
       // The destination jumped left: the pixel next to the latest destination takes its colour,
       // the rest of the gap gets fill pixels from the right.
-      copyPixel(row, fillMark, fillMark + 1);
+      copyWithinRow(row, fillMark, fillMark + 1);
       for (int32_t q = fillMark - 1; q > target; --q) {
         fillPixel(state, q, passRandom, stripWidth, +1, lastPixel);
       }
     }
-    copyPixel(row, target, source);
+    copyWithinRow(row, target, source);
     fillMark = target - 1;
   }
   // Edge copy: the first pixels, left of every destination, repeat the pixels one strip width
   // to their right; descending, so a pixel copied here can serve as a later source. A height
   // image narrower than the first depth value puts that source past the row's end; the row's
   // last pixel stands in for it.
-  for (int32_t q = fillMark; q >= 0; --q) copyPixel(row, q, std::min(q + stripWidth, lastPixel));
+  for (int32_t q = fillMark; q >= 0; --q) {
+    copyWithinRow(row, q, std::min(q + stripWidth, lastPixel));
+  }
 }
 
 void linkRow(RunState& state, int32_t stripStart, int32_t stripWidth, int32_t depthCount) {

@@ -13,8 +13,8 @@ constexpr int32_t maxEntryCount = 218;
 int32_t barEntryCount(int32_t density) {
   // The power 1.5 has no real value below 0; no bars is what the formula gives at 0.
   if (density <= 0) return 2;
-  // Factors in this order, so the count matches the reference bit for bit (density 227 lands
-  // at 217.99...).
+  // Factors in this order: another order rounds differently, and near a whole count that changes
+  // the count (density 227 lands at 217.99...).
   double count =
       std::pow(static_cast<double>(density) * 42.0 * 0.01, 1.5) * 0.23148148148148148 + 2.5;
   // Capped before the conversion: a huge density would not fit in 32 bits.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "patterns/pattern_row.h"
+#include "support/pixel.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ int32_t discCount(const PatternState& state) {
 Rgb discRgb(int32_t code, const Colour& rowFore, const Colour& rowBack) {
   const Colour colour = discColour(code, rowFore, rowBack);
   return {colour[0], colour[1], colour[2]};
-}
-
-void putRgb(uint8_t* pixel, const Rgb& colour) {
-  pixel[0] = static_cast<uint8_t>(colour[2]);
-  pixel[1] = static_cast<uint8_t>(colour[1]);
-  pixel[2] = static_cast<uint8_t>(colour[0]);
 }
 
 void setUpDiscs(int32_t w, PatternState& state, int32_t hard, int32_t density,
@@ -81,7 +76,7 @@ void drawHardRow(uint8_t* buffer, int32_t w, int32_t y, const PatternState& stat
     }
     // Codes other than 0 to 2 mean the background, as discColour has it.
     const int32_t entry = code >= 0 && code <= 2 ? code : backgroundCode;
-    putRgb(buffer + static_cast<size_t>(x) * 3, colours[static_cast<size_t>(entry)]);
+    storeColour(buffer + static_cast<size_t>(x) * 3, colours[static_cast<size_t>(entry)]);
   }
 }
 
@@ -105,7 +100,7 @@ void drawSoftRow(uint8_t* buffer, int32_t w, int32_t y, const PatternState& stat
       if (std::abs(x - disc.centreX) <= r) blendSoftDisc(x, y, r, colour, disc);
       if (x > w - r) blendSoftDisc(x - w, y, r, colour, disc);
     }
-    putRgb(buffer + static_cast<size_t>(x) * 3, colour);
+    storeColour(buffer + static_cast<size_t>(x) * 3, colour);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "support/pixel.h"
 #include "tga/tga_reader.h"
 
 namespace {
@@ -46,10 +47,6 @@ void imagePatternRow(RunState& state, uint8_t* strip, int32_t row) {
   const int64_t stripSpan = patternWidth - 1;
   for (int32_t i = 0; i < patternWidth; ++i) {
     const int64_t sourcePixel = i == 0 ? 0 : i * imageSpan / stripSpan;
-    const uint8_t* from = source + 3 * sourcePixel;
-    uint8_t* to = strip + 3 * static_cast<size_t>(i);
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
+    copyPixel(strip + 3 * static_cast<size_t>(i), source + 3 * sourcePixel);
   }
 }

@@ -7,6 +7,7 @@
 #include "patterns/dot_patterns.h"
 #include "patterns/image_pattern.h"
 #include "patterns/stroke_pattern.h"
+#include "support/pixel.h"
 
 namespace {
 
@@ -71,14 +72,9 @@ void putTone(uint8_t* buffer, int32_t i, int32_t tone, const ToneColours& table)
   const auto code = static_cast<uint32_t>(tone);
   if (code <= 1) {
     const uint8_t grey = code == 0 ? 0 : 255;
-    pixel[0] = grey;
-    pixel[1] = grey;
-    pixel[2] = grey;
+    storePixel(pixel, grey, grey, grey);
   } else if (code <= 4) {
-    const size_t first = (code - 2) * 3;  // red of this tone's colour
-    pixel[0] = static_cast<uint8_t>(table[first + 2]);
-    pixel[1] = static_cast<uint8_t>(table[first + 1]);
-    pixel[2] = static_cast<uint8_t>(table[first]);
+    storeColour(pixel, &table[(code - 2) * 3]);  // this tone's red, green, blue
   }
 }
 

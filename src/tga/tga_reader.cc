@@ -6,15 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "support/pixel.h"
+#include "support/progress_text.h"
 #include "tga/tga_format.h"
 
 namespace {
-
-// Carriage return, 67 blanks, carriage return: clears the progress text from the console line.
-const std::string& lineWipe() {
-  static const std::string wipe = "\r" + std::string(67, ' ') + "\r";
-  return wipe;
-}
 
 constexpr char kNoMemory[] = "ERROR: not enough memory to read image.\n";
 
@@ -196,23 +192,16 @@ int readTgaImage(TgaImage& image, int imageRole, const ReaderOutput& output) {
     if (type == tga::kGrey) {
       for (size_t k = width; k-- > 0;) {
         const uint8_t grey = row[k * step];
-        row[3 * k] = grey;
-        row[3 * k + 1] = grey;
-        row[3 * k + 2] = grey;
+        storePixel(row + 3 * k, grey, grey, grey);
       }
     } else {
       for (size_t k = width; k-- > 0;) {
         // An index outside the entries read has no colour: it becomes black.
         const int index = row[k * step] - colourMapFirst;
         if (index >= 0 && index < colourMapEntries) {
-          const uint8_t* entry = colourMap.data() + index * tga::kColourMapEntryBytes;
-          row[3 * k] = entry[0];
-          row[3 * k + 1] = entry[1];
-          row[3 * k + 2] = entry[2];
+          copyPixel(row + 3 * k, colourMap.data() + index * tga::kColourMapEntryBytes);
         } else {
-          row[3 * k] = 0;
-          row[3 * k + 1] = 0;
-          row[3 * k + 2] = 0;
+          storePixel(row + 3 * k, 0, 0, 0);
         }
       }
     }
@@ -251,7 +240,7 @@ int readImageFile(TgaImage& image, const std::string& name, int imageRole,
              output.out);
   const int status = readTgaImage(image, imageRole, output);
   image.file.reset();
-  std::fputs(lineWipe().c_str(), output.out);
+  wipeProgressText(output.out);
   return status;
 }
 
