@@ -11,7 +11,7 @@
 
 namespace {
 
-// Room for the row's bytes and its values, as the driver's depthRow has.
+// More room than the row's values, filled with a marker value beforehand.
 std::vector<int16_t> depthStorage(const TgaImage& image) {
   return std::vector<int16_t>(static_cast<size_t>(image.rowBytes + 2 * image.width) / 2 + 1,
                               0x5555);
