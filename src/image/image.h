@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// How the bytes of one pixel lie in an image's rows. Colour pixels are blue, green, red (the order
+// every row buffer of a run uses); a height map's grey is kept as the file stored it, low byte
+// first, so that 16 and 24 bits of height reach the depth conversion whole.
+enum class PixelLayout : uint8_t {
+  kBgr,     // 3 bytes: blue, green, red
+  kGrey8,   // 1 byte
+  kGrey16,  // 2 bytes, low byte first
+  kGrey24,  // 3 bytes, low byte first
+};
+
+// Which picture of a run an image is. A height map keeps its grey as stored; a pattern image is
+// always expanded to colour.
+enum class ImageRole : uint8_t { kPattern, kHeight };
+
+// Bytes per pixel of a layout: 3, 1, 2 or 3.
+int32_t bytesPerPixel(PixelLayout layout);
+
+// Bytes per grey pixel kept as stored (1, 2 or 3), or 0 for colour.
+int32_t greyBytes(PixelLayout layout);
+
+// A decoded picture, whatever file it came from.
+struct Image {
+  int32_t width = 0;                       // pixels per row
+  int32_t height = 0;                      // rows
+  PixelLayout layout = PixelLayout::kBgr;  // how each pixel is stored
+  int32_t rowBytes = 0;                    // width * bytesPerPixel(layout); rows are not padded
+  std::vector<uint8_t> pixels;             // rowBytes * height bytes, row 0 at the top
+};
+
+// Row `row` of the image. REQUIRES: 0 <= row < image.height.
+inline const uint8_t* imageRow(const Image& image, int32_t row) {
+  return image.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(image.rowBytes);
+}
