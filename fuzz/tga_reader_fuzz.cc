@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tga/tga_reader.h"
+#include "formats/tga/tga_reader.h"
 
 namespace {
 

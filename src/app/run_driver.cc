@@ -18,8 +18,8 @@
 #include "engine/keyboard.h"
 #include "engine/row_loop.h"
 #include "support/random.h"
-#include "tga/tga_reader.h"
-#include "tga/tga_writer.h"
+#include "formats/tga/tga_reader.h"
+#include "formats/tga/tga_writer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/run_settings.h"
 #include "support/colour.h"
 #include "support/random.h"
-#include "tga/tga_image.h"
+#include "formats/tga/tga_image.h"
 
 // Everything one run keeps from its set-up to its end. The run driver owns it and hands it to the
 // stages; nothing else holds state between calls.

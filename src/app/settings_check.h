@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/run_settings.h"
-#include "tga/tga_format.h"
+#include "formats/tga/tga_format.h"
 
 // The largest output width and height: the TGA header holds them in 16 bits.
 constexpr int64_t kMaxOutputSize = tga::kMaxDimension;

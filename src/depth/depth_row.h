@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "tga/tga_image.h"
+#include "formats/tga/tga_image.h"
 
 // Converts row `row` of the height image into width depth values in depthRow with the depthScale
 // and depthOffset of the image: depth = (scaled height - depthOffset) / depthScale, stored in 16

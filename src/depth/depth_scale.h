@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/run_settings.h"
-#include "tga/tga_image.h"
+#include "formats/tga/tga_image.h"
 
 // Fixes depthScale and depthOffset of the height image for the whole run, so that a depth value
 // is (scaled height - depthOffset) / depthScale, the scaled height being the height value times

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tga/tga_writer.h"
+#include "formats/tga/tga_writer.h"
 
 namespace {
 

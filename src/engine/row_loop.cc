@@ -6,7 +6,7 @@
 #include "engine/oversampling.h"
 #include "patterns/pattern_row.h"
 #include "patterns/pattern_state.h"
-#include "tga/tga_writer.h"
+#include "formats/tga/tga_writer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "support/captured_file.h"
 #include "support/run_program.h"
-#include "tga/tga_writer.h"
+#include "formats/tga/tga_writer.h"
 
 // Counts the allocations made while `countAllocations` is set, to show that the loop makes none.
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "support/pixel.h"
-#include "tga/tga_reader.h"
+#include "formats/tga/tga_reader.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tga/tga_image.h"
+#include "formats/tga/tga_image.h"
 
 // Rows of grey values of greyBytes (1, 2 or 3) bytes each, stored little-endian as read; for
 // greyBytes 0, colours packed as 0xRRGGBB and stored blue, green, red. All rows the same length.

@@ -1,4 +1,4 @@
-#include "tga/tga_writer.h"
+#include "formats/tga/tga_writer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include "support/run_program.h"
 #include "support/shell_command.h"
 #include "support/tga_builder.h"
-#include "tga/tga_reader.h"
+#include "formats/tga/tga_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tga/tga_reader.h"
+#include "formats/tga/tga_reader.h"
 
 #include <gtest/gtest.h>
 

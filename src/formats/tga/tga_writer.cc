@@ -1,9 +1,9 @@
-#include "tga/tga_writer.h"
+#include "formats/tga/tga_writer.h"
 
 #include <array>
 #include <cstdio>
 
-#include "tga/tga_format.h"
+#include "formats/tga/tga_format.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/run_settings.h"
-#include "tga/tga_image.h"
+#include "formats/tga/tga_image.h"
 
 // Creates the output file (type 2 for imageType 2, else type 3 grey, top row first) and writes its
 // header from imageType, width and height, then sets rowBytes. Returns 0, or 1 after printing an

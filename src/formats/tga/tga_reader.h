@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tga/tga_image.h"
+#include "formats/tga/tga_image.h"
 
 // Where the reader prints: progress text and the memory message to `out`, errors to `err`. A run
 // uses the console; tests and the fuzzer pass their own streams.

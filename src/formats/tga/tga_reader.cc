@@ -1,4 +1,4 @@
-#include "tga/tga_reader.h"
+#include "formats/tga/tga_reader.h"
 
 #include <array>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include "support/pixel.h"
 #include "support/progress_text.h"
-#include "tga/tga_format.h"
+#include "formats/tga/tga_format.h"
 
 namespace {
 
