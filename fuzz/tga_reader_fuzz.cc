@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "formats/tga/tga_reader.h"
@@ -26,25 +27,28 @@ void check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ReaderOutput quiet{nullSink(), nullSink()};
-  for (int imageRole : {1, 0}) {
-    TgaImage image;
-    const int status = readTgaBytes(image, data, size, imageRole, quiet);
+  for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
+    Image image;
+    const int status = readTgaBytes(image, data, size, role, quiet);
     check(status == 0 || status == 1);
-    check(!image.file);
     if (status != 0) {
       check(image.pixels.empty());
       continue;
     }
     check(image.width > 0 && image.height > 0);
-    const bool keptAsStored = image.greyBytes != 0;
-    check(keptAsStored == (imageRole == 1 && image.imageType == 3));
-    check(image.rowBytes == image.width * (keptAsStored ? image.greyBytes : 3));
+    // Only a grey (type 3) height image keeps its grey as stored.
+    const bool keptAsStored = image.layout != PixelLayout::kBgr;
+    check(keptAsStored == (role == ImageRole::kHeight && size > 2 && data[2] == 3));
+    check(image.rowBytes == image.width * bytesPerPixel(image.layout));
     check(image.pixels.size() ==
           static_cast<size_t>(image.rowBytes) * static_cast<size_t>(image.height));
     // An accepted picture needs all its pixel bytes from the file.
     check(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) <= size);
+    // Every row can be read whole.
     std::vector<uint8_t> row(static_cast<size_t>(image.rowBytes));
-    for (int32_t r = 0; r < image.height; ++r) copyImageRow(image, row.data(), r);
+    for (int32_t r = 0; r < image.height; ++r) {
+      std::memcpy(row.data(), imageRow(image, r), row.size());
+    }
   }
   return 0;
 }

@@ -40,7 +40,7 @@ void applyAutomaticRules(RunState& state) {
   if (heightRows / 2 < scaledRows) settings.stretchY = 1;
   if (settings.stretchX == 1 && settings.stretchY == 0) settings.stretchRatio = 1;
   // 16- and 24-bit grey height maps seldom use their full range.
-  if (state.heightImage.imageType == 3 && state.heightImage.greyBytes > 1) settings.stretchZ = 1;
+  if (greyBytes(state.heightImage.layout) > 1) settings.stretchZ = 1;
 }
 
 }  // namespace

@@ -34,11 +34,9 @@ const char kStretchWarning[] =
 
 // Runs the decision on an 8-bit grey height image of 640 x 480 and returns what it printed.
 std::string decide(RunState& state, const Case& c) {
-  state.heightImage.imageType = 3;
-  state.heightImage.greyBytes = 1;
+  state.heightImage.layout = PixelLayout::kGrey8;
   state.heightImage.width = 640;
   state.heightImage.height = 480;
-  state.patternImage.imageType = 2;
   state.patternImage.width = c.imageWidth;
   state.patternImage.height = c.imageHeight;
   state.settings.patternType = 0;
@@ -134,25 +132,25 @@ TEST(PatternStretch, DecidesLetters) {
 
 TEST(PatternStretch, DeepGreyHeightImageTurnsOnZ) {
   static const struct {
-    int16_t imageType, greyBytes;
+    PixelLayout layout;
     int32_t stretchAuto;
     int32_t z;
   } cases[] = {
-      {3, 1, 1, 0}, {3, 2, 1, 1}, {3, 3, 1, 1}, {2, 0, 1, 0}, {1, 0, 1, 0},
-      {3, 2, 0, 0},  // no A: the rule does not run
+      {PixelLayout::kGrey8, 1, 0},  {PixelLayout::kGrey16, 1, 1}, {PixelLayout::kGrey24, 1, 1},
+      {PixelLayout::kBgr, 1, 0},    // a colour or colour-mapped height image
+      {PixelLayout::kGrey16, 0, 0},  // no A: the rule does not run
   };
   for (const auto& c : cases) {
     RunState state;
     state.heightImage.width = 640;
     state.heightImage.height = 480;
-    state.heightImage.imageType = c.imageType;
-    state.heightImage.greyBytes = c.greyBytes;
+    state.heightImage.layout = c.layout;
     state.patternImage.width = 300;
     state.patternImage.height = 100;
     state.settings.stretchAuto = c.stretchAuto;
     decidePatternStretch(state, stdout);
     EXPECT_EQ(state.settings.stretchZ, c.z)
-        << "type " << c.imageType << ", grey bytes " << c.greyBytes << ", A " << c.stretchAuto;
+        << "grey bytes " << greyBytes(c.layout) << ", A " << c.stretchAuto;
   }
 }
 

@@ -17,9 +17,9 @@
 #include "depth/depth_scale.h"
 #include "engine/keyboard.h"
 #include "engine/row_loop.h"
+#include "formats/image_file.h"
+#include "formats/output_image.h"
 #include "support/random.h"
-#include "formats/tga/tga_reader.h"
-#include "formats/tga/tga_writer.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
   }
   seedRandom(state.random, static_cast<uint32_t>(settings.randomSeed));
 
-  TgaImage& heightImage = state.heightImage;
-  if (readImageFile(heightImage, inputName, 1) != 0) return 1;
+  Image& heightImage = state.heightImage;
+  if (readImageFile(heightImage, inputName, ImageRole::kHeight) != 0) return 1;
   const int32_t heightWidth = heightImage.width;
   const int32_t heightHeight = heightImage.height;
 
@@ -107,7 +107,7 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
     // Stretching is for pattern images only.
     clearImageStretching(settings);
   } else {
-    if (readImageFile(state.patternImage, patternName, 0) != 0) return 1;
+    if (readImageFile(state.patternImage, patternName, ImageRole::kPattern) != 0) return 1;
     decidePatternStretch(state);
   }
 
@@ -151,15 +151,19 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
   // Both fit in 16 bits: checkPatternGeometry refused anything larger.
   state.outWidth = static_cast<int32_t>(outWidth);
   state.outHeight = static_cast<int32_t>(outHeight);
-  TgaImage& outputImage = state.outputImage;
-  outputImage.openFlag = 1;
-  outputImage.imageType = static_cast<int16_t>(3 - settings.trueOut);
+  OutputImage& outputImage = state.outputImage;
+  outputImage.trueColour = settings.trueOut == 1;
   outputImage.width = state.outWidth;
   outputImage.height = state.outHeight;
-  outputImage.fileName = outputName;
   if (createOutputImage(outputImage, outputName) != 0) return 1;
 
-  scaleDepthRange(heightImage, settings.stretchZ, settings);
+  DepthScaleOptions depthOptions;
+  depthOptions.patternWidth = settings.patternWidth;
+  depthOptions.patternUse = settings.patternUse;
+  depthOptions.oversampleFactor = oversampleFactor(settings);
+  depthOptions.stretchZ = settings.stretchZ == 1;
+  depthOptions.invert = settings.invert == 1;
+  state.depthMapping = scaleDepthRange(heightImage, depthOptions);
 
   int32_t loopResult = kRowLoopFinished;
   {

@@ -38,6 +38,9 @@ inline int32_t oversampleFactor(const RunSettings& settings) {
   return (settings.virtualIncrease + 1) * (settings.doubleRes + 1);
 }
 
+// How many times each row is written: twice under /Double.
+inline int32_t rowCopies(const RunSettings& settings) { return settings.doubleRes == 1 ? 2 : 1; }
+
 // The first pixel of lineBuffer that the writer writes: the pixels before it are cut off.
 inline int32_t cutOffStart(const RunSettings& settings) {
   return settings.cutOff == 1 ? ((settings.doubleRes + 1) * settings.patternWidth + 1) / 2 : 0;

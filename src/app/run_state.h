@@ -8,16 +8,19 @@
 #include "app/run_settings.h"
 #include "support/colour.h"
 #include "support/random.h"
-#include "formats/tga/tga_image.h"
+#include "depth/depth_mapping.h"
+#include "formats/output_image.h"
+#include "image/image.h"
 
 // Everything one run keeps from its set-up to its end. The run driver owns it and hands it to the
 // stages; nothing else holds state between calls.
 struct RunState {
   RunSettings settings;
   std::vector<std::string> optionSlots = std::vector<std::string>(kSlotCount);
-  TgaImage heightImage;
-  TgaImage patternImage;
-  TgaImage outputImage;
+  Image heightImage;
+  Image patternImage;
+  OutputImage outputImage;
+  DepthMapping depthMapping;        // how heights become depth values, fixed before the rows
   std::vector<int16_t> depthRow;    // depth values of the current row, one per oversampled pixel
   std::vector<uint8_t> lineBuffer;  // the output row under construction, blue-green-red pixels
   std::vector<uint8_t> fillRow;     // the second pattern row, fillWidth pixels

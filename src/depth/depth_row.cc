@@ -2,12 +2,12 @@
 
 #include <cstddef>
 
-#include "depth/depth_scale.h"
+#include "image/image.h"
 
 namespace {
 
 // The quotient in 16 bits, and no lower than 0. The numerator is formed in 64 bits because
-// depthOffset is a field like any other here: no value of it may overflow the subtraction.
+// the offset is a field like any other here: no value of it may overflow the subtraction.
 inline int16_t depthOf(int64_t scaledHeight, int64_t offset, int64_t scale) {
   const auto depth = static_cast<int16_t>((scaledHeight - offset) / scale);
   return depth < 0 ? int16_t{0} : depth;
@@ -15,15 +15,15 @@ inline int16_t depthOf(int64_t scaledHeight, int64_t offset, int64_t scale) {
 
 }  // namespace
 
-void convertDepthRow(const TgaImage& heightImage, int16_t* depthRow, int32_t row, int32_t invert) {
-  const size_t rowBytes = static_cast<size_t>(heightImage.rowBytes);
-  const uint8_t* pixels = heightImage.pixels.data() + static_cast<size_t>(row) * rowBytes;
-  const int64_t offset = heightImage.depthOffset;
-  const int64_t scale = heightImage.depthScale;
-  const int32_t width = heightImage.width;
+void convertDepthRow(const DepthMapping& mapping, const uint8_t* heights, int32_t width,
+                     int16_t* depthRow) {
+  const uint8_t* pixels = heights;
+  const int64_t offset = mapping.offset;
+  const int64_t scale = mapping.scale;
+  const bool invert = mapping.invert;
   // One loop per pixel format, each passing its format as a constant, so that heightValue
   // reduces to that format's arithmetic.
-  switch (heightImage.greyBytes) {
+  switch (greyBytes(mapping.layout)) {
     case 1:
       for (int32_t i = 0; i < width; ++i) {
         const int64_t h = heightValue(pixels + i, 1, invert);

@@ -26,35 +26,38 @@ constexpr int32_t kNoValueYet = 16777216;  // above every 24-bit value: the scan
 
 }  // namespace
 
-void scaleDepthRange(TgaImage& heightImage, int32_t stretchZ, const RunSettings& settings) {
-  // The settings are not range-checked, so the product of three of them may not fit 32 bits;
+DepthMapping scaleDepthRange(const Image& heightImage, const DepthScaleOptions& options,
+                             std::FILE* out) {
+  // The options are not range-checked, so the product of three of them may not fit 32 bits;
   // formed in 64 bits, a divisor beyond the constants below simply gives the smallest scale.
-  int64_t depthDivisor = static_cast<int64_t>(settings.patternWidth) * settings.patternUse *
-                         oversampleFactor(settings);
+  int64_t depthDivisor = static_cast<int64_t>(options.patternWidth) * options.patternUse *
+                         options.oversampleFactor;
   if (depthDivisor == 0) depthDivisor = 1;
-  const int32_t greyBytes = heightImage.greyBytes;
+  const int32_t storedBytes = greyBytes(heightImage.layout);
+  DepthMapping mapping;
+  mapping.layout = heightImage.layout;
+  mapping.invert = options.invert;
 
-  if (stretchZ != 1) {
-    int32_t scale = static_cast<int32_t>(fullRangeConstant(greyBytes) / depthDivisor);
+  if (!options.stretchZ) {
+    int32_t scale = static_cast<int32_t>(fullRangeConstant(storedBytes) / depthDivisor);
     if (scale == 0) scale = 1;
-    heightImage.depthScale = scale;
+    mapping.scale = scale;
     // Half a depth step, so that the conversion rounds rather than truncates.
-    heightImage.depthOffset = scale / 2;
-    return;
+    mapping.offset = scale / 2;
+    return mapping;
   }
 
-  std::fputs("Scaling height (Z) information...", stdout);
-  const int32_t pixelBytes = greyBytes >= 1 && greyBytes <= 3 ? greyBytes : 3;
+  std::fputs("Scaling height (Z) information...", out);
+  const int32_t pixelBytes = storedBytes >= 1 && storedBytes <= 3 ? storedBytes : 3;
   // In 16- and 24-bit grey the value 0 is the background, which takes no part in the range.
-  const bool hasBackground = greyBytes == 2 || greyBytes == 3;
+  const bool hasBackground = storedBytes == 2 || storedBytes == 3;
   int32_t largest = 0;
   int32_t smallest = kNoValueYet;
   bool noHeightSeen = false;
-  const size_t rowBytes = static_cast<size_t>(heightImage.rowBytes);
   for (int32_t row = 0; row < heightImage.height; ++row) {
-    const uint8_t* pixel = heightImage.pixels.data() + static_cast<size_t>(row) * rowBytes;
+    const uint8_t* pixel = imageRow(heightImage, row);
     for (int32_t i = 0; i < heightImage.width; ++i, pixel += pixelBytes) {
-      const int32_t value = heightValue(pixel, greyBytes, settings.invert);
+      const int32_t value = heightValue(pixel, storedBytes, options.invert);
       if (hasBackground && value == 0) {
         noHeightSeen = true;
         continue;
@@ -75,11 +78,12 @@ void scaleDepthRange(TgaImage& heightImage, int32_t stretchZ, const RunSettings&
     if (smallest < 0) smallest = 0;
   }
   const int64_t span = static_cast<int64_t>(largest) - smallest;
-  const bool thousandths = greyBytes < 2;
+  const bool thousandths = storedBytes < 2;
   int32_t scale = static_cast<int32_t>(span * (thousandths ? 100000 : 100) / depthDivisor);
   const int64_t offset = static_cast<int64_t>(smallest) * (thousandths ? 1000 : 1) - scale / 2;
   if (scale == 0) scale = 1;
-  heightImage.depthScale = scale;
-  heightImage.depthOffset = static_cast<int32_t>(offset);
-  wipeProgressText(stdout);
+  mapping.scale = scale;
+  mapping.offset = static_cast<int32_t>(offset);
+  wipeProgressText(out);
+  return mapping;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "formats/tga/tga_writer.h"
+#include "formats/output_image.h"
 
 namespace {
 
@@ -72,7 +72,8 @@ int drawFocusBand(RunState& state, int32_t discSpacing, int32_t bandRows) {
     // The writer reduces grey rows in place, so each band row starts again from white.
     fillPixels(state, writtenRow(state), 255);
     drawFocusDiscs(state, discSpacing, bandRows, row);
-    if (writeOutputRow(state.outputImage, state.lineBuffer.data(), state.settings) != 0) return 1;
+    uint8_t* window = state.lineBuffer.data() + 3 * static_cast<size_t>(cutOffStart(state.settings));
+    if (writeOutputRow(state.outputImage, window, rowCopies(state.settings)) != 0) return 1;
   }
   return 0;
 }

@@ -129,8 +129,7 @@ class FocusBand : public ::testing::Test {
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
     state.outputImage.file.reset(file);
-    state.outputImage.openFlag = 1;
-    state.outputImage.imageType = static_cast<int16_t>(trueOut == 1 ? 2 : 3);
+    state.outputImage.trueColour = trueOut == 1;
     state.outputImage.width = state.outWidth;
     state.outputImage.height = 16;
     state.outputImage.rowBytes = state.outWidth * (trueOut == 1 ? 3 : 1);
@@ -190,7 +189,6 @@ TEST_F(FocusBand, DoubleWritesEveryBandRowTwiceAtDoubleWidth) {
 
 TEST_F(FocusBand, NoRowsForAShortPicture) {
   RunState state = makeState(200, 68, 0, 0);
-  state.outputImage.openFlag = 1;
   EXPECT_EQ(drawFocusBand(state, 68, 0), 0);  // a height image below 30 rows has no band
 }
 
@@ -200,8 +198,6 @@ TEST_F(FocusBand, StopsAtTheFirstFailedWrite) {
   std::FILE* file = std::fopen("/dev/null", "rb");
   ASSERT_NE(file, nullptr);
   state.outputImage.file.reset(file);
-  state.outputImage.openFlag = 1;
-  state.outputImage.imageType = 3;
   state.outputImage.width = state.outWidth;
   state.outputImage.height = 16;
   state.outputImage.rowBytes = state.outWidth;

@@ -6,7 +6,7 @@
 #include "engine/oversampling.h"
 #include "patterns/pattern_row.h"
 #include "patterns/pattern_state.h"
-#include "formats/tga/tga_writer.h"
+#include "formats/output_image.h"
 
 namespace {
 
@@ -71,17 +71,18 @@ int32_t runRowLoop(RunState& state, KeyInput& keys, std::FILE* console) {
   int32_t barCells = 0;
   uint8_t* const strip = state.lineBuffer.data() + 3 * static_cast<size_t>(stripStart);
   int16_t* const depthRow = state.depthRow.data();
+  uint8_t* const window = state.lineBuffer.data() + 3 * static_cast<size_t>(cutOffStart(settings));
   for (int32_t row = 0; row < heightHeight; ++row) {
     makePatternRow(state, strip, stripState, fillState, row);
     replicateStrip(strip, settings.patternWidth, factor);
-    convertDepthRow(state.heightImage, depthRow, row, settings.invert);
+    convertDepthRow(state.depthMapping, imageRow(state.heightImage, row), heightWidth, depthRow);
     replicateDepths(depthRow, heightWidth, factor);
     linkRow(state, stripStart, stripWidth, depthCount);
     if (settings.virtualIncrease == 1) averagePairs(state);
     if (settings.focusPoints == 2 && row <= bandRows) {
       drawFocusDiscs(state, discSpacing, bandRows, row);
     }
-    if (writeOutputRow(state.outputImage, state.lineBuffer.data(), settings) != 0) {
+    if (writeOutputRow(state.outputImage, window, rowCopies(settings)) != 0) {
       return kRowLoopWriteFailed;
     }
     if (row % kRowsPerCheck == 0 &&

@@ -15,7 +15,7 @@
 
 #include "support/captured_file.h"
 #include "support/run_program.h"
-#include "formats/tga/tga_writer.h"
+#include "formats/output_image.h"
 
 // Counts the allocations made while `countAllocations` is set, to show that the loop makes none.
 namespace {
@@ -129,9 +129,8 @@ class RowLoopTest : public testing::Test {
     RunSettings& settings = state.settings;
     settings.focusPoints = focusPoints;
     settings.randomSeed = 1;
-    TgaImage& heightImage = state.heightImage;
-    heightImage.imageType = 3;
-    heightImage.greyBytes = 1;
+    Image& heightImage = state.heightImage;
+    heightImage.layout = PixelLayout::kGrey8;
     heightImage.width = width;
     heightImage.height = height;
     heightImage.rowBytes = width;
@@ -139,8 +138,9 @@ class RowLoopTest : public testing::Test {
     for (size_t i = 0; i < heightImage.pixels.size(); ++i) {
       heightImage.pixels[i] = static_cast<uint8_t>(i * 7);
     }
-    heightImage.depthScale = 15625;
-    heightImage.depthOffset = 7812;
+    state.depthMapping.layout = PixelLayout::kGrey8;
+    state.depthMapping.scale = 15625;
+    state.depthMapping.offset = 7812;
     const int32_t factor = oversampleFactor(settings);
     state.depthRow.assign(static_cast<size_t>(3 * (width + 1) * factor + 1) / 2, 0);
     // The output geometry and the working rows as the driver makes them.
@@ -155,9 +155,8 @@ class RowLoopTest : public testing::Test {
     }
     bandRows = focusPoints == 1 ? height / 30 : 0;
     state.outHeight = (height + bandRows) * (settings.doubleRes + 1);
-    TgaImage& output = state.outputImage;
-    output.openFlag = 1;
-    output.imageType = static_cast<int16_t>(3 - settings.trueOut);
+    OutputImage& output = state.outputImage;
+    output.trueColour = settings.trueOut == 1;
     output.width = state.outWidth;
     output.height = state.outHeight;
     outputPath = directory.file("out.tga");

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "support/pixel.h"
-#include "formats/tga/tga_reader.h"
 
 namespace {
 
@@ -29,13 +28,14 @@ int32_t selectPatternRow(const RunSettings& settings, int32_t imageWidth, int32_
 
 void imagePatternRow(RunState& state, uint8_t* strip, int32_t row) {
   const RunSettings& settings = state.settings;
-  const TgaImage& image = state.patternImage;
+  const Image& image = state.patternImage;
   const int32_t patternWidth = settings.patternWidth;
 
   const int32_t patternRow =
       selectPatternRow(settings, image.width, image.height, state.heightImage.height, row);
   // The whole row goes to fillRow: it is the strip's source here and the fill source under /NoRD.
-  const uint8_t* source = copyImageRow(image, state.fillRow.data(), patternRow);
+  uint8_t* source = state.fillRow.data();
+  std::memcpy(source, imageRow(image, patternRow), static_cast<size_t>(image.rowBytes));
 
   if (settings.stretchX != 1) {
     std::memcpy(strip, source, 3 * static_cast<size_t>(patternWidth));

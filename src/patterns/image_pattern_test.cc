@@ -10,9 +10,8 @@ namespace {
 // Pixel (x, y) of the test pattern images says where it came from: blue is the column's low
 // byte, green and red the row (low byte, high byte). So a strip pixel names its image column
 // and fillRow names its image row.
-TgaImage makePatternImage(int32_t width, int32_t height) {
-  TgaImage image;
-  image.imageType = 2;
+Image makePatternImage(int32_t width, int32_t height) {
+  Image image;
   image.width = width;
   image.height = height;
   image.rowBytes = 3 * width;

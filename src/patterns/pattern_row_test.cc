@@ -206,7 +206,6 @@ TEST(MakePatternRow, DotStripThenFillRowContinueOneSequence) {
 std::unique_ptr<RunState> imageRun(int32_t noRandomDots) {
   auto state = patternRun(0, noRandomDots);
   // A pattern image of 12 x 2 colour pixels, as wide as the strip.
-  state->patternImage.imageType = 2;
   state->patternImage.width = stripWidth;
   state->patternImage.height = 2;
   state->patternImage.rowBytes = 3 * stripWidth;

@@ -1,18 +1,14 @@
 #include "formats/tga/tga_reader.h"
 
 #include <array>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "support/pixel.h"
-#include "support/progress_text.h"
 #include "formats/tga/tga_format.h"
+#include "support/pixel.h"
 
 namespace {
-
-constexpr char kNoMemory[] = "ERROR: not enough memory to read image.\n";
 
 constexpr char kShortHeader[] = "Can't read targa header: file too short.";
 constexpr char kShortColourMap[] = "Can't read targa color map: file too short.";
@@ -33,163 +29,130 @@ bool readBlock(std::FILE* file, uint8_t* dest, size_t count) {
   return count == 0 || std::fread(dest, 1, count, file) == count;
 }
 
-void dropPixels(TgaImage& image) { std::vector<uint8_t>().swap(image.pixels); }
-
-}  // namespace
-
-void printReadError(const std::string& message, int& errorCount, const ReaderOutput& output) {
-  ++errorCount;
-  if (errorCount == 1) std::fputs("\n", output.out);
-  std::fprintf(output.err, "ERROR: %s\n", message.c_str());
-}
-
-int readTgaImage(TgaImage& image, int imageRole, const ReaderOutput& output) {
-  int errorCount = 0;
-  std::FILE* file = image.file.get();
-  image.openFlag = 1;
-
-  std::array<uint8_t, tga::kHeaderSize> header{};
-  const size_t headerRead = std::fread(header.data(), 1, header.size(), file);
-
-  // A missing type byte reads as -1 (end of file), so an empty file is refused here, as
-  // "compressed", before anything else is looked at.
-  const int type = headerRead > tga::kImageTypeOffset ? header[tga::kImageTypeOffset] : -1;
-  image.imageType = static_cast<int16_t>(type);
-  if (static_cast<unsigned>(type) > tga::kLastUncompressedType) {
-    printReadError("Can't read TARGA image type " + std::to_string(type) + " (compressed image)",
-                   errorCount, output);
-    return 1;
-  }
-  if (headerRead < header.size()) {
-    printReadError(kShortHeader, errorCount, output);
-    return 1;
-  }
-
-  const int idLength = header[tga::kIdLengthOffset];
-  const int colourMapType = header[tga::kColourMapTypeOffset];
-  const int colourMapFirst = readWord(header.data(), tga::kColourMapFirstOffset);
-  const int colourMapLength = readWord(header.data(), tga::kColourMapLengthOffset);
-  const int entryBytes = header[tga::kColourMapEntryBitsOffset] / 8;
-
-  if (colourMapLength > tga::kMaxColourMapEntries) {
-    printReadError("Can't read paletted images with more than 256 colors.", errorCount, output);
-    return 1;
-  }
-  if (colourMapType != 0 && entryBytes != tga::kColourMapEntryBytes) {
-    printReadError("Can't read non-24bit-palettes.", errorCount, output);
-    return 1;
-  }
-
-  image.width = readWord(header.data(), tga::kWidthOffset);
-  image.height = readWord(header.data(), tga::kHeightOffset);
-  const int bytesPerPixel = header[tga::kPixelDepthOffset] / 8;
-  const bool bottomUp = (header[tga::kDescriptorOffset] & tga::kTopDownBit) == 0;
-
-  if (type == tga::kGrey && bytesPerPixel > tga::kMaxGreyBytes) {
-    printReadError("Can't read >24bit grayscale targas.", errorCount, output);
-    return 1;
-  }
-  if (type == tga::kTrueColour && bytesPerPixel != tga::kTrueColourBytes) {
-    printReadError("Can only read 24bit truecolor targas.", errorCount, output);
-    return 1;
-  }
-  if (type != tga::kColourMapped && type != tga::kTrueColour && type != tga::kGrey) {
-    printReadError("Unknown targa type.", errorCount, output);
-    return 1;
-  }
-  // Pixels that are expanded to 3 bytes in place must not be wider than 3 bytes, and need at
-  // least the one byte that the expansion takes from each.
-  if (type == tga::kColourMapped && bytesPerPixel == 0) {
-    printReadError("Can't read <8bit color mapped targas.", errorCount, output);
-    return 1;
-  }
-  if (type == tga::kColourMapped && bytesPerPixel > 3) {
-    printReadError("Can't read >24bit color mapped targas.", errorCount, output);
-    return 1;
-  }
-  if (type == tga::kGrey && imageRole == 0 && bytesPerPixel == 0) {
-    printReadError("Can't read <8bit grayscale targas.", errorCount, output);
-    return 1;
-  }
-
-  // Sizes in size_t: 65535 rows of 3 x 65535 bytes do not fit 32 bits.
-  const bool keepAsStored = imageRole != 0 && type == tga::kGrey;
-  const size_t width = static_cast<size_t>(image.width);
-  const size_t height = static_cast<size_t>(image.height);
-  const size_t fileRowBytes = width * static_cast<size_t>(bytesPerPixel);
-  const size_t bufferRowBytes = keepAsStored ? fileRowBytes : 3 * width;
-  const size_t bufferBytes = bufferRowBytes * height;
-  // An empty picture is refused like a failed allocation: there is nothing to make a stereogram
-  // of. (A grey height image below 8 bits per pixel ends here too.)
-  if (bufferBytes == 0) {
-    std::fputs(kNoMemory, output.out);
-    return 1;
-  }
-
-  // Check that the file holds everything the header announces before taking memory for it, so
-  // that a short file claiming 65535 x 65535 pixels costs nothing.
-  const size_t dataStart = static_cast<size_t>(tga::kHeaderSize + idLength);
-  const size_t colourMapBytes =
-      colourMapType != 0 ? static_cast<size_t>(colourMapLength) * tga::kColourMapEntryBytes : 0;
+// Checks that the file holds everything the header announces before memory is taken for it, so
+// that a short file claiming 65535 x 65535 pixels costs nothing; then goes to the colour map.
+int findData(std::FILE* file, const TgaReadPlan& plan, size_t height, int& errorCount,
+             const ReaderOutput& output) {
   const long length = fileLength(file);
   if (length < 0) {
     printReadError("Can't find the length of the targa file.", errorCount, output);
     return 1;
   }
   const size_t available = static_cast<size_t>(length);
-  if (available < dataStart + colourMapBytes) {
+  if (available < plan.dataStart + plan.colourMapBytes) {
     // With no colour map the file ended in the image ID, before the pixel data.
-    printReadError(colourMapBytes > 0 ? kShortColourMap : kShortPixels, errorCount, output);
+    printReadError(plan.colourMapBytes > 0 ? kShortColourMap : kShortPixels, errorCount, output);
     return 1;
   }
-  if (available - dataStart - colourMapBytes < fileRowBytes * height) {
+  if (available - plan.dataStart - plan.colourMapBytes < plan.fileRowBytes * height) {
     printReadError(kShortPixels, errorCount, output);
     return 1;
   }
-  if (std::fseek(file, static_cast<long>(dataStart), SEEK_SET) != 0) {
+  if (std::fseek(file, static_cast<long>(plan.dataStart), SEEK_SET) != 0) {
     printReadError(kShortPixels, errorCount, output);
     return 1;
   }
+  return 0;
+}
 
-  try {
-    image.pixels.resize(bufferBytes);
-  } catch (const std::bad_alloc&) {
-    dropPixels(image);
-    std::fputs(kNoMemory, output.out);
-    return 1;
+}  // namespace
+
+TgaHeader readTgaHeader(std::FILE* file) {
+  std::array<uint8_t, tga::kHeaderSize> bytes{};
+  const size_t bytesRead = std::fread(bytes.data(), 1, bytes.size(), file);
+  TgaHeader header;
+  header.complete = bytesRead == bytes.size();
+  // A missing type byte reads as -1 (end of file).
+  header.imageType = bytesRead > tga::kImageTypeOffset ? bytes[tga::kImageTypeOffset] : -1;
+  header.idLength = bytes[tga::kIdLengthOffset];
+  header.colourMapType = bytes[tga::kColourMapTypeOffset];
+  header.colourMapFirst = readWord(bytes.data(), tga::kColourMapFirstOffset);
+  header.colourMapLength = readWord(bytes.data(), tga::kColourMapLengthOffset);
+  header.colourMapEntryBytes = bytes[tga::kColourMapEntryBitsOffset] / 8;
+  header.width = readWord(bytes.data(), tga::kWidthOffset);
+  header.height = readWord(bytes.data(), tga::kHeightOffset);
+  header.bytesPerPixel = bytes[tga::kPixelDepthOffset] / 8;
+  header.bottomUp = (bytes[tga::kDescriptorOffset] & tga::kTopDownBit) == 0;
+  return header;
+}
+
+std::string tgaHeaderProblem(const TgaHeader& h, ImageRole role) {
+  const int type = h.imageType;
+  const int depth = h.bytesPerPixel;
+  // An empty file has no type byte: it is refused here, as "compressed", before anything else.
+  if (static_cast<unsigned>(type) > tga::kLastUncompressedType)
+    return "Can't read TARGA image type " + std::to_string(type) + " (compressed image)";
+  if (!h.complete) return kShortHeader;
+  if (h.colourMapLength > tga::kMaxColourMapEntries)
+    return "Can't read paletted images with more than 256 colors.";
+  if (h.colourMapType != 0 && h.colourMapEntryBytes != tga::kColourMapEntryBytes)
+    return "Can't read non-24bit-palettes.";
+  if (type == tga::kGrey && depth > tga::kMaxGreyBytes) return "Can't read >24bit grayscale targas.";
+  if (type == tga::kTrueColour && depth != tga::kTrueColourBytes)
+    return "Can only read 24bit truecolor targas.";
+  if (type != tga::kColourMapped && type != tga::kTrueColour && type != tga::kGrey)
+    return "Unknown targa type.";
+  // Pixels that are expanded to 3 bytes in place must not be wider than 3 bytes, and need at
+  // least the one byte that the expansion takes from each.
+  if (type == tga::kColourMapped && depth == 0) return "Can't read <8bit color mapped targas.";
+  if (type == tga::kColourMapped && depth > 3) return "Can't read >24bit color mapped targas.";
+  if (type == tga::kGrey && role == ImageRole::kPattern && depth == 0)
+    return "Can't read <8bit grayscale targas.";
+  return {};
+}
+
+TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role) {
+  TgaReadPlan plan;
+  const bool keepAsStored = role == ImageRole::kHeight && header.imageType == tga::kGrey;
+  if (keepAsStored) {
+    // A grey height image below 8 bits per pixel keeps the colour layout and 0 bytes per row:
+    // it is refused as empty.
+    if (header.bytesPerPixel == 1) plan.layout = PixelLayout::kGrey8;
+    if (header.bytesPerPixel == 2) plan.layout = PixelLayout::kGrey16;
+    if (header.bytesPerPixel == 3) plan.layout = PixelLayout::kGrey24;
   }
-  image.greyBytes = 0;
-  image.rowBytes = static_cast<int32_t>(bufferRowBytes);
-  if (imageRole == 1 && type == tga::kGrey) image.greyBytes = static_cast<int16_t>(bytesPerPixel);
+  const size_t width = static_cast<size_t>(header.width);
+  plan.fileRowBytes = width * static_cast<size_t>(header.bytesPerPixel);
+  plan.bufferRowBytes = keepAsStored ? plan.fileRowBytes : tga::kTrueColourBytes * width;
+  plan.bufferBytes = plan.bufferRowBytes * static_cast<size_t>(header.height);
+  plan.dataStart = static_cast<size_t>(tga::kHeaderSize + header.idLength);
+  plan.colourMapBytes = header.colourMapType != 0
+                            ? static_cast<size_t>(header.colourMapLength) * tga::kColourMapEntryBytes
+                            : 0;
+  return plan;
+}
 
+int readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
+                uint8_t* colourMap, uint8_t* pixels, int& errorCount, const ReaderOutput& output) {
   // The colour map stays in file order (blue, green, red). A colour map in a type 2 or 3 file is
   // read past and not used.
-  std::array<uint8_t, tga::kMaxColourMapEntries * tga::kColourMapEntryBytes> colourMap{};
-  const int colourMapEntries = colourMapType != 0 ? colourMapLength : 0;
-  if (!readBlock(file, colourMap.data(), colourMapBytes)) {
-    dropPixels(image);
+  if (!readBlock(file, colourMap, plan.colourMapBytes)) {
     printReadError(kShortColourMap, errorCount, output);
     return 1;
   }
-
+  const size_t height = static_cast<size_t>(header.height);
   for (size_t i = 0; i < height; ++i) {
-    const size_t row = bottomUp ? height - 1 - i : i;
-    if (!readBlock(file, image.pixels.data() + row * bufferRowBytes, fileRowBytes)) {
-      dropPixels(image);
+    const size_t row = header.bottomUp ? height - 1 - i : i;
+    if (!readBlock(file, pixels + row * plan.bufferRowBytes, plan.fileRowBytes)) {
       printReadError(kShortPixels, errorCount, output);
       return 1;
     }
   }
+  return 0;
+}
 
-  if (keepAsStored || type == tga::kTrueColour) return 0;
-
-  // Expand each row in place to 3 bytes per pixel, from the right end: pixel k is read at byte
-  // k * bytesPerPixel <= 3k, and everything left of that is still unwritten. Only the first
-  // (low) byte of a wider pixel counts.
-  const size_t step = static_cast<size_t>(bytesPerPixel);
+void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uint8_t* colourMap,
+                     uint8_t* pixels) {
+  if (plan.layout != PixelLayout::kBgr || header.imageType == tga::kTrueColour) return;
+  // Each row is expanded in place from its right end: pixel k is read at byte k * step <= 3k, and
+  // everything left of that is still unwritten. Only the first (low) byte of a wider pixel counts.
+  const size_t width = static_cast<size_t>(header.width);
+  const size_t height = static_cast<size_t>(header.height);
+  const size_t step = static_cast<size_t>(header.bytesPerPixel);
+  const int colourMapEntries = header.colourMapType != 0 ? header.colourMapLength : 0;
   for (size_t r = 0; r < height; ++r) {
-    uint8_t* row = image.pixels.data() + r * bufferRowBytes;
-    if (type == tga::kGrey) {
+    uint8_t* row = pixels + r * plan.bufferRowBytes;
+    if (header.imageType == tga::kGrey) {
       for (size_t k = width; k-- > 0;) {
         const uint8_t grey = row[k * step];
         storePixel(row + 3 * k, grey, grey, grey);
@@ -197,55 +160,66 @@ int readTgaImage(TgaImage& image, int imageRole, const ReaderOutput& output) {
     } else {
       for (size_t k = width; k-- > 0;) {
         // An index outside the entries read has no colour: it becomes black.
-        const int index = row[k * step] - colourMapFirst;
+        const int index = row[k * step] - header.colourMapFirst;
         if (index >= 0 && index < colourMapEntries) {
-          copyPixel(row + 3 * k, colourMap.data() + index * tga::kColourMapEntryBytes);
+          copyPixel(row + 3 * k, colourMap + static_cast<size_t>(index) * tga::kColourMapEntryBytes);
         } else {
           storePixel(row + 3 * k, 0, 0, 0);
         }
       }
     }
   }
+}
+
+int readTgaImage(std::FILE* file, Image& image, ImageRole role, const ReaderOutput& output) {
+  int errorCount = 0;
+  const TgaHeader header = readTgaHeader(file);
+  const std::string problem = tgaHeaderProblem(header, role);
+  if (!problem.empty()) {
+    printReadError(problem, errorCount, output);
+    return 1;
+  }
+  const TgaReadPlan plan = planTgaRead(header, role);
+  // An empty picture is refused like a failed allocation: there is nothing to make a stereogram
+  // of. (A grey height image below 8 bits per pixel ends here too.)
+  if (plan.bufferBytes == 0) {
+    printReadMemoryError(output);
+    return 1;
+  }
+  if (findData(file, plan, static_cast<size_t>(header.height), errorCount, output) != 0) return 1;
+
+  std::vector<uint8_t> pixels;
+  try {
+    pixels.resize(plan.bufferBytes);
+  } catch (const std::bad_alloc&) {
+    printReadMemoryError(output);
+    return 1;
+  }
+  std::array<uint8_t, tga::kMaxColourMapEntries * tga::kColourMapEntryBytes> colourMap{};
+  if (readTgaRows(file, header, plan, colourMap.data(), pixels.data(), errorCount, output) != 0) {
+    return 1;
+  }
+  expandTgaPixels(header, plan, colourMap.data(), pixels.data());
+
+  image.width = header.width;
+  image.height = header.height;
+  image.layout = plan.layout;
+  image.rowBytes = static_cast<int32_t>(plan.bufferRowBytes);
+  image.pixels = std::move(pixels);
   return 0;
 }
 
-int readTgaBytes(TgaImage& image, const uint8_t* data, size_t size, int imageRole,
+int readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole role,
                  const ReaderOutput& output) {
   // fmemopen wants a buffer even for an empty file; it only reads from it in mode "rb".
   static const uint8_t kNoBytes = 0;
   void* buffer = const_cast<uint8_t*>(data != nullptr ? data : &kNoBytes);
-  image.file.reset(fmemopen(buffer, size, "rb"));
-  if (!image.file) {
-    std::fputs(kNoMemory, output.out);
+  std::FILE* file = fmemopen(buffer, size, "rb");
+  if (file == nullptr) {
+    printReadMemoryError(output);
     return 1;
   }
-  const int status = readTgaImage(image, imageRole, output);
-  image.file.reset();
+  const int status = readTgaImage(file, image, role, output);
+  std::fclose(file);
   return status;
-}
-
-int readImageFile(TgaImage& image, const std::string& name, int imageRole) {
-  return readImageFile(image, name, imageRole, ReaderOutput{});
-}
-
-int readImageFile(TgaImage& image, const std::string& name, int imageRole,
-                  const ReaderOutput& output) {
-  image.file.reset(std::fopen(name.c_str(), "rb"));
-  if (!image.file) {
-    std::fprintf(output.err, "ERROR: Can't open input file '%s'.\n", name.c_str());
-    return 1;
-  }
-  image.fileName = name;
-  std::fputs(imageRole == 1 ? "Reading height (elevation) image..." : "Reading pattern image...",
-             output.out);
-  const int status = readTgaImage(image, imageRole, output);
-  image.file.reset();
-  wipeProgressText(output.out);
-  return status;
-}
-
-uint8_t* copyImageRow(const TgaImage& image, uint8_t* dest, int32_t row) {
-  const size_t rowBytes = static_cast<size_t>(image.rowBytes);
-  std::memcpy(dest, image.pixels.data() + static_cast<size_t>(row) * rowBytes, rowBytes);
-  return dest;
 }

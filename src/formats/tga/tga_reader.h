@@ -5,36 +5,62 @@
 #include <cstdio>
 #include <string>
 
-#include "formats/tga/tga_image.h"
+#include "formats/read_error.h"
+#include "image/image.h"
 
-// Where the reader prints: progress text and the memory message to `out`, errors to `err`. A run
-// uses the console; tests and the fuzzer pass their own streams.
-struct ReaderOutput {
-  std::FILE* out = stdout;
-  std::FILE* err = stderr;
+// The fields of a TGA header as read, before any of them is checked.
+struct TgaHeader {
+  bool complete = false;     // all 18 header bytes were there
+  int imageType = -1;        // -1 when the file ended before the type byte
+  int idLength = 0;          // bytes of image ID after the header
+  int colourMapType = 0;     // 0: no colour map in the file
+  int colourMapFirst = 0;    // colour index of the first map entry
+  int colourMapLength = 0;   // map entries in the file
+  int colourMapEntryBytes = 0;  // bytes per map entry (bits / 8)
+  int32_t width = 0;         // pixels per row
+  int32_t height = 0;        // rows
+  int bytesPerPixel = 0;     // pixel depth in bits / 8
+  bool bottomUp = true;      // rows stored bottom row first
 };
 
-// Reads a TGA file into the record: 0 on success with the pixels top row first, 1 after printing
-// why the file was refused. imageRole is 1 for the height image, 0 for the pattern image. Prints a
-// progress text while reading and wipes it afterwards; the file is closed again in every case.
-int readImageFile(TgaImage& image, const std::string& name, int imageRole);
-int readImageFile(TgaImage& image, const std::string& name, int imageRole,
-                  const ReaderOutput& output);
+// Where the pixels go and how many bytes each step takes: the sizes in size_t, since 65535 rows of
+// 3 x 65535 bytes do not fit 32 bits.
+struct TgaReadPlan {
+  PixelLayout layout = PixelLayout::kBgr;  // a grey height image as stored, all else colour
+  size_t fileRowBytes = 0;                 // bytes of one row in the file
+  size_t bufferRowBytes = 0;               // bytes of one row in memory
+  size_t bufferBytes = 0;                  // the whole picture in memory
+  size_t dataStart = 0;                    // file offset of the colour map (or the pixels)
+  size_t colourMapBytes = 0;               // colour map bytes in the file, 0 without a map
+};
 
-// Reads the TGA data of image.file, positioned at its start, and checks it. On success `pixels`
-// holds rowBytes * height bytes: a grey (type 3) height image as stored, with greyBytes 1, 2 or
-// 3; every other image as blue-green-red pixels with greyBytes 0. On failure `pixels` is empty.
-// REQUIRES: image.file is open and seekable.
-int readTgaImage(TgaImage& image, int imageRole, const ReaderOutput& output = {});
+// Header read: takes the first 18 bytes of `file`, however many of them there are.
+TgaHeader readTgaHeader(std::FILE* file);
+
+// Header check: the reason a header is refused, or an empty text when the reader can go on. The
+// checks run in a fixed order and the first that fails names the problem.
+std::string tgaHeaderProblem(const TgaHeader& header, ImageRole role);
+
+// Layout planning: the memory layout and the sizes of a checked header.
+TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role);
+
+// Row reading: reads the colour map and then every row into image.pixels (bufferRowBytes apart,
+// top row first). Returns 0, or 1 after printing why. REQUIRES: the file is at plan.dataStart and
+// image.pixels holds plan.bufferBytes bytes; colourMap holds plan.colourMapBytes bytes.
+int readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
+                uint8_t* colourMap, uint8_t* pixels, int& errorCount, const ReaderOutput& output);
+
+// Pixel expansion: widens the rows of a colour-mapped file, or of a grey pattern image, in place
+// to 3 bytes per pixel (blue, green, red). Other layouts are left as read.
+void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uint8_t* colourMap,
+                     uint8_t* pixels);
+
+// Reads the TGA data of `file`, positioned at its start, and checks it. On success the record
+// holds width, height, layout, rowBytes and rowBytes * height bytes of pixels: a grey (type 3)
+// height image as stored (layout kGrey8, kGrey16 or kGrey24), every other image as blue-green-red
+// pixels (kBgr). On failure the record is left as it was. REQUIRES: `file` is open and seekable.
+int readTgaImage(std::FILE* file, Image& image, ImageRole role, const ReaderOutput& output = {});
 
 // readTgaImage on a byte buffer, for the fuzzer and for tests.
-int readTgaBytes(TgaImage& image, const uint8_t* data, size_t size, int imageRole,
+int readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole role,
                  const ReaderOutput& output = {});
-
-// Prints one reader error: the first error of an image (the caller's counter goes 0 -> 1) first
-// ends the open progress line on `out`; then "ERROR: <message>" goes to `err`.
-void printReadError(const std::string& message, int& errorCount, const ReaderOutput& output = {});
-
-// Copies row `row` (rowBytes bytes) of the image into dest and returns dest.
-// REQUIRES: 0 <= row < image.height, dest holds at least rowBytes bytes.
-uint8_t* copyImageRow(const TgaImage& image, uint8_t* dest, int32_t row);

@@ -21,10 +21,13 @@ struct ReadResult {
   int status = -1;
   std::string out;
   std::string err;
-  TgaImage image;
+  Image image;
 };
 
-ReadResult readBytes(const std::string& bytes, int imageRole) {
+constexpr ImageRole kHeight = ImageRole::kHeight;
+constexpr ImageRole kPattern = ImageRole::kPattern;
+
+ReadResult readBytes(const std::string& bytes, ImageRole imageRole) {
   CapturedFile out;
   CapturedFile err;
   ReadResult result;
@@ -56,15 +59,13 @@ TgaLayout withColourMap(TgaLayout layout, uint16_t entries, uint8_t entryBits = 
   return layout;
 }
 
-std::string wipe() { return "\r" + std::string(67, ' ') + "\r"; }
-
 const char kNoMemory[] = "ERROR: not enough memory to read image.\n";
 
 TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
   struct Case {
     const char* what;
     std::string bytes;
-    int imageRole;
+    ImageRole imageRole;
     std::string out;
     std::string err;
   };
@@ -76,79 +77,79 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
   const std::string trueColour = bytesOf(filledLayout(2, 2, 2, 24));
   const std::string readError = "\n";
   const std::vector<Case> cases = {
-      {"empty file", "", 1, readError,
+      {"empty file", "", kHeight, readError,
        "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
-      {"file ends before the type", std::string(2, '\0'), 1, readError,
+      {"file ends before the type", std::string(2, '\0'), kHeight, readError,
        "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
-      {"type 10", edit(filledLayout(10, 2, 2, 24), [](TgaLayout&) {}), 1, readError,
+      {"type 10", edit(filledLayout(10, 2, 2, 24), [](TgaLayout&) {}), kHeight, readError,
        "ERROR: Can't read TARGA image type 10 (compressed image)\n"},
       {"type 10 wins over a long colour map",
-       edit(filledLayout(10, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), 1, readError,
+       edit(filledLayout(10, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), kHeight, readError,
        "ERROR: Can't read TARGA image type 10 (compressed image)\n"},
-      {"type 255", edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.imageType = 255; }), 0,
+      {"type 255", edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.imageType = 255; }), kPattern,
        readError, "ERROR: Can't read TARGA image type 255 (compressed image)\n"},
-      {"type 9 in a short header", std::string("\0\0\x09\0\0", 5), 1, readError,
+      {"type 9 in a short header", std::string("\0\0\x09\0\0", 5), kHeight, readError,
        "ERROR: Can't read TARGA image type 9 (compressed image)\n"},
-      {"header cut at 10 bytes", trueColour.substr(0, 10), 1, readError,
+      {"header cut at 10 bytes", trueColour.substr(0, 10), kHeight, readError,
        "ERROR: Can't read targa header: file too short.\n"},
-      {"header cut at 17 bytes", trueColour.substr(0, 17), 1, readError,
+      {"header cut at 17 bytes", trueColour.substr(0, 17), kHeight, readError,
        "ERROR: Can't read targa header: file too short.\n"},
       {"colour map length 300 without a colour map",
-       edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), 1, readError,
+       edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), kHeight, readError,
        "ERROR: Can't read paletted images with more than 256 colors.\n"},
       {"length 300 wins over a 16-bit colour map",
        edit(withColourMap(filledLayout(1, 2, 2, 8), 2, 16),
             [](TgaLayout& s) { s.colourMapLength = 300; }),
-       0, readError, "ERROR: Can't read paletted images with more than 256 colors.\n"},
-      {"16-bit colour map", bytesOf(withColourMap(filledLayout(2, 2, 2, 24), 2, 16)), 1, readError,
+       kPattern, readError, "ERROR: Can't read paletted images with more than 256 colors.\n"},
+      {"16-bit colour map", bytesOf(withColourMap(filledLayout(2, 2, 2, 24), 2, 16)), kHeight, readError,
        "ERROR: Can't read non-24bit-palettes.\n"},
-      {"32-bit colour map", bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 2, 32)), 0, readError,
+      {"32-bit colour map", bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 2, 32)), kPattern, readError,
        "ERROR: Can't read non-24bit-palettes.\n"},
       {"palette test comes before the grey depth test",
-       bytesOf(withColourMap(filledLayout(3, 2, 2, 32), 2, 16)), 1, readError,
+       bytesOf(withColourMap(filledLayout(3, 2, 2, 32), 2, 16)), kHeight, readError,
        "ERROR: Can't read non-24bit-palettes.\n"},
-      {"32-bit grey", bytesOf(filledLayout(3, 2, 2, 32)), 1, readError,
+      {"32-bit grey", bytesOf(filledLayout(3, 2, 2, 32)), kHeight, readError,
        "ERROR: Can't read >24bit grayscale targas.\n"},
-      {"32-bit true colour", bytesOf(filledLayout(2, 2, 2, 32)), 1, readError,
+      {"32-bit true colour", bytesOf(filledLayout(2, 2, 2, 32)), kHeight, readError,
        "ERROR: Can only read 24bit truecolor targas.\n"},
-      {"16-bit true colour", bytesOf(filledLayout(2, 2, 2, 16)), 0, readError,
+      {"16-bit true colour", bytesOf(filledLayout(2, 2, 2, 16)), kPattern, readError,
        "ERROR: Can only read 24bit truecolor targas.\n"},
-      {"type 0", bytesOf(filledLayout(0, 2, 2, 8)), 1, readError, "ERROR: Unknown targa type.\n"},
-      {"type 4", bytesOf(filledLayout(4, 2, 2, 8)), 1, readError, "ERROR: Unknown targa type.\n"},
-      {"type 8 with 32 bits", bytesOf(filledLayout(8, 2, 2, 32)), 1, readError,
+      {"type 0", bytesOf(filledLayout(0, 2, 2, 8)), kHeight, readError, "ERROR: Unknown targa type.\n"},
+      {"type 4", bytesOf(filledLayout(4, 2, 2, 8)), kHeight, readError, "ERROR: Unknown targa type.\n"},
+      {"type 8 with 32 bits", bytesOf(filledLayout(8, 2, 2, 32)), kHeight, readError,
        "ERROR: Unknown targa type.\n"},
-      {"4-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 4), 2)), 1, readError,
+      {"4-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 4), 2)), kHeight, readError,
        "ERROR: Can't read <8bit color mapped targas.\n"},
-      {"32-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 32), 2)), 0, readError,
+      {"32-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 32), 2)), kPattern, readError,
        "ERROR: Can't read >24bit color mapped targas.\n"},
       {"4-bit grey pattern image",
        edit(filledLayout(3, 2, 2, 4),
             [](TgaLayout& s) {
               s.pixels = {1, 2};
             }),
-       0, readError, "ERROR: Can't read <8bit grayscale targas.\n"},
+       kPattern, readError, "ERROR: Can't read <8bit grayscale targas.\n"},
       // A height image keeps its stored pixels, so below 8 bits it would need a 0-byte buffer.
       {"4-bit grey height image",
        edit(filledLayout(3, 2, 2, 4),
             [](TgaLayout& s) {
               s.pixels = {1, 2};
             }),
-       1, kNoMemory, ""},
-      {"zero width", bytesOf(filledLayout(2, 0, 5, 24)), 1, kNoMemory, ""},
-      {"zero height", bytesOf(filledLayout(3, 5, 0, 8)), 0, kNoMemory, ""},
+       kHeight, kNoMemory, ""},
+      {"zero width", bytesOf(filledLayout(2, 0, 5, 24)), kHeight, kNoMemory, ""},
+      {"zero height", bytesOf(filledLayout(3, 5, 0, 8)), kPattern, kNoMemory, ""},
       {"colour map cut short", bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 4)).substr(0, 18 + 5),
-       0, readError, "ERROR: Can't read targa color map: file too short.\n"},
+       kPattern, readError, "ERROR: Can't read targa color map: file too short.\n"},
       {"image ID runs into the colour map's place",
        edit(withColourMap(filledLayout(1, 1, 1, 8), 1), [](TgaLayout& s) { s.idLength = 5; })
            .substr(0, 18 + 4),
-       0, readError, "ERROR: Can't read targa color map: file too short.\n"},
+       kPattern, readError, "ERROR: Can't read targa color map: file too short.\n"},
       {"image ID cut short, no colour map",
-       edit(filledLayout(3, 1, 1, 8), [](TgaLayout& s) { s.idLength = 5; }).substr(0, 18 + 3), 1,
+       edit(filledLayout(3, 1, 1, 8), [](TgaLayout& s) { s.idLength = 5; }).substr(0, 18 + 3), kHeight,
        readError, "ERROR: Can't read targa image data: file too short.\n"},
-      {"pixel data one byte short", trueColour.substr(0, trueColour.size() - 1), 1, readError,
+      {"pixel data one byte short", trueColour.substr(0, trueColour.size() - 1), kHeight, readError,
        "ERROR: Can't read targa image data: file too short.\n"},
       {"65535 x 65535 pixels claimed by a tiny file",
-       edit(filledLayout(2, 1, 1, 24), [](TgaLayout& s) { s.width = s.height = 65535; }), 0, readError,
+       edit(filledLayout(2, 1, 1, 24), [](TgaLayout& s) { s.width = s.height = 65535; }), kPattern, readError,
        "ERROR: Can't read targa image data: file too short.\n"},
   };
   for (const Case& c : cases) {
@@ -160,16 +161,68 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.err, c.err);
     EXPECT_TRUE(result.image.pixels.empty());
-    EXPECT_EQ(result.image.openFlag, 1);
   }
 }
 
-TEST(TgaReader, KeepsTheHeaderFieldsReadBeforeARefusal) {
-  ReadResult result = readBytes(buildTga(filledLayout(2, 7, 5, 32)), 1);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.image.imageType, 2);
-  EXPECT_EQ(result.image.width, 7);
-  EXPECT_EQ(result.image.height, 5);
+// The header fields as read, before any check: a refused header still reads whole.
+TEST(TgaReader, ReadsTheHeaderFieldsBeforeCheckingThem) {
+  TgaLayout layout = withColourMap(filledLayout(1, 7, 5, 32), 3);
+  layout.idLength = 4;
+  layout.colourMapFirst = 9;
+  layout.descriptor = 0x20;
+  const std::string bytes = buildTga(layout);
+  std::FILE* file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+  ASSERT_NE(file, nullptr);
+  const TgaHeader header = readTgaHeader(file);
+  std::fclose(file);
+  EXPECT_TRUE(header.complete);
+  EXPECT_EQ(header.imageType, 1);
+  EXPECT_EQ(header.idLength, 4);
+  EXPECT_EQ(header.colourMapType, 1);
+  EXPECT_EQ(header.colourMapFirst, 9);
+  EXPECT_EQ(header.colourMapLength, 3);
+  EXPECT_EQ(header.colourMapEntryBytes, 3);
+  EXPECT_EQ(header.width, 7);
+  EXPECT_EQ(header.height, 5);
+  EXPECT_EQ(header.bytesPerPixel, 4);
+  EXPECT_FALSE(header.bottomUp);
+  EXPECT_EQ(tgaHeaderProblem(header, kHeight), "Can't read >24bit color mapped targas.");
+}
+
+// The memory layout and the sizes that a checked header gives, for each kind of file and role.
+TEST(TgaReader, PlansTheLayoutAndSizesOfEachKind) {
+  struct Case {
+    const char* what;
+    TgaLayout layout;
+    ImageRole role;
+    PixelLayout pixels;
+    size_t fileRowBytes, bufferRowBytes, dataStart, colourMapBytes;
+  };
+  TgaLayout mapped = withColourMap(filledLayout(1, 5, 2, 16), 4);
+  mapped.idLength = 3;
+  const std::vector<Case> cases = {
+      {"grey 8 height", filledLayout(3, 5, 2, 8), kHeight, PixelLayout::kGrey8, 5, 5, 18, 0},
+      {"grey 16 height", filledLayout(3, 5, 2, 16), kHeight, PixelLayout::kGrey16, 10, 10, 18, 0},
+      {"grey 24 height", filledLayout(3, 5, 2, 24), kHeight, PixelLayout::kGrey24, 15, 15, 18, 0},
+      {"grey 16 pattern", filledLayout(3, 5, 2, 16), kPattern, PixelLayout::kBgr, 10, 15, 18, 0},
+      {"true colour height", filledLayout(2, 5, 2, 24), kHeight, PixelLayout::kBgr, 15, 15, 18, 0},
+      {"mapped 16-bit with ID", mapped, kHeight, PixelLayout::kBgr, 10, 15, 21, 12},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = buildTga(c.layout);
+    std::FILE* file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
+    ASSERT_NE(file, nullptr);
+    const TgaHeader header = readTgaHeader(file);
+    std::fclose(file);
+    ASSERT_EQ(tgaHeaderProblem(header, c.role), "") << c.what;
+    const TgaReadPlan plan = planTgaRead(header, c.role);
+    EXPECT_EQ(plan.layout, c.pixels) << c.what;
+    EXPECT_EQ(plan.fileRowBytes, c.fileRowBytes) << c.what;
+    EXPECT_EQ(plan.bufferRowBytes, c.bufferRowBytes) << c.what;
+    EXPECT_EQ(plan.bufferBytes, 2 * c.bufferRowBytes) << c.what;
+    EXPECT_EQ(plan.dataStart, c.dataStart) << c.what;
+    EXPECT_EQ(plan.colourMapBytes, c.colourMapBytes) << c.what;
+  }
 }
 
 // No prefix of a good file makes a picture: every cut is refused, with one message.
@@ -177,21 +230,21 @@ TEST(TgaReader, RefusesEveryTruncationOfAGoodFile) {
   struct Case {
     const char* what;
     TgaLayout layout;
-    int imageRole;
+    ImageRole imageRole;
   };
   TgaLayout mapped = withColourMap(filledLayout(1, 3, 2, 8), 3);
   mapped.idLength = 2;
   const std::vector<Case> cases = {
-      {"colour mapped with an ID", mapped, 0},
+      {"colour mapped with an ID", mapped, kPattern},
       {"true colour bottom-up",
        [] {
          TgaLayout s = filledLayout(2, 3, 2, 24);
          s.descriptor = 0;
          return s;
        }(),
-       0},
-      {"16-bit grey height", filledLayout(3, 3, 2, 16), 1},
-      {"8-bit grey pattern", withColourMap(filledLayout(3, 3, 2, 8), 2), 0},
+       kPattern},
+      {"16-bit grey height", filledLayout(3, 3, 2, 16), kHeight},
+      {"8-bit grey pattern", withColourMap(filledLayout(3, 3, 2, 8), 2), kPattern},
   };
   for (const Case& c : cases) {
     const std::string bytes = buildTga(c.layout);
@@ -210,13 +263,13 @@ TEST(TgaReader, BottomUpAndTopDownFilesGiveTheSameTopFirstBuffer) {
   struct Case {
     const char* what;
     TgaLayout layout;  // pixels in top-down order
-    int imageRole;
+    ImageRole imageRole;
   };
   const std::vector<Case> cases = {
-      {"true colour", filledLayout(2, 3, 4, 24), 0},
-      {"grey height 16-bit", filledLayout(3, 3, 4, 16), 1},
-      {"grey pattern", filledLayout(3, 3, 4, 8), 0},
-      {"colour mapped", withColourMap(filledLayout(1, 3, 4, 8), 12), 1},
+      {"true colour", filledLayout(2, 3, 4, 24), kPattern},
+      {"grey height 16-bit", filledLayout(3, 3, 4, 16), kHeight},
+      {"grey pattern", filledLayout(3, 3, 4, 8), kPattern},
+      {"colour mapped", withColourMap(filledLayout(1, 3, 4, 8), 12), kHeight},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -245,12 +298,11 @@ TEST(TgaReader, BottomUpAndTopDownFilesGiveTheSameTopFirstBuffer) {
 TEST(TgaReader, TrueColourKeepsBlueGreenRedAndIgnoresOtherDescriptorBits) {
   TgaLayout layout = filledLayout(2, 2, 2, 24);
   layout.descriptor = 0x20 | 0x10 | 0x08;  // right-to-left and alpha bits mean nothing here
-  ReadResult result = readBytes(buildTga(layout), 1);
+  ReadResult result = readBytes(buildTga(layout), kHeight);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.image.pixels, layout.pixels);
   EXPECT_EQ(result.image.rowBytes, 6);
-  EXPECT_EQ(result.image.greyBytes, 0);
-  EXPECT_EQ(result.image.imageType, 2);
+  EXPECT_EQ(result.image.layout, PixelLayout::kBgr);
 }
 
 TEST(TgaReader, GreyHeightImagesKeepTheirBytesAndPatternImagesBecomeThreeEqualBytes) {
@@ -258,15 +310,15 @@ TEST(TgaReader, GreyHeightImagesKeepTheirBytesAndPatternImagesBecomeThreeEqualBy
     SCOPED_TRACE(static_cast<int>(depth));
     const int stored = depth / 8;
     TgaLayout layout = filledLayout(3, 3, 2, depth);
-    ReadResult height = readBytes(buildTga(layout), 1);
+    ReadResult height = readBytes(buildTga(layout), kHeight);
     ASSERT_EQ(height.status, 0);
-    EXPECT_EQ(height.image.greyBytes, stored);
+    EXPECT_EQ(greyBytes(height.image.layout), stored);
     EXPECT_EQ(height.image.rowBytes, 3 * stored);
     EXPECT_EQ(height.image.pixels, layout.pixels);
 
-    ReadResult pattern = readBytes(buildTga(layout), 0);
+    ReadResult pattern = readBytes(buildTga(layout), kPattern);
     ASSERT_EQ(pattern.status, 0);
-    EXPECT_EQ(pattern.image.greyBytes, 0);
+    EXPECT_EQ(pattern.image.layout, PixelLayout::kBgr);
     EXPECT_EQ(pattern.image.rowBytes, 9);
     Bytes expected;
     for (size_t k = 0; k < layout.pixels.size(); k += static_cast<size_t>(stored)) {
@@ -281,9 +333,9 @@ TEST(TgaReader, ColourIndexesCountFromTheFirstIndexAndUnknownOnesAreBlack) {
   layout.colourMapFirst = 16;
   layout.colourMap = {10, 11, 12, 20, 21, 22, 30, 31, 32};
   layout.pixels = {16, 17, 18, 15, 19, 255};
-  ReadResult result = readBytes(buildTga(layout), 1);
+  ReadResult result = readBytes(buildTga(layout), kHeight);
   ASSERT_EQ(result.status, 0);
-  EXPECT_EQ(result.image.greyBytes, 0);
+  EXPECT_EQ(result.image.layout, PixelLayout::kBgr);
   EXPECT_EQ(result.image.rowBytes, 18);
   EXPECT_EQ(result.image.pixels,
             (Bytes{10, 11, 12, 20, 21, 22, 30, 31, 32, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -293,7 +345,7 @@ TEST(TgaReader, WideColourIndexesUseTheirLowByte) {
   TgaLayout layout = withColourMap(filledLayout(1, 2, 1, 16), 2);
   layout.colourMap = {1, 2, 3, 4, 5, 6};
   layout.pixels = {1, 0x77, 0, 0x01};
-  ReadResult result = readBytes(buildTga(layout), 0);
+  ReadResult result = readBytes(buildTga(layout), kPattern);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.image.pixels, (Bytes{4, 5, 6, 1, 2, 3}));
 }
@@ -302,7 +354,7 @@ TEST(TgaReader, ColourMappedFileWithoutAColourMapIsBlack) {
   TgaLayout layout = filledLayout(1, 3, 1, 8);
   layout.colourMapLength = 3;  // announced, but the colour map type says there is none
   layout.colourMapEntryBits = 24;
-  ReadResult result = readBytes(buildTga(layout), 0);
+  ReadResult result = readBytes(buildTga(layout), kPattern);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.image.pixels, Bytes(9, 0));
 }
@@ -311,7 +363,7 @@ TEST(TgaReader, ColourMapsAreReadPastInTrueColourAndGreyFiles) {
   struct Case {
     const char* what;
     TgaLayout layout;
-    int imageRole;
+    ImageRole imageRole;
     Bytes expected;
   };
   TgaLayout colour = withColourMap(filledLayout(2, 2, 1, 24), 2);
@@ -320,10 +372,10 @@ TEST(TgaReader, ColourMapsAreReadPastInTrueColourAndGreyFiles) {
   noMap.colourMapLength = 256;  // a length alone announces nothing
   noMap.colourMapEntryBits = 16;
   const std::vector<Case> cases = {
-      {"true colour", colour, 0, colour.pixels},
-      {"grey height", grey, 1, grey.pixels},
-      {"grey pattern", grey, 0, {1, 1, 1, 2, 2, 2}},
-      {"length without a colour map", noMap, 1, noMap.pixels},
+      {"true colour", colour, kPattern, colour.pixels},
+      {"grey height", grey, kHeight, grey.pixels},
+      {"grey pattern", grey, kPattern, {1, 1, 1, 2, 2, 2}},
+      {"length without a colour map", noMap, kHeight, noMap.pixels},
   };
   for (const Case& c : cases) {
     ReadResult result = readBytes(buildTga(c.layout), c.imageRole);
@@ -338,106 +390,22 @@ TEST(TgaReader, SkipsTheImageId) {
   layout.imageId = "\x01\x02\x03\x04\x05";
   layout.colourMap = {7, 8, 9, 4, 5, 6};
   layout.pixels = {1, 0};
-  ReadResult mapped = readBytes(buildTga(layout), 0);
+  ReadResult mapped = readBytes(buildTga(layout), kPattern);
   ASSERT_EQ(mapped.status, 0);
   EXPECT_EQ(mapped.image.pixels, (Bytes{4, 5, 6, 7, 8, 9}));
 
   TgaLayout grey = filledLayout(3, 2, 1, 8);
   grey.idLength = 5;
-  ReadResult plain = readBytes(buildTga(grey), 1);
+  ReadResult plain = readBytes(buildTga(grey), kHeight);
   ASSERT_EQ(plain.status, 0);
   EXPECT_EQ(plain.image.pixels, (Bytes{1, 2}));
 }
 
 TEST(TgaReader, IgnoresBytesAfterThePixels) {
   std::string bytes = buildTga(filledLayout(3, 2, 2, 8)) + std::string(26, 'x');
-  ReadResult result = readBytes(bytes, 1);
+  ReadResult result = readBytes(bytes, kHeight);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.image.pixels, (Bytes{1, 2, 3, 4}));
-}
-
-TEST(TgaReader, ReadImageFileShowsTheProgressTextAndWipesIt) {
-  TempDir dir;
-  writeFileBytes(dir.file("good.tga"), buildTga(filledLayout(3, 2, 2, 8)));
-  writeFileBytes(dir.file("bad.tga"), buildTga(filledLayout(2, 2, 2, 32)));
-  struct Case {
-    const char* file;
-    int imageRole;
-    int status;
-    std::string text;  // standard output and standard error in the order printed
-  };
-  const std::vector<Case> cases = {
-      {"good.tga", 1, 0, "Reading height (elevation) image..." + wipe()},
-      {"good.tga", 0, 0, "Reading pattern image..." + wipe()},
-      {"bad.tga", 1, 1,
-       "Reading height (elevation) image...\nERROR: Can only read 24bit truecolor targas.\n" +
-           wipe()},
-      {"bad.tga", 0, 1,
-       "Reading pattern image...\nERROR: Can only read 24bit truecolor targas.\n" + wipe()},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.file) + " role " + std::to_string(c.imageRole));
-    CapturedFile both;
-    TgaImage image;
-    const ReaderOutput output{both.file(), both.file()};
-    EXPECT_EQ(readImageFile(image, dir.file(c.file), c.imageRole, output), c.status);
-    EXPECT_EQ(both.text(), c.text);
-    EXPECT_FALSE(image.file);
-    EXPECT_EQ(image.fileName, dir.file(c.file));
-  }
-}
-
-TEST(TgaReader, ReadImageFileSendsErrorsToStandardErrorAndProgressToStandardOutput) {
-  TempDir dir;
-  writeFileBytes(dir.file("bad.tga"), "");
-  CapturedFile out;
-  CapturedFile err;
-  TgaImage image;
-  const ReaderOutput output{out.file(), err.file()};
-  EXPECT_EQ(readImageFile(image, dir.file("bad.tga"), 1, output), 1);
-  EXPECT_EQ(out.text(), "Reading height (elevation) image...\n" + wipe());
-  EXPECT_EQ(err.text(), "ERROR: Can't read TARGA image type -1 (compressed image)\n");
-}
-
-TEST(TgaReader, ReadImageFileReportsAFileThatCantBeOpened) {
-  TempDir dir;
-  const std::string name = dir.file("missing.tga");
-  CapturedFile out;
-  CapturedFile err;
-  TgaImage image;
-  EXPECT_EQ(readImageFile(image, name, 1, ReaderOutput{out.file(), err.file()}), 1);
-  EXPECT_EQ(out.text(), "");
-  EXPECT_EQ(err.text(), "ERROR: Can't open input file '" + name + "'.\n");
-  EXPECT_EQ(image.openFlag, 0);
-}
-
-TEST(TgaReader, MemoryMessageFollowsTheProgressTextOnTheSameLine) {
-  TempDir dir;
-  writeFileBytes(dir.file("empty.tga"), buildTga(filledLayout(3, 0, 0, 8)));
-  CapturedFile both;
-  TgaImage image;
-  EXPECT_EQ(readImageFile(image, dir.file("empty.tga"), 1, ReaderOutput{both.file(), both.file()}),
-            1);
-  EXPECT_EQ(both.text(), "Reading height (elevation) image..." + std::string(kNoMemory) + wipe());
-}
-
-TEST(TgaReader, PrintReadErrorEndsTheProgressLineOnlyOnce) {
-  CapturedFile out;
-  CapturedFile err;
-  int counter = 0;
-  printReadError("first", counter, ReaderOutput{out.file(), err.file()});
-  printReadError("second", counter, ReaderOutput{out.file(), err.file()});
-  EXPECT_EQ(counter, 2);
-  EXPECT_EQ(out.text(), "\n");
-  EXPECT_EQ(err.text(), "ERROR: first\nERROR: second\n");
-}
-
-TEST(TgaReader, CopyImageRowCopiesOneBufferRow) {
-  ReadResult result = readBytes(buildTga(filledLayout(2, 2, 3, 24)), 0);
-  ASSERT_EQ(result.status, 0);
-  Bytes row(6, 0xEE);
-  EXPECT_EQ(copyImageRow(result.image, row.data(), 1), row.data());
-  EXPECT_EQ(row, (Bytes{7, 8, 9, 10, 11, 12}));
 }
 
 // Files written by an independent implementation, with pixels chosen here, read back exactly.
@@ -480,19 +448,19 @@ TEST(TgaReader, ReadsFilesWrittenByPillow) {
   }
   for (const char* name : {"rgb-bottom-up.tga", "rgb-top-down.tga", "mapped.tga"}) {
     SCOPED_TRACE(name);
-    ReadResult result = readBytes(readFileBytes(dir.file(name)), 0);
+    ReadResult result = readBytes(readFileBytes(dir.file(name)), kPattern);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.image.width, 3);
     EXPECT_EQ(result.image.height, 2);
     EXPECT_EQ(result.image.pixels, expectedColour);
   }
-  ReadResult mapped = readBytes(readFileBytes(dir.file("mapped.tga")), 1);
-  EXPECT_EQ(mapped.image.imageType, 1);
+  ReadResult mapped = readBytes(readFileBytes(dir.file("mapped.tga")), kHeight);
+  // A colour-mapped height image is colour: only type 3 grey is kept as stored.
+  EXPECT_EQ(mapped.image.layout, PixelLayout::kBgr);
 
-  ReadResult grey = readBytes(readFileBytes(dir.file("grey.tga")), 1);
+  ReadResult grey = readBytes(readFileBytes(dir.file("grey.tga")), kHeight);
   ASSERT_EQ(grey.status, 0) << grey.err;
-  EXPECT_EQ(grey.image.imageType, 3);
-  EXPECT_EQ(grey.image.greyBytes, 1);
+  EXPECT_EQ(grey.image.layout, PixelLayout::kGrey8);
   std::string ours;
   for (uint8_t v : grey.image.pixels) ours += (ours.empty() ? "" : " ") + std::to_string(v);
   EXPECT_EQ(ours + "\n", greyValues);
@@ -515,7 +483,7 @@ TEST(TgaReader, ReadsAFileWrittenByImageMagick) {
                        ignored),
             0)
       << ignored;
-  ReadResult result = readBytes(readFileBytes(dir.file("out.tga")), 0);
+  ReadResult result = readBytes(readFileBytes(dir.file("out.tga")), kPattern);
   ASSERT_EQ(result.status, 0) << result.err;
   Bytes expected;
   for (size_t i = 0; i < rgb.size(); i += 3) {

@@ -1,4 +1,4 @@
-#include "formats/tga/tga_writer.h"
+#include "formats/output_image.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,16 +10,18 @@
 #include "support/run_program.h"
 #include "support/shell_command.h"
 #include "support/tga_builder.h"
-#include "formats/tga/tga_reader.h"
+#include "formats/image_file.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-TgaImage outputRecord(int16_t imageType, int32_t width, int32_t height) {
-  TgaImage image;
-  image.openFlag = 1;
-  image.imageType = imageType;
+constexpr bool kGrey = false;
+constexpr bool kTrueColour = true;
+
+OutputImage outputRecord(bool trueColour, int32_t width, int32_t height) {
+  OutputImage image;
+  image.trueColour = trueColour;
   image.width = width;
   image.height = height;
   return image;
@@ -34,9 +36,9 @@ Bytes numberedRow(int pixels) {
 
 std::string asString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-TEST(TgaWriter, WritesTheGreyHeader) {
+TEST(OutputImage, WritesTheGreyHeader) {
   TempDir dir;
-  TgaImage image = outputRecord(3, 500, 300);
+  OutputImage image = outputRecord(kGrey, 500, 300);
   ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
   EXPECT_EQ(image.rowBytes, 500);
   EXPECT_EQ(closeOutputImage(image), 0);
@@ -45,9 +47,9 @@ TEST(TgaWriter, WritesTheGreyHeader) {
   EXPECT_EQ(readFileBytes(dir.file("out.tga")), asString(header));
 }
 
-TEST(TgaWriter, WritesTheTrueColourHeader) {
+TEST(OutputImage, WritesTheTrueColourHeader) {
   TempDir dir;
-  TgaImage image = outputRecord(2, 65535, 1);
+  OutputImage image = outputRecord(kTrueColour, 65535, 1);
   ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
   EXPECT_EQ(image.rowBytes, 3 * 65535);
   EXPECT_EQ(closeOutputImage(image), 0);
@@ -55,30 +57,24 @@ TEST(TgaWriter, WritesTheTrueColourHeader) {
   EXPECT_EQ(readFileBytes(dir.file("out.tga")), asString(header));
 }
 
-// The written window of lineBuffer, grey reduction and doubling, for each combination.
-TEST(TgaWriter, WritesTheWindowOfEachRowOnceOrTwice) {
+// The window of the row, grey reduction and copies, for each combination.
+TEST(OutputImage, WritesTheWindowOfEachRowOnceOrTwice) {
   struct Case {
     const char* what;
-    int16_t imageType;
-    int32_t cutOff;
-    int32_t doubleRes;
-    int32_t patternWidth;
-    int firstPixel;  // of lineBuffer, written as pixel 0
+    bool trueColour;
+    int32_t copies;
+    int firstPixel;  // of the built row, written as pixel 0
   };
   const std::vector<Case> cases = {
-      {"grey", 3, 0, 0, 68, 0},          {"true colour", 2, 0, 0, 68, 0},
-      {"grey cut off", 3, 1, 0, 68, 34}, {"true colour cut off, odd width", 2, 1, 0, 5, 3},
-      {"grey doubled", 3, 0, 1, 68, 0},  {"true colour cut off and doubled", 2, 1, 1, 68, 68},
+      {"grey", kGrey, 1, 0},          {"true colour", kTrueColour, 1, 0},
+      {"grey window", kGrey, 1, 34},  {"true colour window", kTrueColour, 1, 3},
+      {"grey doubled", kGrey, 2, 0},  {"true colour window doubled", kTrueColour, 2, 68},
   };
   const int width = 4;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    RunSettings settings;
-    settings.cutOff = c.cutOff;
-    settings.doubleRes = c.doubleRes;
-    settings.patternWidth = c.patternWidth;
-    TgaImage image = outputRecord(c.imageType, width, 2);
+    OutputImage image = outputRecord(c.trueColour, width, 2);
     ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
     Bytes expected;
     for (int row = 0; row < 2; ++row) {
@@ -87,16 +83,17 @@ TEST(TgaWriter, WritesTheWindowOfEachRowOnceOrTwice) {
       Bytes written;
       for (int k = 0; k < width; ++k) {
         const size_t at = 3 * static_cast<size_t>(c.firstPixel + k);
-        if (c.imageType == 3) {
+        if (!c.trueColour) {
           written.push_back(lineBuffer[at]);  // blue
         } else {
           written.insert(written.end(), lineBuffer.begin() + static_cast<long>(at),
                          lineBuffer.begin() + static_cast<long>(at) + 3);
         }
       }
-      for (int copy = 0; copy <= c.doubleRes; ++copy)
+      for (int copy = 0; copy < c.copies; ++copy)
         expected.insert(expected.end(), written.begin(), written.end());
-      ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), settings), 0);
+      uint8_t* window = lineBuffer.data() + 3 * c.firstPixel;
+      ASSERT_EQ(writeOutputRow(image, window, c.copies), 0);
       // Rows are on disk as soon as they are written.
       EXPECT_EQ(readFileBytes(dir.file("out.tga")).size(), 18 + expected.size());
     }
@@ -105,19 +102,19 @@ TEST(TgaWriter, WritesTheWindowOfEachRowOnceOrTwice) {
   }
 }
 
-TEST(TgaWriter, WritesNothingWhileTheOpenFlagIsClear) {
+TEST(OutputImage, WritesNothingOnceClosed) {
   TempDir dir;
-  TgaImage image = outputRecord(3, 2, 1);
+  OutputImage image = outputRecord(kGrey, 2, 1);
   ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
-  image.openFlag = 0;
+  EXPECT_EQ(closeOutputImage(image), 0);
   Bytes lineBuffer = numberedRow(2);
-  EXPECT_EQ(writeOutputRow(image, lineBuffer.data(), RunSettings{}), 0);
+  EXPECT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
   EXPECT_EQ(closeOutputImage(image), 0);
   EXPECT_EQ(readFileBytes(dir.file("out.tga")).size(), 18u);
   EXPECT_EQ(lineBuffer, numberedRow(2));
 }
 
-TEST(TgaWriter, RefusesFilesItCantCreateOrSizesTheHeaderCantHold) {
+TEST(OutputImage, RefusesFilesItCantCreateOrSizesTheHeaderCantHold) {
   TempDir dir;
   struct Case {
     const char* what;
@@ -142,7 +139,7 @@ TEST(TgaWriter, RefusesFilesItCantCreateOrSizesTheHeaderCantHold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TgaImage image = outputRecord(3, c.width, c.height);
+    OutputImage image = outputRecord(kGrey, c.width, c.height);
     testing::internal::CaptureStderr();
     EXPECT_EQ(createOutputImage(image, c.name), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
@@ -151,9 +148,9 @@ TEST(TgaWriter, RefusesFilesItCantCreateOrSizesTheHeaderCantHold) {
   }
 }
 
-TEST(TgaWriter, ReportsAHeaderThatCantBeWritten) {
+TEST(OutputImage, ReportsAHeaderThatCantBeWritten) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  TgaImage image = outputRecord(2, 10, 10);
+  OutputImage image = outputRecord(kTrueColour, 10, 10);
   testing::internal::CaptureStderr();
   EXPECT_EQ(createOutputImage(image, "/dev/full"), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -161,31 +158,31 @@ TEST(TgaWriter, ReportsAHeaderThatCantBeWritten) {
   EXPECT_FALSE(image.file);
 }
 
-TEST(TgaWriter, ReportsARowThatCantBeWrittenAndKeepsTheRowsBefore) {
+TEST(OutputImage, ReportsARowThatCantBeWrittenAndKeepsTheRowsBefore) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
   const std::string name = dir.file("out.tga");
-  TgaImage image = outputRecord(3, 3, 5);
+  OutputImage image = outputRecord(kGrey, 3, 5);
   ASSERT_EQ(createOutputImage(image, name), 0);
   Bytes lineBuffer = numberedRow(3);
-  ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), RunSettings{}), 0);
+  ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
   // The disk fills up: the stream now leads to a device that takes no bytes.
   image.file.reset(std::fopen("/dev/full", "wb"));
   ASSERT_TRUE(image.file);
   lineBuffer = numberedRow(3);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(writeOutputRow(image, lineBuffer.data(), RunSettings{}), 1);
+  EXPECT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ERROR: Can't write to output file '" + name + "'.\n");
   closeOutputImage(image);
   EXPECT_EQ(readFileBytes(name).substr(18), asString(Bytes{1, 4, 7}));
 }
 
-TEST(TgaWriter, OutputReadsBackThroughOurReader) {
+TEST(OutputImage, OutputReadsBackThroughOurReader) {
   TempDir dir;
-  for (int16_t type : {2, 3}) {
+  for (int type : {2, 3}) {
     SCOPED_TRACE(type);
-    TgaImage image = outputRecord(type, 3, 2);
+    OutputImage image = outputRecord(type == 2, 3, 2);
     ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
     Bytes expected;
     for (int row = 0; row < 2; ++row) {
@@ -194,31 +191,31 @@ TEST(TgaWriter, OutputReadsBackThroughOurReader) {
       for (size_t k = 0; k < 3; ++k) {
         for (size_t b = 0; b < 3; ++b) expected.push_back(lineBuffer[3 * k + (type == 3 ? 0 : b)]);
       }
-      ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), RunSettings{}), 0);
+      ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
     }
     ASSERT_EQ(closeOutputImage(image), 0);
-    TgaImage back;
+    Image back;
     ReaderOutput quiet{std::tmpfile(), std::tmpfile()};
-    ASSERT_EQ(readImageFile(back, dir.file("out.tga"), 0, quiet), 0);
+    ASSERT_EQ(readImageFile(back, dir.file("out.tga"), ImageRole::kPattern, quiet), 0);
     std::fclose(quiet.out);
     std::fclose(quiet.err);
-    EXPECT_EQ(back.imageType, type);
+    EXPECT_EQ(readFileBytes(dir.file("out.tga"))[2], type);
     EXPECT_EQ(back.pixels, expected);
   }
 }
 
 // Our output, read back by independent implementations, as red-green-blue bytes top row first.
-TEST(TgaWriter, OutputReadsBackThroughPillowAndImageMagick) {
+TEST(OutputImage, OutputReadsBackThroughPillowAndImageMagick) {
   const bool havePillow = pillowAvailable();
   const bool haveMagick = imageMagickAvailable();
   if (!havePillow && !haveMagick) GTEST_SKIP() << "neither Pillow nor ImageMagick is installed";
   TempDir dir;
-  for (int16_t type : {2, 3}) {
+  for (int type : {2, 3}) {
     SCOPED_TRACE(type);
     const std::string name = dir.file(type == 2 ? "colour.tga" : "grey.tga");
     const int width = 5;
     const int height = 3;
-    TgaImage image = outputRecord(type, width, height);
+    OutputImage image = outputRecord(type == 2, width, height);
     ASSERT_EQ(createOutputImage(image, name), 0);
     std::string expectedRgb;
     for (int row = 0; row < height; ++row) {
@@ -236,7 +233,7 @@ TEST(TgaWriter, OutputReadsBackThroughPillowAndImageMagick) {
           for (int channel : {2, 1, 0}) expectedRgb.push_back(static_cast<char>(pixel[channel]));
         }
       }
-      ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), RunSettings{}), 0);
+      ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
     }
     ASSERT_EQ(closeOutputImage(image), 0);
 

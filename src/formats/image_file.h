@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "formats/read_error.h"
+#include "image/image.h"
+
+// Reads a picture file into the record: 0 on success with the pixels top row first, 1 after
+// printing why the file was refused (the record then holds no pixels). A height image keeps its
+// grey as stored; a pattern image is always expanded to blue-green-red. Prints a progress text
+// while reading and wipes it afterwards; the file is closed again in every case.
+int readImageFile(Image& image, const std::string& name, ImageRole role);
+int readImageFile(Image& image, const std::string& name, ImageRole role,
+                  const ReaderOutput& output);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "formats/file_ptr.h"
+
+// The output picture while it is written: open from its header to its last row.
+struct OutputImage {
+  FilePtr file;             // open from createOutputImage to closeOutputImage
+  bool trueColour = false;  // 3 bytes per pixel (blue, green, red) instead of 1 grey byte
+  int32_t width = 0;        // pixels per row
+  int32_t height = 0;       // rows
+  int32_t rowBytes = 0;     // bytes per written row, set by createOutputImage
+  std::string fileName;     // the name the file was created under, for messages
+};
+
+// Creates the output file for trueColour, width and height, and writes its header, then sets
+// rowBytes. Returns 0, or 1 after printing an "ERROR: " line when the file can't be created, its
+// header can't be written, or the size does not fit the file's header (1 to 65535 each way).
+int createOutputImage(OutputImage& image, const std::string& name);
+
+// Appends one row `copies` times from `window`, the image.width pixels (3 bytes each, blue, green,
+// red) that make up the written row; grey output keeps the blue byte of each pixel, reduced in
+// place. Writes nothing while the file is not open. Each row is flushed at once. Returns 0, or 1
+// after printing an "ERROR: " line naming the file when the write failed.
+// REQUIRES: window holds image.width pixels of 3 bytes.
+int writeOutputRow(OutputImage& image, uint8_t* window, int32_t copies);
+
+// Closes the output file after the last row. Returns 0, or 1 after printing an "ERROR: " line
+// when the rows could not all be stored.
+int closeOutputImage(OutputImage& image);
