@@ -70,13 +70,14 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
   addDefaultExtension(outputName, ".TGA", 0);
   if (settings.patternType == 0) addDefaultExtension(patternName, ".TGA", 1);
 
-  decodeColour(settings.topFore, state.foreTop);
-  decodeColour(settings.bottomFore, state.foreDelta);
-  decodeColour(settings.topBack, state.backTop);
-  decodeColour(settings.bottomBack, state.backDelta);
+  ColourRamps& ramps = state.colourRamps;
+  decodeColour(settings.topFore, ramps.foreTop);
+  decodeColour(settings.bottomFore, ramps.foreDelta);
+  decodeColour(settings.topBack, ramps.backTop);
+  decodeColour(settings.bottomBack, ramps.backDelta);
   for (size_t c = 0; c < 3; ++c) {
-    state.foreDelta[c] = static_cast<int16_t>(state.foreDelta[c] - state.foreTop[c]);
-    state.backDelta[c] = static_cast<int16_t>(state.backDelta[c] - state.backTop[c]);
+    ramps.foreDelta[c] = static_cast<int16_t>(ramps.foreDelta[c] - ramps.foreTop[c]);
+    ramps.backDelta[c] = static_cast<int16_t>(ramps.backDelta[c] - ramps.backTop[c]);
   }
 
   if (checkOptionRanges(settings, stderr) != 0) return 1;

@@ -11,6 +11,7 @@
 #include "depth/depth_mapping.h"
 #include "formats/output_image.h"
 #include "image/image.h"
+#include "patterns/colour_ramps.h"
 
 // Everything one run keeps from its set-up to its end. The run driver owns it and hands it to the
 // stages; nothing else holds state between calls.
@@ -27,11 +28,6 @@ struct RunState {
   int32_t fillWidth = 0;
   int32_t outWidth = 0;
   int32_t outHeight = 0;
-  Colour foreTop{};
-  Colour foreDelta{};
-  Colour backTop{};
-  Colour backDelta{};
-  Colour rowFore{};  // foreground ramp colour of the current row
-  Colour rowBack{};  // background ramp colour of the current row
+  ColourRamps colourRamps;  // foreTop, foreDelta, backTop, backDelta
   RandomState random;
 };

@@ -5,7 +5,6 @@
 #include "engine/link_row.h"
 #include "engine/oversampling.h"
 #include "patterns/pattern_row.h"
-#include "patterns/pattern_state.h"
 #include "formats/output_image.h"
 
 namespace {
@@ -64,16 +63,31 @@ int32_t runRowLoop(RunState& state, KeyInput& keys, std::FILE* console) {
   std::fputs("0% ]................:................:................:................[ 100%\r0% ]",
              console);
 
-  // The generators set their state up at row 0; zeroed so that nothing indeterminate is ever
-  // read.
-  PatternState stripState{};
-  PatternState fillState{};
+  PatternSource source;
+  source.patternType = settings.patternType;
+  source.density = settings.density;
+  source.image.patternWidth = settings.patternWidth;
+  source.image.stretchX = settings.stretchX == 1;
+  source.image.stretchY = settings.stretchY == 1;
+  source.image.stretchRatio = settings.stretchRatio == 1;
+  source.patternImage = &state.patternImage;
+  source.ramps = state.colourRamps;
+  source.pictureRows = heightHeight;
+  // The generators set their state up at row 0.
+  PatternRowState patternState;
   int32_t barCells = 0;
   uint8_t* const strip = state.lineBuffer.data() + 3 * static_cast<size_t>(stripStart);
+  PatternRows patternRows;
+  patternRows.strip = strip;
+  patternRows.stripWidth = settings.patternWidth;
+  if (settings.noRandomDots == 1) {
+    patternRows.fillRow = state.fillRow.data();
+    patternRows.fillWidth = state.fillWidth;
+  }
   int16_t* const depthRow = state.depthRow.data();
   uint8_t* const window = state.lineBuffer.data() + 3 * static_cast<size_t>(cutOffStart(settings));
   for (int32_t row = 0; row < heightHeight; ++row) {
-    makePatternRow(state, strip, stripState, fillState, row);
+    makePatternRow(source, patternRows, patternState, row, state.random);
     replicateStrip(strip, settings.patternWidth, factor);
     convertDepthRow(state.depthMapping, imageRow(state.heightImage, row), heightWidth, depthRow);
     replicateDepths(depthRow, heightWidth, factor);

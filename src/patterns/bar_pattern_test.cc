@@ -34,18 +34,18 @@ std::string pictureOfRuns(int32_t w, const std::vector<std::pair<int, int>>& run
 TEST(BarPattern, SeededFirstStripOfTheDefaultRun) {
   RandomState random;
   seedRandom(random, 1);
-  PatternState state{};
+  BarState state;
   std::vector<uint8_t> buffer(68 * 3, 7);
   barPatternRow(buffer.data(), 68, 0, state, 45, random);
 
-  EXPECT_EQ(state[0], 2);
-  EXPECT_EQ(state[1], 21);
-  // The set-up's starts for entries 2 to 20, after the three repositionings of row 0 put 39 into
-  // entry 4 and 60 into entry 8 (the 20 for the spare entry 22 moves no bar).
+  EXPECT_EQ(state.barWidth, 2);
+  EXPECT_EQ(state.entryCount, 21);
+  // The set-up's starts of the 19 bars, after the three repositionings of row 0 put 39 into
+  // bar 2 and 60 into bar 6 (the 20 for the second spare place moves no bar).
   const std::vector<int32_t> starts{21, 63, 39, 28, 30, 66, 60, 49, 65, 66,
                                     2,  37, 39, 0,  65, 56, 31, 11, 12};
-  for (size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(state[i + 2], starts[i]) << "entry " << i + 2;
-  EXPECT_EQ(state[22], 20);
+  for (size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(state.starts[i], starts[i]) << "bar " << i;
+  EXPECT_EQ(state.starts[20], 20);
   EXPECT_EQ(barPicture(buffer), pictureOfRuns(68, {{0, 3}, {11, 13}, {21, 22}, {28, 32}, {37, 40},
                                                    {49, 50}, {56, 57}, {60, 61}, {63, 67}}));
 }
@@ -66,11 +66,11 @@ TEST(BarPattern, EntryCountsAndDrawsByDensity) {
     EXPECT_EQ(barEntryCount(c.density), c.entryCount) << "density " << c.density;
     RandomState random;
     seedRandom(random, 99);
-    PatternState state{};
+    BarState state;
     std::vector<uint8_t> buffer(85 * 3);
     RandomState before = random;
     barPatternRow(buffer.data(), 85, 0, state, c.density, random);
-    EXPECT_EQ(state[1], c.entryCount) << "density " << c.density;
+    EXPECT_EQ(state.entryCount, c.entryCount) << "density " << c.density;
     EXPECT_EQ(drawsBetween(before, random), c.setUpDraws + 2 * c.repositions)
         << "row 0, density " << c.density;
     before = random;
@@ -91,10 +91,10 @@ TEST(BarPattern, BarWidthFollowsTheStripWidth) {
   for (const Case& c : cases) {
     RandomState random;
     seedRandom(random, 5);
-    PatternState state{};
+    BarState state;
     std::vector<uint8_t> buffer(static_cast<size_t>(c.w) * 3);
     barPatternRow(buffer.data(), c.w, 0, state, 45, random);
-    EXPECT_EQ(state[0], c.barWidth) << "w " << c.w;
+    EXPECT_EQ(state.barWidth, c.barWidth) << "w " << c.w;
   }
 }
 
@@ -102,7 +102,7 @@ TEST(BarPattern, NarrowStripStaysWhiteButStillDraws) {
   RandomState random;
   seedRandom(random, 1);
   const RandomState before = random;
-  PatternState state{};
+  BarState state;
   std::vector<uint8_t> buffer(14 * 3, 0);
   barPatternRow(buffer.data(), 14, 0, state, 45, random);
   EXPECT_EQ(barPicture(buffer), std::string(14, '.'));
@@ -115,27 +115,28 @@ TEST(BarPattern, RowsFollowTheStateFromRowToRow) {
   for (const int32_t w : {68, 85, 101}) {
     RandomState random;
     seedRandom(random, 12345);
-    PatternState state{};
+    BarState state;
     std::vector<uint8_t> buffer(static_cast<size_t>(w) * 3);
     std::vector<int32_t> previous;
     for (int32_t row = 0; row < 60; ++row) {
       barPatternRow(buffer.data(), w, row, state, 100, random);
-      const int32_t a = state[0];
-      const int32_t n = state[1];
+      const int32_t a = state.barWidth;
+      const int32_t n = state.entryCount;
       ASSERT_EQ(a, (w + 15) / 30);
       ASSERT_EQ(n, 65);
       std::string expected(static_cast<size_t>(w), '.');
       int moved = 0;
-      for (int32_t i = 2; i < n; ++i) {
-        ASSERT_GE(state[i], 0);
-        ASSERT_LE(state[i], w - a);
-        for (int32_t x = state[i]; x < state[i] + a; ++x) expected[static_cast<size_t>(x)] = '#';
-        if (!previous.empty() && previous[static_cast<size_t>(i)] != state[i]) ++moved;
+      for (size_t i = 0; i < static_cast<size_t>(n - 2); ++i) {
+        const int32_t start = state.starts[i];
+        ASSERT_GE(start, 0);
+        ASSERT_LE(start, w - a);
+        for (int32_t x = start; x < start + a; ++x) expected[static_cast<size_t>(x)] = '#';
+        if (!previous.empty() && previous[i] != start) ++moved;
       }
       ASSERT_EQ(barPicture(buffer), expected) << "w " << w << " row " << row;
       // m - 2 = 14 repositions a row at most.
       ASSERT_LE(moved, 14) << "w " << w << " row " << row;
-      previous.assign(state.begin(), state.end());
+      previous.assign(state.starts.begin(), state.starts.end());
     }
   }
 }
@@ -144,7 +145,7 @@ TEST(BarPattern, NoWidthNoWork) {
   RandomState random;
   seedRandom(random, 1);
   const RandomState before = random;
-  PatternState state{};
+  BarState state;
   barPatternRow(nullptr, 0, 0, state, 45, random);
   EXPECT_EQ(random.state, before.state);
 }

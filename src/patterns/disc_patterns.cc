@@ -4,23 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "patterns/pattern_row.h"
 #include "support/pixel.h"
 
 namespace {
 
-constexpr size_t radiusEntry = 0;
-constexpr size_t tableEndEntry = 2;
-constexpr size_t firstDisc = 3;
-// The last record, entries 207 to 209, still fits in the 220 entries.
-constexpr int64_t maxTableEnd = 209;
 constexpr int32_t backgroundCode = 3;
-
-// Records sit at entries 3, 6, ... below the table end: (e - 1) / 3 of them.
-int32_t discCount(const PatternState& state) {
-  const int32_t tableEnd = state[tableEndEntry];
-  return tableEnd >= 1 ? (tableEnd - 1) / 3 : 0;
-}
 
 // discColour as plain integers, for blending.
 Rgb discRgb(int32_t code, const Colour& rowFore, const Colour& rowBack) {
@@ -28,31 +16,26 @@ Rgb discRgb(int32_t code, const Colour& rowFore, const Colour& rowBack) {
   return {colour[0], colour[1], colour[2]};
 }
 
-void setUpDiscs(int32_t w, PatternState& state, int32_t hard, int32_t density,
-                RandomState& random) {
-  // 64-bit: density and width come from the command line and could overflow the products.
-  const int64_t radius = hard == 1 ? int64_t{3} * w / 60 : int64_t{3} * w / 11;
-  int64_t tableEnd = hard == 1 ? int64_t{density} - 1 : (int64_t{density} * 95 + 50) / 100 - 1;
-  // Below -1 (a negative density) there are no discs either; the clamp keeps it in 32 bits.
-  tableEnd = std::clamp(tableEnd, int64_t{-1}, maxTableEnd);
+void setUpDiscs(int32_t w, DiscState& state, bool hard, int32_t density, RandomState& random) {
+  // 64-bit: the width comes from the command line and could overflow the product.
+  const int64_t radius = hard ? int64_t{3} * w / 60 : int64_t{3} * w / 11;
+  state.radius = static_cast<int32_t>(radius);
   // With radius 0 the row of a disc would be drawn modulo 0; such a strip gets no discs.
-  if (radius == 0) tableEnd = 0;
-  state[radiusEntry] = static_cast<int32_t>(radius);
-  state[tableEndEntry] = static_cast<int32_t>(tableEnd);
-  const auto r = static_cast<int32_t>(radius);
-  for (int64_t j = firstDisc; j < tableEnd; j += 3) {
-    const auto k = static_cast<size_t>(j);
+  state.count = radius == 0 ? 0 : discCountFor(hard, density);
+  const int32_t r = state.radius;
+  for (int32_t i = 0; i < state.count; ++i) {
+    Disc& disc = state.discs[static_cast<size_t>(i)];
     // Column, colour, then row: the order the seeded pictures depend on.
-    state[k] = nextRandom(random) % w;
-    state[k + 2] = pickDiscColour(hard, random);
-    state[k + 1] = nextRandom(random) % (2 * r) - r;
+    disc.centreX = nextRandom(random) % w;
+    disc.colour = pickDiscColour(hard, random);
+    disc.centreY = nextRandom(random) % (2 * r) - r;
   }
 }
 
-void drawHardRow(uint8_t* buffer, int32_t w, int32_t y, const PatternState& state,
+void drawHardRow(uint8_t* buffer, int32_t w, int32_t y, const DiscState& state,
                  const Colour& rowFore, const Colour& rowBack) {
-  const int32_t r = state[radiusEntry];
-  const int32_t count = discCount(state);
+  const int32_t r = state.radius;
+  const int32_t count = state.count;
   std::array<Rgb, 4> colours{};
   for (int32_t code = 0; code < 4; ++code) {
     colours[static_cast<size_t>(code)] = discRgb(code, rowFore, rowBack);
@@ -61,16 +44,16 @@ void drawHardRow(uint8_t* buffer, int32_t w, int32_t y, const PatternState& stat
     int32_t code = backgroundCode;
     // The last disc that covers the pixel decides it, so search from the end of the table and
     // stop at the first hit. The copies one strip width to each side matter only near the ends.
-    for (int32_t i = count; i >= 1; --i) {
-      const auto k = static_cast<size_t>(i) * 3;
-      const int32_t centreX = state[k];
-      const int32_t dy = y - state[k + 1];
+    for (int32_t i = count - 1; i >= 0; --i) {
+      const Disc& disc = state.discs[static_cast<size_t>(i)];
+      const int32_t centreX = disc.centreX;
+      const int32_t dy = y - disc.centreY;
       auto covers = [&](int32_t place) {
         const int32_t dx = std::abs(x - place);
         return dx <= r && insideDisc(dx, dy, r);
       };
       if ((x < r && covers(centreX - w)) || covers(centreX) || (x > w - r && covers(centreX + w))) {
-        code = state[k + 2];
+        code = disc.colour;
         break;
       }
     }
@@ -80,15 +63,15 @@ void drawHardRow(uint8_t* buffer, int32_t w, int32_t y, const PatternState& stat
   }
 }
 
-void drawSoftRow(uint8_t* buffer, int32_t w, int32_t y, const PatternState& state,
+void drawSoftRow(uint8_t* buffer, int32_t w, int32_t y, const DiscState& state,
                  const Colour& rowFore, const Colour& rowBack) {
-  const int32_t r = state[radiusEntry];
-  // At most 69 discs; resolved once per row so the blend needs no colour lookup.
-  std::array<SoftDisc, 69> discs{};
-  const auto count = static_cast<size_t>(discCount(state));
+  const int32_t r = state.radius;
+  // Resolved once per row so the blend needs no colour lookup.
+  std::array<SoftDisc, kMaxDiscs> discs{};
+  const auto count = static_cast<size_t>(state.count);
   for (size_t i = 0; i < count; ++i) {
-    const size_t k = (i + 1) * 3;
-    discs[i] = SoftDisc{state[k], state[k + 1], discRgb(state[k + 2], rowFore, rowBack)};
+    const Disc& disc = state.discs[i];
+    discs[i] = SoftDisc{disc.centreX, disc.centreY, discRgb(disc.colour, rowFore, rowBack)};
   }
   const Rgb back{rowBack[0], rowBack[1], rowBack[2]};
   for (int32_t x = 0; x < w; ++x) {
@@ -106,9 +89,30 @@ void drawSoftRow(uint8_t* buffer, int32_t w, int32_t y, const PatternState& stat
 
 }  // namespace
 
-int32_t pickDiscColour(int32_t hard, RandomState& random) {
-  const int32_t v = nextRandom(random) % (hard == 1 ? 4 : 6);
+int32_t discCountFor(bool hard, int32_t density) {
+  // 64-bit: the density comes from the command line and could overflow the product.
+  const int64_t tableEnd = hard ? int64_t{density} - 1 : (int64_t{density} * 95 + 50) / 100 - 1;
+  // A disc per 3 entries after the first 3 below the end: (end - 1) / 3 of them.
+  const int64_t count = tableEnd >= 1 ? (tableEnd - 1) / 3 : 0;
+  return static_cast<int32_t>(std::min<int64_t>(count, kMaxDiscs));
+}
+
+int32_t pickDiscColour(bool hard, RandomState& random) {
+  const int32_t v = nextRandom(random) % (hard ? 4 : 6);
   return v <= 2 ? v : 2;
+}
+
+Colour discColour(int32_t code, const Colour& rowFore, const Colour& rowBack) {
+  switch (code) {
+    case 0:
+      return Colour{255, 255, 255};
+    case 1:
+      return Colour{0, 0, 0};
+    case 2:
+      return rowFore;
+    default:
+      return rowBack;
+  }
 }
 
 bool insideDisc(int32_t dx, int32_t dy, int32_t r) {
@@ -132,12 +136,12 @@ void blendSoftDisc(int32_t x, int32_t y, int32_t r, Rgb& colour, const SoftDisc&
   }
 }
 
-void discPatternRow(uint8_t* buffer, int32_t w, int32_t row, PatternState& state, int32_t hard,
+void discPatternRow(uint8_t* buffer, int32_t w, int32_t row, DiscState& state, bool hard,
                     int32_t density, const Colour& rowFore, const Colour& rowBack,
                     RandomState& random) {
   if (w <= 0) return;
   if (row == 0) setUpDiscs(w, state, hard, density, random);
-  if (hard == 1) {
+  if (hard) {
     drawHardRow(buffer, w, row, state, rowFore, rowBack);
   } else {
     drawSoftRow(buffer, w, row, state, rowFore, rowBack);
@@ -145,14 +149,13 @@ void discPatternRow(uint8_t* buffer, int32_t w, int32_t row, PatternState& state
 
   // A disc whose bottom row is this row or above is placed anew with its top on this row, which
   // is already written, so it shows from the next row on.
-  const int32_t r = state[radiusEntry];
-  const int32_t count = discCount(state);
-  for (int32_t i = 1; i <= count; ++i) {
-    const auto k = static_cast<size_t>(i) * 3;
-    if (row - state[k + 1] >= r) {
-      state[k] = nextRandom(random) % w;
-      state[k + 1] = row + r;
-      state[k + 2] = pickDiscColour(hard, random);
+  const int32_t r = state.radius;
+  for (int32_t i = 0; i < state.count; ++i) {
+    Disc& disc = state.discs[static_cast<size_t>(i)];
+    if (row - disc.centreY >= r) {
+      disc.centreX = nextRandom(random) % w;
+      disc.centreY = row + r;
+      disc.colour = pickDiscColour(hard, random);
     }
   }
 }

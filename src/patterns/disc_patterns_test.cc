@@ -29,29 +29,29 @@ std::string show(const Rgb& c) {
 }
 
 // A state with one disc, as a later row would find it.
-PatternState oneDisc(int32_t radius, int32_t centreX, int32_t centreY, int32_t code) {
-  PatternState state{};
-  state[0] = radius;
-  state[2] = 4;
-  state[3] = centreX;
-  state[4] = centreY;
-  state[5] = code;
+DiscState oneDisc(int32_t radius, int32_t centreX, int32_t centreY, int32_t code) {
+  DiscState state;
+  state.radius = radius;
+  state.count = 1;
+  state.discs[0] = Disc{centreX, centreY, code};
   return state;
 }
 
 // The same with two discs, the second later in the table.
-PatternState twoDiscs(int32_t radius, const std::array<int32_t, 3>& first,
-                      const std::array<int32_t, 3>& second) {
-  PatternState state = oneDisc(radius, first[0], first[1], first[2]);
-  state[2] = 7;
-  state[6] = second[0];
-  state[7] = second[1];
-  state[8] = second[2];
+DiscState twoDiscs(int32_t radius, const std::array<int32_t, 3>& first,
+                   const std::array<int32_t, 3>& second) {
+  DiscState state = oneDisc(radius, first[0], first[1], first[2]);
+  state.count = 2;
+  state.discs[1] = Disc{second[0], second[1], second[2]};
   return state;
 }
 
+std::array<int32_t, 3> fieldsOf(const Disc& disc) {
+  return {disc.centreX, disc.centreY, disc.colour};
+}
+
 // Row `row` of a strip of 68 pixels drawn from the state, under the default top colours.
-std::vector<uint8_t> drawnRow(PatternState& state, int32_t hard, int32_t row) {
+std::vector<uint8_t> drawnRow(DiscState& state, bool hard, int32_t row) {
   RandomState random;
   seedRandom(random, 1);
   std::vector<uint8_t> buffer(68 * 3);
@@ -76,10 +76,10 @@ TEST(DiscPatterns, InsideDiscGivesTheRowsOfARadius3Disc) {
 
 // The first row of a run with /Rand:1, the default density and a strip of 68 pixels.
 struct FirstRow {
-  PatternState state{};
+  DiscState state;
   std::vector<uint8_t> buffer = std::vector<uint8_t>(68 * 3, 7);
 };
-FirstRow seededFirstRow(int32_t hard) {
+FirstRow seededFirstRow(bool hard) {
   RandomState random;
   seedRandom(random, 1);
   FirstRow row;
@@ -89,21 +89,19 @@ FirstRow seededFirstRow(int32_t hard) {
 }
 
 TEST(DiscPatterns, SeededFirstHardStrip) {
-  const FirstRow first = seededFirstRow(1);
-  const PatternState& state = first.state;
+  const FirstRow first = seededFirstRow(true);
+  const DiscState& state = first.state;
   const std::vector<uint8_t>& buffer = first.buffer;
-  EXPECT_EQ(state[0], 3);
-  EXPECT_EQ(state[2], 44);
+  EXPECT_EQ(state.radius, 3);
+  EXPECT_EQ(state.count, 14);
   // The disc at row -3 ends on row 0 and was placed anew with its top on row 0; the others stay.
   const std::array<std::array<int32_t, 3>, 4> discs{{{42, 0, 2}, {39, 2, 2}, {26, 3, -1}, {6, 2, 1}}};
   for (size_t i = 0; i < discs.size(); ++i) {
     if (discs[i][2] < 0) continue;
-    for (size_t f = 0; f < 3; ++f) {
-      EXPECT_EQ(state[3 + 3 * i + f], discs[i][f]) << "disc " << i << " field " << f;
-    }
+    EXPECT_EQ(fieldsOf(state.discs[i]), discs[i]) << "disc " << i;
   }
-  EXPECT_EQ(state[10], 3);
-  EXPECT_NE(state[9], 26);
+  EXPECT_EQ(state.discs[2].centreY, 3);
+  EXPECT_NE(state.discs[2].centreX, 26);
   const Rgb fore{255, 248, 0};
   const Rgb black{0, 0, 0};
   const Rgb expected[] = {fore, fore, fore, fore, fore, black, black, black, fore, fore};
@@ -113,15 +111,13 @@ TEST(DiscPatterns, SeededFirstHardStrip) {
 }
 
 TEST(DiscPatterns, SeededFirstSoftStrip) {
-  const PatternState state = seededFirstRow(0).state;
-  EXPECT_EQ(state[0], 18);
-  EXPECT_EQ(state[2], 42);
+  const DiscState state = seededFirstRow(false).state;
+  EXPECT_EQ(state.radius, 18);
+  EXPECT_EQ(state.count, 13);
   // None of these ends on row 0, so the set-up's values are still there.
   const std::array<std::array<int32_t, 3>, 4> discs{{{42, 15, 2}, {39, -7, 1}, {26, -6, 2}, {6, 5, 1}}};
   for (size_t i = 0; i < discs.size(); ++i) {
-    for (size_t f = 0; f < 3; ++f) {
-      EXPECT_EQ(state[3 + 3 * i + f], discs[i][f]) << "disc " << i << " field " << f;
-    }
+    EXPECT_EQ(fieldsOf(state.discs[i]), discs[i]) << "disc " << i;
   }
 }
 
@@ -147,14 +143,17 @@ TEST(DiscPatterns, RadiusAndDiscCountsByWidthAndDensity) {
     RandomState random;
     seedRandom(random, 42);
     const RandomState before = random;
-    PatternState state{};
+    DiscState state;
     std::vector<uint8_t> buffer(static_cast<size_t>(c.w) * 3);
-    discPatternRow(buffer.data(), c.w, 0, state, c.hard, c.density, defaultTopFore,
+    discPatternRow(buffer.data(), c.w, 0, state, c.hard == 1, c.density, defaultTopFore,
                    defaultTopBack, random);
-    const int32_t discs = state[2] >= 1 ? (state[2] - 1) / 3 : 0;
-    EXPECT_EQ(state[0], c.radius) << "hard " << c.hard << " w " << c.w << " density " << c.density;
-    EXPECT_EQ(discs, c.discs) << "hard " << c.hard << " w " << c.w << " density " << c.density;
-    EXPECT_LE(state[2], 209);
+    const auto where = testing::Message()
+                       << "hard " << c.hard << " w " << c.w << " density " << c.density;
+    EXPECT_EQ(state.radius, c.radius) << where;
+    EXPECT_EQ(state.count, c.discs) << where;
+    if (c.radius > 0) {
+      EXPECT_EQ(discCountFor(c.hard == 1, c.density), c.discs) << where;
+    }
     // The set-up draws three times per disc, recycling two; no discs, no draws, background only.
     const int draws = drawsBetween(before, random);
     EXPECT_GE(draws, 3 * c.discs);
@@ -192,9 +191,9 @@ TEST(DiscPatterns, HardDiscsWrapAroundTheStripEnds) {
   for (const Case& c : cases) {
     RandomState random;
     seedRandom(random, 1);
-    PatternState state = oneDisc(3, c.centreX, 10, 1);
+    DiscState state = oneDisc(3, c.centreX, 10, 1);
     std::vector<uint8_t> buffer(68 * 3);
-    discPatternRow(buffer.data(), 68, c.row, state, 1, 45, defaultTopFore, defaultTopBack,
+    discPatternRow(buffer.data(), 68, c.row, state, true, 45, defaultTopFore, defaultTopBack,
                    random);
     std::string black;
     for (int32_t x = 0; x < 68; ++x) black += pixelAt(buffer, x) == Rgb{0, 0, 0} ? '#' : '.';
@@ -204,8 +203,8 @@ TEST(DiscPatterns, HardDiscsWrapAroundTheStripEnds) {
 
 TEST(DiscPatterns, LaterHardDiscsPaintOverEarlierOnes) {
   // A white disc at column 20, then a black one at 22 over its right side.
-  PatternState state = twoDiscs(3, {20, 5, 0}, {22, 5, 1});
-  const std::vector<uint8_t> buffer = drawnRow(state, 1, 5);
+  DiscState state = twoDiscs(3, {20, 5, 0}, {22, 5, 1});
+  const std::vector<uint8_t> buffer = drawnRow(state, true, 5);
   EXPECT_EQ(pixelAt(buffer, 18), (Rgb{255, 255, 255}));
   EXPECT_EQ(pixelAt(buffer, 19), (Rgb{0, 0, 0}));
   EXPECT_EQ(pixelAt(buffer, 25), (Rgb{0, 0, 0}));
@@ -228,8 +227,8 @@ TEST(DiscPatterns, LaterHardDiscsWinAcrossTheStripEnds) {
       {1, 1, 66, 0, white, white},
   };
   for (const Case& c : cases) {
-    PatternState state = twoDiscs(3, {c.firstX, 5, c.firstCode}, {c.secondX, 5, c.secondCode});
-    const std::vector<uint8_t> buffer = drawnRow(state, 1, 5);
+    DiscState state = twoDiscs(3, {c.firstX, 5, c.firstCode}, {c.secondX, 5, c.secondCode});
+    const std::vector<uint8_t> buffer = drawnRow(state, true, 5);
     EXPECT_EQ(pixelAt(buffer, 67), c.pixel67) << "first disc at " << c.firstX;
     EXPECT_EQ(pixelAt(buffer, 0), c.pixel0) << "first disc at " << c.firstX;
   }
@@ -254,19 +253,19 @@ TEST(DiscPatterns, DiscsArePlacedAnewColumnThenColour) {
   for (const Case& c : cases) {
     RandomState random;
     seedRandom(random, c.seed);
-    PatternState state = oneDisc(c.radius, 30, c.centreY, 1);
+    DiscState state = oneDisc(c.radius, 30, c.centreY, 1);
     std::vector<uint8_t> buffer(68 * 3);
-    discPatternRow(buffer.data(), 68, 10, state, c.hard, 45, defaultTopFore, defaultTopBack,
+    discPatternRow(buffer.data(), 68, 10, state, c.hard == 1, 45, defaultTopFore, defaultTopBack,
                    random);
-    EXPECT_EQ((std::array<int32_t, 3>{state[3], state[4], state[5]}), c.placed)
+    EXPECT_EQ(fieldsOf(state.discs[0]), c.placed)
         << "hard " << c.hard << " seed " << c.seed;
   }
 }
 
 // Soft discs blend in table order: a black disc over a white one at the same place.
 TEST(DiscPatterns, LaterSoftDiscsBlendOverEarlierOnes) {
-  PatternState state = twoDiscs(18, {30, 5, 0}, {30, 5, 1});
-  const std::vector<uint8_t> buffer = drawnRow(state, 0, 5);
+  DiscState state = twoDiscs(18, {30, 5, 0}, {30, 5, 1});
+  const std::vector<uint8_t> buffer = drawnRow(state, false, 5);
   EXPECT_EQ(pixelAt(buffer, 30), (Rgb{0, 0, 0}));
   // Weight 0.25 nine columns out: white makes (131, 108, 255), black then (98, 81, 191); the
   // other order would give (114, 97, 207).
@@ -287,9 +286,9 @@ TEST(DiscPatterns, SoftDiscBlendValues) {
   };
   RandomState random;
   seedRandom(random, 1);
-  PatternState state = oneDisc(18, 30, 5, 1);
+  DiscState state = oneDisc(18, 30, 5, 1);
   std::vector<uint8_t> buffer(68 * 3);
-  discPatternRow(buffer.data(), 68, 5, state, 0, 45, defaultTopFore, back,
+  discPatternRow(buffer.data(), 68, 5, state, false, 45, defaultTopFore, back,
                  random);
   for (const Case& c : cases) {
     EXPECT_EQ(pixelAt(buffer, c.x), c.colour) << "pixel " << c.x << " " << show(pixelAt(buffer, c.x));
@@ -326,9 +325,9 @@ TEST(DiscPatterns, SoftDiscsWrapAroundTheStripEnds) {
   // distances give the same colours at both ends.
   RandomState random;
   seedRandom(random, 1);
-  PatternState state = oneDisc(18, 2, 7, 1);
+  DiscState state = oneDisc(18, 2, 7, 1);
   std::vector<uint8_t> buffer(68 * 3);
-  discPatternRow(buffer.data(), 68, 7, state, 0, 45, defaultTopFore, defaultTopBack, random);
+  discPatternRow(buffer.data(), 68, 7, state, false, 45, defaultTopFore, defaultTopBack, random);
   for (int32_t d = 1; d <= 17; ++d) {
     const int32_t left = (2 - d + 68) % 68;
     EXPECT_EQ(pixelAt(buffer, left), pixelAt(buffer, 2 + d)) << "distance " << d;
@@ -344,36 +343,34 @@ TEST(DiscPatterns, DiscsAreRecycledBelowTheRow) {
     for (const int32_t w : {68, 85}) {
       RandomState random;
       seedRandom(random, 2024);
-      PatternState state{};
+      DiscState state;
       std::vector<uint8_t> buffer(static_cast<size_t>(w) * 3);
-      discPatternRow(buffer.data(), w, 0, state, hard, 100, defaultTopFore, defaultTopBack,
+      discPatternRow(buffer.data(), w, 0, state, hard == 1, 100, defaultTopFore, defaultTopBack,
                      random);
-      const int32_t r = state[0];
-      const int32_t count = (state[2] - 1) / 3;
+      const int32_t r = state.radius;
+      const auto count = static_cast<size_t>(state.count);
       int recycled = 0;
       for (int32_t y = 1; y < 150; ++y) {
-        const PatternState before = state;
-        for (int32_t i = 1; i <= count; ++i) {
-          const auto k = static_cast<size_t>(i) * 3;
-          ASSERT_LE(std::abs(y - before[k + 1]), r) << "hard " << hard << " row " << y;
+        const DiscState before = state;
+        for (size_t i = 0; i < count; ++i) {
+          ASSERT_LE(std::abs(y - before.discs[i].centreY), r) << "hard " << hard << " row " << y;
         }
         const RandomState drawsFrom = random;
-        discPatternRow(buffer.data(), w, y, state, hard, 100, defaultTopFore, defaultTopBack,
+        discPatternRow(buffer.data(), w, y, state, hard == 1, 100, defaultTopFore, defaultTopBack,
                        random);
         int placed = 0;
-        for (int32_t i = 1; i <= count; ++i) {
-          const auto k = static_cast<size_t>(i) * 3;
-          ASSERT_GE(state[k], 0);
-          ASSERT_LT(state[k], w);
-          ASSERT_GE(state[k + 2], 0);
-          ASSERT_LE(state[k + 2], 2);
-          if (y - before[k + 1] >= r) {
-            ASSERT_EQ(state[k + 1], y + r) << "hard " << hard << " row " << y;
+        for (size_t i = 0; i < count; ++i) {
+          const Disc& now = state.discs[i];
+          const Disc& was = before.discs[i];
+          ASSERT_GE(now.centreX, 0);
+          ASSERT_LT(now.centreX, w);
+          ASSERT_GE(now.colour, 0);
+          ASSERT_LE(now.colour, 2);
+          if (y - was.centreY >= r) {
+            ASSERT_EQ(now.centreY, y + r) << "hard " << hard << " row " << y;
             ++placed;
           } else {
-            ASSERT_EQ(state[k + 1], before[k + 1]);
-            ASSERT_EQ(state[k], before[k]);
-            ASSERT_EQ(state[k + 2], before[k + 2]);
+            ASSERT_EQ(fieldsOf(now), fieldsOf(was));
           }
         }
         // Drawing takes no draws; each placing takes two.
@@ -388,10 +385,20 @@ TEST(DiscPatterns, DiscsAreRecycledBelowTheRow) {
 TEST(DiscPatterns, NoWidthNoWork) {
   RandomState random;
   seedRandom(random, 1);
-  PatternState state{};
-  discPatternRow(nullptr, 0, 0, state, 1, 45, defaultTopFore, defaultTopBack, random);
-  discPatternRow(nullptr, -4, 0, state, 0, 45, defaultTopFore, defaultTopBack, random);
+  DiscState state;
+  discPatternRow(nullptr, 0, 0, state, true, 45, defaultTopFore, defaultTopBack, random);
+  discPatternRow(nullptr, -4, 0, state, false, 45, defaultTopFore, defaultTopBack, random);
   EXPECT_EQ(random.state, 1u);
+}
+
+TEST(DiscColour, CodesGiveWhiteBlackForeOrBack) {
+  const Colour fore{1, 2, 3};
+  const Colour back{4, 5, 6};
+  struct {
+    int32_t code;
+    Colour expected;
+  } cases[] = {{0, {255, 255, 255}}, {1, {0, 0, 0}}, {2, fore}, {3, back}, {7, back}, {-1, back}};
+  for (auto& c : cases) EXPECT_EQ(discColour(c.code, fore, back), c.expected) << c.code;
 }
 
 }  // namespace

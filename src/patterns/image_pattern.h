@@ -2,13 +2,23 @@
 
 #include <cstdint>
 
-#include "app/run_state.h"
+#include "image/image.h"
 
-// Pattern type 0: copies the pattern-image row for row `row` into fillRow and fills the
-// patternWidth pixels at `strip` from it, stretched as stretchX, stretchY and stretchRatio say.
-// stretchY spreads the image over heightImage.height rows once (a single-row picture shows
-// pattern row 0); stretchRatio advances rows by patternImage.width / patternWidth; otherwise the
-// image repeats downwards. No random draws, no state kept between rows.
-// REQUIRES: patternWidth >= 1; fillRow holds at least one pattern-image row; when stretchX is 0,
-// patternWidth <= patternImage.width (decidePatternStretch guarantees this).
-void imagePatternRow(RunState& state, uint8_t* strip, int32_t row);
+// How a pattern image is laid into a strip.
+struct ImagePatternOptions {
+  int32_t patternWidth = 68;  // strip width: the width the image is stretched to
+  bool stretchX = false;      // stretch the image row to the buffer's width
+  bool stretchY = false;      // spread the image over the picture's rows once
+  bool stretchRatio = false;  // advance image rows by image width / patternWidth
+};
+
+// Pattern type 0: fills pixels 0 to w - 1 of buffer from the pattern-image row that picture row
+// `row` shows. stretchY spreads the image over pictureRows rows once (a single-row picture shows
+// pattern row 0); stretchRatio advances rows by image.width / patternWidth; otherwise the image
+// repeats downwards. stretchX maps the whole image row onto the w pixels, both ends kept; without
+// it the first w pixels of the row are copied. With w = image.width both give the image row as it
+// is (the fill row). No random draws, no state kept between rows.
+// REQUIRES: patternWidth >= 1, image.height >= 1; without stretchX, w <= image.width
+// (decidePatternStretch guarantees this for the strip).
+void imagePatternRow(uint8_t* buffer, int32_t w, int32_t row, const ImagePatternOptions& options,
+                     const Image& image, int32_t pictureRows);

@@ -9,7 +9,7 @@ namespace {
 
 // Pixel (x, y) of the test pattern images says where it came from: blue is the column's low
 // byte, green and red the row (low byte, high byte). So a strip pixel names its image column
-// and fillRow names its image row.
+// and the fill row names its image row.
 Image makePatternImage(int32_t width, int32_t height) {
   Image image;
   image.width = width;
@@ -27,26 +27,37 @@ Image makePatternImage(int32_t width, int32_t height) {
   return image;
 }
 
+// The strip of patternWidth pixels and the fill row, as wide as the image, of one picture row.
 struct Fixture {
-  RunState state;
+  Image image;
+  ImagePatternOptions options;
+  int32_t pictureRows;
   std::vector<uint8_t> strip;
+  std::vector<uint8_t> fill;
 
-  Fixture(int32_t imageWidth, int32_t imageHeight, int32_t patternWidth, int32_t heightRows) {
-    state.patternImage = makePatternImage(imageWidth, imageHeight);
-    state.heightImage.height = heightRows;
-    state.settings.patternType = 0;
-    state.settings.patternWidth = patternWidth;
-    // Sized as the run driver sizes it, without oversampling.
-    state.fillRow.assign(3 * (static_cast<size_t>(imageWidth) + 1), 0xEE);
-    // One spare pixel past the strip shows writes beyond patternWidth.
+  Fixture(int32_t imageWidth, int32_t imageHeight, int32_t patternWidth, int32_t heightRows)
+      : image(makePatternImage(imageWidth, imageHeight)), pictureRows(heightRows) {
+    options.patternWidth = patternWidth;
+    // One spare pixel past each row shows writes beyond its width.
     strip.assign(3 * (static_cast<size_t>(patternWidth) + 1), 0xEE);
+    fill.assign(3 * (static_cast<size_t>(imageWidth) + 1), 0xEE);
   }
-  void run(int32_t row) { imagePatternRow(state, strip.data(), row); }
+  void run(int32_t row) {
+    imagePatternRow(strip.data(), options.patternWidth, row, options, image, pictureRows);
+    imagePatternRow(fill.data(), image.width, row, options, image, pictureRows);
+  }
   int32_t stripColumn(int32_t i) const { return strip[3 * static_cast<size_t>(i)]; }
   int32_t stripRow(int32_t i) const {
     return strip[3 * static_cast<size_t>(i) + 1] + 256 * strip[3 * static_cast<size_t>(i) + 2];
   }
-  int32_t fillRowRow() const { return state.fillRow[1] + 256 * state.fillRow[2]; }
+  int32_t fillRowRow() const { return fill[1] + 256 * fill[2]; }
+  // The fill row is the image row as it is, whatever the stretching.
+  bool fillIsImageRow(int32_t imageRowIndex) const {
+    const uint8_t* row = imageRow(image, imageRowIndex);
+    return std::vector<uint8_t>(fill.begin(), fill.end() - 3) ==
+               std::vector<uint8_t>(row, row + image.rowBytes) &&
+           fill.back() == 0xEE;
+  }
 };
 
 TEST(ImagePattern, StretchXMapsStripPixelsToImagePixels) {
@@ -63,7 +74,7 @@ TEST(ImagePattern, StretchXMapsStripPixelsToImagePixels) {
   };
   for (const auto& c : cases) {
     Fixture f(c.imageWidth, 3, 68, 480);
-    f.state.settings.stretchX = 1;
+    f.options.stretchX = true;
     f.run(0);
     EXPECT_EQ(f.stripColumn(c.stripPixel), c.imagePixel)
         << "image width " << c.imageWidth << ", strip pixel " << c.stripPixel;
@@ -73,7 +84,7 @@ TEST(ImagePattern, StretchXMapsStripPixelsToImagePixels) {
 
 TEST(ImagePattern, StretchXOnePixelStripTakesFirstImagePixel) {
   Fixture f(50, 2, 1, 10);
-  f.state.settings.stretchX = 1;
+  f.options.stretchX = true;
   f.run(1);
   EXPECT_EQ(f.stripColumn(0), 0);
   EXPECT_EQ(f.stripRow(0), 1);
@@ -112,11 +123,12 @@ TEST(ImagePattern, SelectsPatternRow) {
   };
   for (const auto& c : cases) {
     Fixture f(c.imageWidth, c.imageHeight, c.patternWidth, c.heightRows);
-    f.state.settings.stretchX = c.stretchX;
-    f.state.settings.stretchY = c.stretchY;
-    f.state.settings.stretchRatio = c.stretchRatio;
+    f.options.stretchX = c.stretchX == 1;
+    f.options.stretchY = c.stretchY == 1;
+    f.options.stretchRatio = c.stretchRatio == 1;
     f.run(c.row);
     EXPECT_EQ(f.fillRowRow(), c.patternRow) << c.name << ", row " << c.row;
+    EXPECT_TRUE(f.fillIsImageRow(c.patternRow)) << c.name << ", row " << c.row;
     EXPECT_EQ(f.stripRow(0), c.patternRow) << c.name << ", row " << c.row;
   }
 }
@@ -129,15 +141,13 @@ TEST(ImagePattern, PlainCopyTakesFirstPixelsAndFillRowHoldsWholeRow) {
     EXPECT_EQ(f.stripRow(i), 2) << "strip pixel " << i;
   }
   EXPECT_EQ(f.strip[3 * 20], 0xEE) << "wrote past the strip";
-  const uint8_t* expected = f.state.patternImage.pixels.data() + 2 * f.state.patternImage.rowBytes;
-  EXPECT_EQ(std::vector<uint8_t>(f.state.fillRow.begin(), f.state.fillRow.begin() + 90),
-            std::vector<uint8_t>(expected, expected + 90));
+  EXPECT_TRUE(f.fillIsImageRow(2));
 }
 
 TEST(ImagePattern, StretchXWideStripDoesNotOverflow) {
   // 69999 x 65534 passes 2^31; the last strip pixel must still take the last image pixel.
   Fixture f(65535, 1, 70000, 1);
-  f.state.settings.stretchX = 1;
+  f.options.stretchX = true;
   f.run(0);
   const auto column = [&](int32_t i) {
     return f.strip[3 * static_cast<size_t>(i)];

@@ -2,235 +2,159 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
-#include "patterns/bar_pattern.h"
-#include "patterns/disc_patterns.h"
 #include "patterns/dot_patterns.h"
-#include "patterns/image_pattern.h"
-#include "patterns/stroke_pattern.h"
 
 namespace {
 
-// The default colours: TopF 255248000, BotF 255090140, TopB 090060255, BotB 000140095, as top
-// colour and bottom minus top.
-void setDefaultColours(RunState& state) {
-  state.foreTop = {255, 248, 0};
-  state.foreDelta = {0, -158, 140};
-  state.backTop = {90, 60, 255};
-  state.backDelta = {-90, 80, -160};
-}
-
-TEST(ColourRamps, DefaultColoursDownAHundredRows) {
-  struct {
-    int32_t height;
-    int32_t row;
-    Colour fore;
-    Colour back;
-  } cases[] = {
-      {100, 0, {255, 248, 0}, {90, 60, 255}},
-      {100, 50, {255, 170, 70}, {46, 100, 176}},
-      // The bottom colours themselves are never quite reached.
-      {100, 99, {255, 93, 139}, {2, 139, 98}},
-      // A one-row image keeps the top colours.
-      {1, 0, {255, 248, 0}, {90, 60, 255}},
-      // pos = 479 * 100 / 480 = 99.
-      {480, 479, {255, 93, 139}, {2, 139, 98}},
-  };
-  for (auto& c : cases) {
-    RunState state;
-    setDefaultColours(state);
-    state.heightImage.height = c.height;
-    updateColourRamps(state, c.row);
-    EXPECT_EQ(state.rowFore, c.fore) << "row " << c.row << " of " << c.height;
-    EXPECT_EQ(state.rowBack, c.back) << "row " << c.row << " of " << c.height;
+// FNV-1a of a row's bytes: a short fingerprint of a whole strip.
+uint32_t fingerprint(const std::vector<uint8_t>& bytes) {
+  uint32_t hash = 2166136261u;
+  for (uint8_t byte : bytes) {
+    hash ^= byte;
+    hash *= 16777619u;
   }
+  return hash;
 }
 
-TEST(ColourRamps, NegativeProductsTruncateTowardZero) {
-  // Delta -158 at pos 50: (-7900 + 50) / 100 = -78, not -79.
-  RunState state;
-  state.heightImage.height = 100;
-  state.foreDelta = {-158, -1, 158};
-  state.backTop = {0, 999, 0};
-  updateColourRamps(state, 50);
-  EXPECT_EQ(state.rowFore, (Colour{-78, 0, 79}));
-  EXPECT_EQ(state.rowBack, (Colour{0, 999, 0}));
+constexpr int32_t kStripWidth = 24;
+constexpr int32_t kFillWidth = 30;
+constexpr uint8_t kUntouched = 0xEE;
+
+// The default colours over a picture of 40 rows, density 30.
+PatternSource sourceOf(int32_t type) {
+  PatternSource source;
+  source.patternType = type;
+  source.density = 30;
+  source.pictureRows = 40;
+  source.ramps.foreTop = {255, 248, 0};
+  source.ramps.foreDelta = {0, -158, 140};
+  source.ramps.backTop = {90, 60, 255};
+  source.ramps.backDelta = {-90, 80, -160};
+  return source;
 }
 
-TEST(ColourRamps, PositiveHalvesRoundUp) {
-  // At pos 50: 3 * 50 + 50 = 200 gives 2 (a half rounded up); -3 * 50 + 50 = -100 gives -1.
-  RunState state;
-  state.heightImage.height = 100;
-  state.foreDelta = {3, -3, 1};
-  state.backDelta = {1, 2, -1};
-  updateColourRamps(state, 50);
-  EXPECT_EQ(state.rowFore, (Colour{2, -1, 1}));
-  EXPECT_EQ(state.rowBack, (Colour{1, 1, 0}));
-}
-
-TEST(DiscColour, CodesGiveWhiteBlackForeOrBack) {
-  const Colour fore{1, 2, 3};
-  const Colour back{4, 5, 6};
-  struct {
-    int32_t code;
-    Colour expected;
-  } cases[] = {{0, {255, 255, 255}}, {1, {0, 0, 0}}, {2, fore}, {3, back}, {7, back}, {-1, back}};
-  for (auto& c : cases) EXPECT_EQ(discColour(c.code, fore, back), c.expected) << c.code;
-}
-
-TEST(PutTone, WritesBlackWhiteOrATableColourInBlueGreenRedOrder) {
-  const ToneColours table = {1, 2, 3, 4, 5, 6, 263, 8, -1};
-  struct {
-    int32_t tone;
-    std::vector<uint8_t> pixel;  // blue, green, red
-  } cases[] = {
-      {0, {0, 0, 0}},   {1, {255, 255, 255}}, {2, {3, 2, 1}},  {3, {6, 5, 4}},
-      {4, {255, 8, 7}}, {5, {9, 9, 9}},       {-1, {9, 9, 9}},
+// The first three rows of every generated type from seed 77, a strip of 24 pixels and, under
+// /NoRD, a fill row of 30: the fingerprints of strip and fill row and the generator's state after
+// each row. Taken from the program before its pattern types moved into a table; they pin the
+// choice of generator, its inputs, and the order of the strip's and the fill row's draws.
+TEST(MakePatternRow, SeededFirstRowsOfEveryGeneratedType) {
+  struct Row {
+    uint32_t strip, fill, random;
   };
-  for (auto& c : cases) {
-    std::vector<uint8_t> row(3 * 3, 9);
-    putTone(row.data(), 1, c.tone, table);
-    EXPECT_EQ(std::vector<uint8_t>(row.begin() + 3, row.begin() + 6), c.pixel) << c.tone;
-    EXPECT_EQ(row[0], 9) << c.tone;
-    EXPECT_EQ(row[6], 9) << c.tone;
-  }
-}
-
-constexpr int32_t stripWidth = 12;
-constexpr int32_t fillWidth = (stripWidth * 5 + 2) / 4;
-constexpr uint8_t untouched = 0xEE;
-
-std::unique_ptr<RunState> patternRun(int32_t type, int32_t noRandomDots) {
-  auto state = std::make_unique<RunState>();
-  state->settings.patternType = type;
-  state->settings.patternWidth = stripWidth;
-  state->settings.noRandomDots = noRandomDots;
-  state->settings.density = 30;
-  state->heightImage.height = 40;
-  setDefaultColours(*state);
-  state->fillWidth = fillWidth;
-  state->fillRow.assign(3 * (fillWidth + 1), untouched);
-  seedRandom(state->random, 77);
-  return state;
-}
-
-// What the dispatcher must do for a type, spelled out with the generators themselves: ramps
-// first for the ramp types, then the strip, then under /NoRD the fill row.
-void expectedRow(RunState& s, uint8_t* strip, PatternState& stripState, PatternState& fillState,
-                 int32_t row) {
-  const int32_t type = s.settings.patternType;
-  const bool ramps = type == 3 || type == 5 || type == 6 || type == 7;
-  if (ramps) updateColourRamps(s, row);
-  for (int pass = 0; pass < (s.settings.noRandomDots == 1 ? 2 : 1); ++pass) {
-    uint8_t* buffer = pass == 0 ? strip : s.fillRow.data();
-    const int32_t w = pass == 0 ? stripWidth : fillWidth;
-    PatternState& ps = pass == 0 ? stripState : fillState;
-    switch (type) {
-      case 1:
-        dotPatternRow(buffer, w, s.settings.density, s.random);
-        break;
-      case 2:
-        barPatternRow(buffer, w, row, ps, s.settings.density, s.random);
-        break;
-      case 3:
-        strokePatternRow(buffer, w, row, ps, s.rowBack, s.random);
-        break;
-      case 4:
-        colourDotPatternRow(buffer, w, s.random);
-        break;
-      case 5:
-        rampDotPatternRow(buffer, w, s.settings.density, s.rowFore, s.rowBack, s.random);
-        break;
-      case 6:
-      case 7:
-        discPatternRow(buffer, w, row, ps, type == 6 ? 1 : 0, s.settings.density, s.rowFore,
-                       s.rowBack, s.random);
-        break;
-      default:
-        break;
+  struct Case {
+    int32_t type;
+    bool noRandomDots;
+    Row rows[3];
+  };
+  const Case cases[] = {
+      {1, false, {{0x847F4489u, 0x00000000u, 3850821749u}, {0x2B7A9634u, 0x00000000u, 659699613u}, {0xAA868EC3u, 0x00000000u, 467510725u}}},
+      {1, true, {{0x847F4489u, 0x95D2ACBEu, 602509119u}, {0x95D85B58u, 0xD59729E7u, 3216444449u}, {0x6952332Fu, 0xB64621B1u, 997587827u}}},
+      {2, false, {{0x950A74C4u, 0x00000000u, 2702328705u}, {0xFBD55656u, 0x00000000u, 1519870055u}, {0xC40F9AA3u, 0x00000000u, 454989501u}}},
+      {2, true, {{0x950A74C4u, 0xFC4CDED5u, 3850821749u}, {0x44CBBD7Au, 0x7E9D4133u, 108138225u}, {0x03047B06u, 0xDB4DC63Au, 1091021101u}}},
+      {3, false, {{0x61625547u, 0x00000000u, 2452651031u}, {0xAAB68FC9u, 0x00000000u, 3234608299u}, {0xD3E5E5BBu, 0x00000000u, 3908754689u}}},
+      {3, true, {{0x61625547u, 0x97EE3086u, 43684689u}, {0xAAB68FC9u, 0x600A902Du, 4100648953u}, {0x0F15A08Fu, 0x90B4DD11u, 210281333u}}},
+      {4, false, {{0x86B67D0Au, 0x00000000u, 3850821749u}, {0xBF916DDCu, 0x00000000u, 659699613u}, {0x135E74B0u, 0x00000000u, 467510725u}}},
+      {4, true, {{0x86B67D0Au, 0x5DBDC4F3u, 602509119u}, {0x414D74BBu, 0x28B13650u, 3216444449u}, {0x3679B127u, 0xE97939DFu, 997587827u}}},
+      {5, false, {{0xBC5D3796u, 0x00000000u, 358074008u}, {0x48274C5Bu, 0x00000000u, 602509119u}, {0x30BDD1F1u, 0x00000000u, 2044888003u}}},
+      {5, true, {{0xBC5D3796u, 0x0755C05Au, 387832273u}, {0x135A79E7u, 0x5D6DF6E1u, 2795652045u}, {0x3718CE79u, 0xB7C20AEDu, 1871408521u}}},
+      {6, false, {{0x2ADA1ED1u, 0x00000000u, 1268575842u}, {0x2AB9D31Fu, 0x00000000u, 1559152006u}, {0x119DFE88u, 0x00000000u, 2091238880u}}},
+      {6, true, {{0x2ADA1ED1u, 0xB631DA19u, 1739245103u}, {0x2AB9D31Fu, 0xFCF339D1u, 1080993851u}, {0x10C6AA14u, 0x8B5FD408u, 307631659u}}},
+      {7, false, {{0xBEBB926Du, 0x00000000u, 358074008u}, {0x3DE275F2u, 0x00000000u, 3293492292u}, {0xC4BA4F75u, 0x00000000u, 3293492292u}}},
+      {7, true, {{0xBEBB926Du, 0x209F2999u, 602509119u}, {0x3DE275F2u, 0xC01A0925u, 74571867u}, {0x33B2CFEFu, 0x270C1954u, 2086938423u}}},
+  };
+  for (const Case& c : cases) {
+    const PatternSource source = sourceOf(c.type);
+    std::vector<uint8_t> strip(3 * kStripWidth, 0);
+    std::vector<uint8_t> fill(3 * kFillWidth, 0);
+    const PatternRows rows{strip.data(), kStripWidth, c.noRandomDots ? fill.data() : nullptr,
+                           kFillWidth};
+    PatternRowState state;
+    RandomState random;
+    seedRandom(random, 77);
+    for (int32_t row = 0; row < 3; ++row) {
+      makePatternRow(source, rows, state, row, random);
+      const auto where = testing::Message()
+                         << "type " << c.type << " noRD " << c.noRandomDots << " row " << row;
+      EXPECT_EQ(fingerprint(strip), c.rows[row].strip) << where;
+      if (c.noRandomDots) {
+        EXPECT_EQ(fingerprint(fill), c.rows[row].fill) << where;
+      }
+      EXPECT_EQ(random.state, c.rows[row].random) << where;
+    }
+    if (!c.noRandomDots) {
+      // Without /NoRD the fill row is neither made nor set up.
+      EXPECT_EQ(fill, std::vector<uint8_t>(3 * kFillWidth, 0)) << c.type;
+      EXPECT_TRUE(std::holds_alternative<std::monostate>(state.fill)) << c.type;
     }
   }
 }
 
-TEST(MakePatternRow, DispatchesEachGeneratedTypeStripFirstThenFill) {
-  for (int32_t type = 1; type <= 7; ++type) {
-    for (int32_t noRd = 0; noRd <= 1; ++noRd) {
-      auto actual = patternRun(type, noRd);
-      auto expected = patternRun(type, noRd);
-      PatternState aStrip{}, aFill{}, eStrip{}, eFill{};
-      std::vector<uint8_t> aRow(3 * stripWidth, untouched), eRow(3 * stripWidth, untouched);
-      for (int32_t row = 0; row < 3; ++row) {
-        makePatternRow(*actual, aRow.data(), aStrip, aFill, row);
-        expectedRow(*expected, eRow.data(), eStrip, eFill, row);
-        const auto where = testing::Message()
-                           << "type " << type << " noRD " << noRd << " row " << row;
-        EXPECT_EQ(aRow, eRow) << where;
-        EXPECT_EQ(actual->fillRow, expected->fillRow) << where;
-        EXPECT_EQ(actual->random.state, expected->random.state) << where;
-        EXPECT_EQ(actual->rowFore, expected->rowFore) << where;
-        EXPECT_EQ(actual->rowBack, expected->rowBack) << where;
-        EXPECT_EQ(aStrip, eStrip) << where;
-        EXPECT_EQ(aFill, eFill) << where;
-      }
-      if (noRd == 0) {
-        // Without /NoRD the fill row and its state are left alone.
-        EXPECT_EQ(actual->fillRow, std::vector<uint8_t>(3 * (fillWidth + 1), untouched)) << type;
-        EXPECT_EQ(aFill, PatternState{}) << type;
-      }
-      if (type == 1 || type == 2 || type == 4) {
-        // These types never compute the ramps.
-        EXPECT_EQ(actual->rowFore, Colour{}) << type;
-        EXPECT_EQ(actual->rowBack, Colour{}) << type;
-      }
-    }
+TEST(MakePatternRow, RampColoursAreComputedOnlyForTheTypesThatPaintWithThem) {
+  for (const PatternType& type : patternTypes()) {
+    if (type.number == 0) continue;
+    std::vector<uint8_t> strip(3 * kStripWidth);
+    PatternRowState state;
+    RandomState random;
+    seedRandom(random, 3);
+    makePatternRow(sourceOf(type.number), PatternRows{strip.data(), kStripWidth}, state, 20,
+                   random);
+    // Row 20 of 40 lies halfway down the default ramps.
+    const RowColours expected =
+        usesColourRamps(type) ? RowColours{{255, 170, 70}, {46, 100, 176}} : RowColours{};
+    EXPECT_EQ(state.colours.rowFore, expected.rowFore) << type.number;
+    EXPECT_EQ(state.colours.rowBack, expected.rowBack) << type.number;
   }
 }
 
 TEST(MakePatternRow, DotStripThenFillRowContinueOneSequence) {
   // Under /NoRD the fill row takes the draws right after the strip's.
-  auto state = patternRun(1, 1);
-  PatternState stripState{}, fillState{};
-  std::vector<uint8_t> strip(3 * stripWidth);
-  makePatternRow(*state, strip.data(), stripState, fillState, 0);
-  std::vector<uint8_t> all(3 * (stripWidth + fillWidth));
+  std::vector<uint8_t> strip(3 * kStripWidth);
+  std::vector<uint8_t> fill(3 * kFillWidth);
+  PatternRowState state;
   RandomState random;
   seedRandom(random, 77);
-  dotPatternRow(all.data(), stripWidth + fillWidth, 30, random);
-  EXPECT_EQ(strip, std::vector<uint8_t>(all.begin(), all.begin() + 3 * stripWidth));
-  EXPECT_EQ(std::vector<uint8_t>(state->fillRow.begin(), state->fillRow.begin() + 3 * fillWidth),
-            std::vector<uint8_t>(all.begin() + 3 * stripWidth, all.end()));
+  makePatternRow(sourceOf(1), PatternRows{strip.data(), kStripWidth, fill.data(), kFillWidth},
+                 state, 0, random);
+  std::vector<uint8_t> all(3 * (kStripWidth + kFillWidth));
+  RandomState once;
+  seedRandom(once, 77);
+  dotPatternRow(all.data(), kStripWidth + kFillWidth, 30, once);
+  EXPECT_EQ(strip, std::vector<uint8_t>(all.begin(), all.begin() + 3 * kStripWidth));
+  EXPECT_EQ(fill, std::vector<uint8_t>(all.begin() + 3 * kStripWidth, all.end()));
 }
 
-std::unique_ptr<RunState> imageRun(int32_t noRandomDots) {
-  auto state = patternRun(0, noRandomDots);
-  // A pattern image of 12 x 2 colour pixels, as wide as the strip.
-  state->patternImage.width = stripWidth;
-  state->patternImage.height = 2;
-  state->patternImage.rowBytes = 3 * stripWidth;
-  state->patternImage.pixels.resize(3 * stripWidth * 2);
-  for (size_t k = 0; k < state->patternImage.pixels.size(); ++k) {
-    state->patternImage.pixels[k] = static_cast<uint8_t>(k * 7);
-  }
-  state->fillWidth = stripWidth;
-  state->fillRow.assign(3 * (stripWidth + 1), untouched);
-  return state;
+// A pattern image of 24 x 2 colour pixels, as wide as the strip.
+Image stripWideImage() {
+  Image image;
+  image.width = kStripWidth;
+  image.height = 2;
+  image.rowBytes = 3 * kStripWidth;
+  for (size_t k = 0; k < 3 * kStripWidth * 2; ++k) image.pixels.push_back(static_cast<uint8_t>(k * 7));
+  return image;
 }
 
-TEST(MakePatternRow, ImagePatternMakesNoFillCallAndNoDraw) {
-  for (int32_t noRd = 0; noRd <= 1; ++noRd) {
-    auto actual = imageRun(noRd);
-    auto expected = imageRun(noRd);
-    PatternState stripState{}, fillState{};
-    std::vector<uint8_t> aRow(3 * stripWidth, untouched), eRow(3 * stripWidth, untouched);
-    makePatternRow(*actual, aRow.data(), stripState, fillState, 1);
-    imagePatternRow(*expected, eRow.data(), 1);
-    EXPECT_EQ(aRow, eRow) << noRd;
-    EXPECT_EQ(actual->fillRow, expected->fillRow) << noRd;
-    EXPECT_EQ(actual->random.state, 77u) << noRd;
-    EXPECT_EQ(stripState, PatternState{}) << noRd;
-    EXPECT_EQ(fillState, PatternState{}) << noRd;
+TEST(MakePatternRow, ImagePatternDrawsNothingAndFillsTheFillRowWithTheImageRow) {
+  const Image image = stripWideImage();
+  for (const bool noRandomDots : {false, true}) {
+    PatternSource source = sourceOf(0);
+    source.patternImage = &image;
+    source.image.patternWidth = kStripWidth;
+    std::vector<uint8_t> strip(3 * kStripWidth, kUntouched);
+    std::vector<uint8_t> fill(3 * kStripWidth, kUntouched);
+    const PatternRows rows{strip.data(), kStripWidth, noRandomDots ? fill.data() : nullptr,
+                           kStripWidth};
+    PatternRowState state;
+    RandomState random;
+    seedRandom(random, 77);
+    makePatternRow(source, rows, state, 1, random);
+    const std::vector<uint8_t> row1(imageRow(image, 1), imageRow(image, 1) + image.rowBytes);
+    EXPECT_EQ(strip, row1) << noRandomDots;
+    EXPECT_EQ(fill, noRandomDots ? row1 : std::vector<uint8_t>(3 * kStripWidth, kUntouched))
+        << noRandomDots;
+    EXPECT_EQ(random.state, 77u) << noRandomDots;
+    EXPECT_EQ(state.colours.rowBack, Colour{}) << noRandomDots;
   }
 }
 

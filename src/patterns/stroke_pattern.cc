@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/pixel.h"
+
 namespace {
 
-constexpr int32_t strokeCount = 70;
 constexpr int32_t backgroundTone = 4;
 // A stroke is placed anew at the latest when its age passes this.
 constexpr int32_t maxAge = 20;
@@ -17,6 +18,17 @@ int32_t drawTone(RandomState& random) {
 }
 
 }  // namespace
+
+void putTone(uint8_t* buffer, int32_t i, int32_t tone, const ToneColours& table) {
+  uint8_t* pixel = buffer + static_cast<size_t>(i) * 3;
+  const auto code = static_cast<uint32_t>(tone);
+  if (code <= 1) {
+    const uint8_t grey = code == 0 ? 0 : 255;
+    storePixel(pixel, grey, grey, grey);
+  } else if (code <= 4) {
+    storeColour(pixel, &table[(code - 2) * 3]);  // this tone's red, green, blue
+  }
+}
 
 ToneColours makeToneColours(const Colour& rowBack) {
   ToneColours table{};
@@ -49,7 +61,7 @@ void putToneSpan(uint8_t* buffer, int32_t w, int32_t first, int32_t tone, int32_
   }
 }
 
-void strokePatternRow(uint8_t* buffer, int32_t w, int32_t row, PatternState& state,
+void strokePatternRow(uint8_t* buffer, int32_t w, int32_t row, StrokeState& state,
                       const Colour& rowBack, RandomState& random) {
   if (w <= 0) return;
   const StrokeSize size = strokeSize(w);
@@ -57,12 +69,13 @@ void strokePatternRow(uint8_t* buffer, int32_t w, int32_t row, PatternState& sta
   const int32_t half = size.half;
   const int32_t speed = size.speed;
   const ToneColours table = makeToneColours(rowBack);
+  std::array<Stroke, kStrokeCount>& strokes = state.strokes;
 
   if (row == 0) {
-    for (size_t i = 0; i < strokeCount * 3; i += 3) {
-      state[i] = nextRandom(random) % w;
-      state[i + 1] = drawTone(random);
-      state[i + 2] = (nextRandom(random) % 3 - 1) * speed;
+    for (Stroke& stroke : strokes) {
+      stroke.start = nextRandom(random) % w;
+      stroke.toneAge = drawTone(random);
+      stroke.velocity = (nextRandom(random) % 3 - 1) * speed;
     }
   }
 
@@ -70,27 +83,27 @@ void strokePatternRow(uint8_t* buffer, int32_t w, int32_t row, PatternState& sta
 
   // Each stroke is painted with its values from before this row's update, then updated; a copy
   // takes the values stroke k holds at that moment, so earlier strokes are already updated.
-  for (size_t i = 0; i < strokeCount * 3; i += 3) {
-    putToneSpan(buffer, w, state[i], state[i + 1] % 5, width, table);
-    const int32_t age = state[i + 1] / 5;
+  for (Stroke& stroke : strokes) {
+    putToneSpan(buffer, w, stroke.start, stroke.toneAge % 5, width, table);
+    const int32_t age = stroke.toneAge / 5;
     const int32_t a = nextRandom(random) % 4;
     // 64-bit product: for a very wide strip width * half would not fit in 32 bits.
     if ((a == 0 && static_cast<int64_t>(width) * half < age) || age > maxAge) {
       const int32_t b = nextRandom(random) % (4 * speed);
       if (b != 0) {
-        const size_t k = static_cast<size_t>(nextRandom(random) % strokeCount) * 3;
-        state[i] = state[k];
-        state[i + 1] = state[k + 1] % 5;
-        state[i + 2] = state[k + 2];
+        const Stroke& other = strokes[static_cast<size_t>(nextRandom(random) % kStrokeCount)];
+        stroke.start = other.start;
+        stroke.toneAge = other.toneAge % 5;
+        stroke.velocity = other.velocity;
       } else {
-        state[i] = nextRandom(random) % w;
-        state[i + 1] = drawTone(random);
+        stroke.start = nextRandom(random) % w;
+        stroke.toneAge = drawTone(random);
       }
     } else {
       // Only half widths that divide 9 wander; the others keep the velocity they were given.
-      if (9 % half == 0) state[i + 2] = (nextRandom(random) % 3 - 1) * speed;
-      state[i] += state[i + 2];
-      state[i + 1] += 5;
+      if (9 % half == 0) stroke.velocity = (nextRandom(random) % 3 - 1) * speed;
+      stroke.start += stroke.velocity;
+      stroke.toneAge += 5;
     }
   }
 }

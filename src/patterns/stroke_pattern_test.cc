@@ -88,7 +88,7 @@ TEST(StrokePattern, UnknownTonesLeaveThePixel) {
 // Row 0 of a strip of 68 pixels under the default top background, from a fresh seed.
 struct FirstRow {
   RandomState random;
-  PatternState state{};
+  StrokeState state;
   std::vector<uint8_t> buffer = std::vector<uint8_t>(68 * 3, 7);
 };
 FirstRow seededFirstRow(uint32_t seed) {
@@ -100,7 +100,7 @@ FirstRow seededFirstRow(uint32_t seed) {
 
 TEST(StrokePattern, SeededFirstStripOfARun) {
   const FirstRow first = seededFirstRow(1);
-  const PatternState& state = first.state;
+  const StrokeState& state = first.state;
   const std::vector<uint8_t>& buffer = first.buffer;
   const ToneColours table = makeToneColours(defaultTopBack);
   const std::vector<int> tones{4, 1, 1, 1, 4, 0, 0, 4, 4, 3, 4, 3, 2, 1, 3, 1};
@@ -113,11 +113,11 @@ TEST(StrokePattern, SeededFirstStripOfARun) {
   // (tone 1, -1); being new, each moved in row 0 by a freshly drawn velocity.
   const std::array<std::array<int32_t, 2>, 3> placed{{{42, 4}, {39, 1}, {26, 1}}};
   for (size_t i = 0; i < placed.size(); ++i) {
-    const int32_t velocity = state[3 * i + 2];
-    EXPECT_GE(velocity, -1);
-    EXPECT_LE(velocity, 1);
-    EXPECT_EQ(state[3 * i], placed[i][0] + velocity) << "stroke " << i;
-    EXPECT_EQ(state[3 * i + 1], placed[i][1] + 5) << "stroke " << i;
+    const Stroke& stroke = state.strokes[i];
+    EXPECT_GE(stroke.velocity, -1);
+    EXPECT_LE(stroke.velocity, 1);
+    EXPECT_EQ(stroke.start, placed[i][0] + stroke.velocity) << "stroke " << i;
+    EXPECT_EQ(stroke.toneAge, placed[i][1] + 5) << "stroke " << i;
   }
 }
 
@@ -128,29 +128,31 @@ TEST(StrokePattern, StrokesMoveOrArePlacedAnew) {
     const StrokeSize size = strokeSize(w);
     RandomState random;
     seedRandom(random, 777);
-    PatternState state{};
+    StrokeState state;
     std::vector<uint8_t> buffer(static_cast<size_t>(w) * 3);
     const Colour back{10, 20, 30};
     strokePatternRow(buffer.data(), w, 0, state, back, random);
     int placedAnew = 0;
     for (int32_t row = 1; row < 200; ++row) {
-      const PatternState before = state;
+      const StrokeState before = state;
       strokePatternRow(buffer.data(), w, row, state, back, random);
-      for (size_t i = 0; i < 210; i += 3) {
-        const int32_t oldAge = before[i + 1] / 5;
-        const int32_t velocity = state[i + 2];
+      for (size_t i = 0; i < before.strokes.size(); ++i) {
+        const Stroke& was = before.strokes[i];
+        const Stroke& now = state.strokes[i];
+        const int32_t oldAge = was.toneAge / 5;
+        const int32_t velocity = now.velocity;
         ASSERT_TRUE(velocity == -size.speed || velocity == 0 || velocity == size.speed);
-        ASSERT_GE(state[i + 1], 0);
-        ASSERT_LE(state[i + 1] / 5, 21);
-        if (state[i + 1] == before[i + 1] + 5) {
-          ASSERT_LE(oldAge, 20) << "w " << w << " row " << row << " stroke " << i / 3;
-          ASSERT_EQ(state[i], before[i] + velocity);
+        ASSERT_GE(now.toneAge, 0);
+        ASSERT_LE(now.toneAge / 5, 21);
+        if (now.toneAge == was.toneAge + 5) {
+          ASSERT_LE(oldAge, 20) << "w " << w << " row " << row << " stroke " << i;
+          ASSERT_EQ(now.start, was.start + velocity);
           // Half widths that do not divide 9 never draw a new velocity while moving.
           if (9 % size.half != 0) {
-            ASSERT_EQ(velocity, before[i + 2]);
+            ASSERT_EQ(velocity, was.velocity);
           }
         } else {
-          ASSERT_LT(state[i + 1], 5) << "w " << w << " row " << row << " stroke " << i / 3;
+          ASSERT_LT(now.toneAge, 5) << "w " << w << " row " << row << " stroke " << i;
           ASSERT_GT(oldAge, size.width * size.half) << "w " << w << " row " << row;
           ++placedAnew;
         }
@@ -166,13 +168,13 @@ TEST(StrokePattern, StrokesMoveOrArePlacedAnew) {
 TEST(StrokePattern, SetUpVelocityCarriesTheFirstMove) {
   RandomState random;
   seedRandom(random, 1);
-  PatternState state{};
+  StrokeState state;
   std::vector<uint8_t> buffer(200 * 3);
   strokePatternRow(buffer.data(), 200, 0, state, defaultTopBack, random);
   const std::array<std::array<int32_t, 3>, 3> moved{{{37, 9, -1}, {116, 6, 1}, {9, 6, -1}}};
   for (size_t i = 0; i < moved.size(); ++i) {
-    EXPECT_EQ((std::array<int32_t, 3>{state[3 * i], state[3 * i + 1], state[3 * i + 2]}),
-              moved[i])
+    const Stroke& stroke = state.strokes[i];
+    EXPECT_EQ((std::array<int32_t, 3>{stroke.start, stroke.toneAge, stroke.velocity}), moved[i])
         << "stroke " << i;
   }
 }
@@ -211,20 +213,19 @@ TEST(StrokePattern, UpdateDrawsComeInOrder) {
       {"d 2, B 0 of 8: a random place", 310, 8, 108, 0, {144, 1, 0}},
   };
   for (const Case& c : cases) {
-    PatternState state{};
-    for (size_t k = 1; k < 70; ++k) {
-      state[3 * k] = static_cast<int32_t>(100 + k);
-      state[3 * k + 1] = static_cast<int32_t>(k % 5 + 15);
-      state[3 * k + 2] = static_cast<int32_t>(k % 3) - 1;
+    StrokeState state;
+    for (size_t k = 1; k < state.strokes.size(); ++k) {
+      state.strokes[k] = Stroke{static_cast<int32_t>(100 + k), static_cast<int32_t>(k % 5 + 15),
+                                static_cast<int32_t>(k % 3) - 1};
     }
-    state[0] = 10;
-    state[1] = c.toneAge;
-    state[2] = c.velocity;
+    state.strokes[0] = Stroke{10, c.toneAge, c.velocity};
     RandomState random;
     seedRandom(random, c.seed);
     std::vector<uint8_t> buffer(static_cast<size_t>(c.w) * 3);
     strokePatternRow(buffer.data(), c.w, 1, state, defaultTopBack, random);
-    EXPECT_EQ((std::array<int32_t, 3>{state[0], state[1], state[2]}), c.after) << c.what;
+    const Stroke& first = state.strokes[0];
+    EXPECT_EQ((std::array<int32_t, 3>{first.start, first.toneAge, first.velocity}), c.after)
+        << c.what;
   }
 }
 
@@ -232,11 +233,11 @@ TEST(StrokePattern, PaintsTheBackgroundUnderTheStrokes) {
   // With every stroke on pixel 0 of a wide strip, the rest keeps the background tone.
   FirstRow first = seededFirstRow(3);
   RandomState& random = first.random;
-  PatternState& state = first.state;
+  StrokeState& state = first.state;
   std::vector<uint8_t>& buffer = first.buffer;
-  for (size_t i = 0; i < 210; i += 3) {
-    state[i] = 0;
-    state[i + 1] = 1;  // white, age 0
+  for (Stroke& stroke : state.strokes) {
+    stroke.start = 0;
+    stroke.toneAge = 1;  // white, age 0
   }
   strokePatternRow(buffer.data(), 68, 1, state, defaultTopBack, random);
   const ToneColours table = makeToneColours(defaultTopBack);
@@ -247,9 +248,27 @@ TEST(StrokePattern, PaintsTheBackgroundUnderTheStrokes) {
 TEST(StrokePattern, NoWidthNoWork) {
   RandomState random;
   seedRandom(random, 1);
-  PatternState state{};
+  StrokeState state;
   strokePatternRow(nullptr, 0, 0, state, defaultTopBack, random);
   EXPECT_EQ(random.state, 1u);
+}
+
+TEST(PutTone, WritesBlackWhiteOrATableColourInBlueGreenRedOrder) {
+  const ToneColours table = {1, 2, 3, 4, 5, 6, 263, 8, -1};
+  struct {
+    int32_t tone;
+    std::vector<uint8_t> pixel;  // blue, green, red
+  } cases[] = {
+      {0, {0, 0, 0}},   {1, {255, 255, 255}}, {2, {3, 2, 1}},  {3, {6, 5, 4}},
+      {4, {255, 8, 7}}, {5, {9, 9, 9}},       {-1, {9, 9, 9}},
+  };
+  for (auto& c : cases) {
+    std::vector<uint8_t> row(3 * 3, 9);
+    putTone(row.data(), 1, c.tone, table);
+    EXPECT_EQ(std::vector<uint8_t>(row.begin() + 3, row.begin() + 6), c.pixel) << c.tone;
+    EXPECT_EQ(row[0], 9) << c.tone;
+    EXPECT_EQ(row[6], 9) << c.tone;
+  }
 }
 
 }  // namespace

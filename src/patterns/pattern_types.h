@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "image/image.h"
+#include "patterns/colour_ramps.h"
+#include "patterns/image_pattern.h"
+#include "patterns/pattern_state.h"
+#include "support/random.h"
+
+// The narrowest pattern strip of every type: the depth range and the fill need a few pixels.
+constexpr int32_t kMinStripWidth = 6;
+
+// What the pattern of a run is made from: the options and the inputs every generator may read.
+struct PatternSource {
+  int32_t patternType = 1;           // the /PatT: number, 0 for a pattern image
+  int32_t density = 45;              // % black (types 1, 5), bar count (2), disc count (6, 7)
+  ImagePatternOptions image;         // type 0: how the pattern image fills the strip
+  const Image* patternImage = nullptr;  // type 0: the pattern image
+  ColourRamps ramps;                 // the colour ramps, for the types that use them
+  int32_t pictureRows = 1;           // rows of the height image: the ramps run over them
+};
+
+// One call of a row function: a strip, or the fill row.
+struct PatternRequest {
+  uint8_t* buffer = nullptr;  // width pixels, blue-green-red
+  int32_t width = 0;          // pixels to write
+  int32_t row = 0;            // picture row; 0 comes first and sets the state up
+};
+
+// Writes request.width pixels of a pattern row, drawing from `random` and keeping what lasts
+// from row to row in `state`.
+using PatternRowFunction = void (*)(const PatternSource& source, const RowColours& colours,
+                                    const PatternRequest& request, PatternState& state,
+                                    RandomState& random);
+
+// Which colour ramps a type paints with.
+enum class ColourRampUse : uint8_t {
+  kNone,                     // no ramps: the ramp colours are not even computed
+  kBackground,               // rowBack only
+  kForegroundAndBackground,  // rowFore and rowBack
+};
+
+// What the program knows about one pattern type.
+struct PatternType {
+  int32_t number;                // the /PatT: number; 0 is the pattern image
+  ColourRampUse colourRamps;     // the ramp colours it paints with
+  bool writesGrey;               // black and white only: the output may stay grey
+  int32_t minStripWidth;         // the narrowest strip it can make, in pixels
+  PatternRowFunction makeRow;    // makes one row
+};
+
+// Every pattern type, in number order.
+std::span<const PatternType> patternTypes();
+
+// The type with that number, or nullptr when there is none.
+const PatternType* findPatternType(int32_t number);
+
+// The type with that number. REQUIRES: findPatternType(number) is not nullptr.
+const PatternType& patternType(int32_t number);
+
+// True when the type paints with the colour ramps, so they are computed before its strip.
+bool usesColourRamps(const PatternType& type);
