@@ -32,16 +32,3 @@ struct RunSettings {
   int32_t bottomBack = 140095;     // background colour at the bottom row
   int32_t widthInStripes = 0;      // patternWidth counts stripes, not pixels
 };
-
-// Horizontal oversampling: 1, 2 or 4.
-inline int32_t oversampleFactor(const RunSettings& settings) {
-  return (settings.virtualIncrease + 1) * (settings.doubleRes + 1);
-}
-
-// How many times each row is written: twice under /Double.
-inline int32_t rowCopies(const RunSettings& settings) { return settings.doubleRes == 1 ? 2 : 1; }
-
-// The first pixel of lineBuffer that the writer writes: the pixels before it are cut off.
-inline int32_t cutOffStart(const RunSettings& settings) {
-  return settings.cutOff == 1 ? ((settings.doubleRes + 1) * settings.patternWidth + 1) / 2 : 0;
-}

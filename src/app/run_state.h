@@ -9,6 +9,7 @@
 #include "support/colour.h"
 #include "support/random.h"
 #include "depth/depth_mapping.h"
+#include "engine/row_plan.h"
 #include "formats/output_image.h"
 #include "image/image.h"
 #include "patterns/colour_ramps.h"
@@ -22,12 +23,10 @@ struct RunState {
   Image patternImage;
   OutputImage outputImage;
   DepthMapping depthMapping;        // how heights become depth values, fixed before the rows
+  RowPlan rowPlan;                  // the geometry of the rows and the sizes of the working rows
   std::vector<int16_t> depthRow;    // depth values of the current row, one per oversampled pixel
   std::vector<uint8_t> lineBuffer;  // the output row under construction, blue-green-red pixels
-  std::vector<uint8_t> fillRow;     // the second pattern row, fillWidth pixels
-  int32_t fillWidth = 0;
-  int32_t outWidth = 0;
-  int32_t outHeight = 0;
+  std::vector<uint8_t> fillRow;     // the second pattern row, fillWidth pixels (/NoRD)
   ColourRamps colourRamps;  // foreTop, foreDelta, backTop, backDelta
   RandomState random;
 };

@@ -1,5 +1,7 @@
 #include "app/settings_check.h"
 
+#include "patterns/pattern_types.h"
+
 int checkOptionRanges(const RunSettings& settings, std::FILE* err) {
   int status = 0;
   if (settings.patternUse < 0 || settings.patternUse > 99) {
@@ -20,68 +22,52 @@ int checkOptionRanges(const RunSettings& settings, std::FILE* err) {
   return status;
 }
 
-void outputGeometry(const RunSettings& settings, int32_t heightWidth, int32_t heightHeight,
-                    int64_t& width, int64_t& height) {
-  width = settings.cutOff == 1 ? int64_t{heightWidth} : int64_t{heightWidth} + settings.patternWidth;
-  height = heightHeight;
-  // /CutOff turns /FocP:1 into /FocP:2, so it never has the band on top.
-  if (settings.focusPoints == 1 && settings.cutOff == 0) height += heightHeight / 30;
-  if (settings.doubleRes == 1) {
-    width *= 2;
-    height *= 2;
-  }
-}
-
-int checkPatternGeometry(const RunSettings& settings, int32_t heightWidth, int32_t heightHeight,
-                         std::FILE* err) {
+int checkPatternGeometry(const RunSettings& settings, const RowPlan& plan, std::FILE* err) {
   int status = 0;
+  const PatternType& type = patternType(settings.patternType);
   if (settings.patternType == 0 && settings.stretchAdjustWidth == 1 &&
-      settings.patternWidth < kMinPatternWidth) {
+      settings.patternWidth < kMinStripWidth) {
     // The strip took the pattern image's width, so /PSiz: is not where it came from.
     std::fprintf(err,
                  "ERROR: /Stret:P gives a pattern width of %i pixels (the width of the pattern "
                  "image): it must be at least %i pixels.\n",
-                 settings.patternWidth, kMinPatternWidth);
+                 settings.patternWidth, kMinStripWidth);
     status = 1;
-  } else if (settings.patternWidth < kMinPatternWidth) {
+  } else if (settings.patternWidth < kMinStripWidth) {
     std::fprintf(err,
                  "ERROR: /PSiz: gives a pattern width of %i pixels: it must be at least %i "
                  "pixels.\n",
-                 settings.patternWidth, kMinPatternWidth);
+                 settings.patternWidth, kMinStripWidth);
     status = 1;
-  } else if (settings.patternType == 6 && settings.patternWidth < kMinDiscPatternWidth) {
+  } else if (settings.patternWidth < type.minStripWidth) {
     std::fprintf(err,
-                 "ERROR: /PatT:6 needs a pattern width of at least %i pixels (/PSiz: gives %i "
+                 "ERROR: /PatT:%i needs a pattern width of at least %i pixels (/PSiz: gives %i "
                  "pixels).\n",
-                 kMinDiscPatternWidth, settings.patternWidth);
+                 type.number, type.minStripWidth, settings.patternWidth);
     status = 1;
   }
-  int64_t width = 0;
-  int64_t height = 0;
-  outputGeometry(settings, heightWidth, heightHeight, width, height);
-  if (width > kMaxOutputSize) {
+  if (plan.outWidth > kMaxOutputSize) {
     std::fprintf(err,
                  "ERROR: The output would be %lld pixels wide: at most %lld are possible (reduce "
                  "/PSiz: or leave out /Double).\n",
-                 static_cast<long long>(width), static_cast<long long>(kMaxOutputSize));
+                 static_cast<long long>(plan.outWidth), static_cast<long long>(kMaxOutputSize));
     status = 1;
   }
   // The strip is built even where /CutOff leaves it out of the file, so the uncut row must stay
   // within the same bound: that keeps every width of the engine far from 32-bit overflow.
-  const int64_t uncutWidth = (int64_t{heightWidth} + settings.patternWidth) * (settings.doubleRes + 1);
-  if (settings.cutOff == 1 && uncutWidth > kMaxOutputSize) {
+  if (settings.cutOff == 1 && plan.uncutWidth > kMaxOutputSize) {
     std::fprintf(err,
                  "ERROR: /PSiz: gives a pattern width of %i pixels: with the picture the row "
                  "would be %lld pixels wide, even under /CutOff at most %lld are possible.\n",
-                 settings.patternWidth, static_cast<long long>(uncutWidth),
+                 settings.patternWidth, static_cast<long long>(plan.uncutWidth),
                  static_cast<long long>(kMaxOutputSize));
     status = 1;
   }
-  if (height > kMaxOutputSize) {
+  if (plan.outHeight > kMaxOutputSize) {
     std::fprintf(err,
                  "ERROR: The output would be %lld pixels high: at most %lld are possible (leave "
                  "out /Double or use /FocP:0).\n",
-                 static_cast<long long>(height), static_cast<long long>(kMaxOutputSize));
+                 static_cast<long long>(plan.outHeight), static_cast<long long>(kMaxOutputSize));
     status = 1;
   }
   return status;

@@ -4,9 +4,15 @@
 
 #include <string>
 
+#include "app/run_stages.h"
 #include "support/captured_file.h"
 
 namespace {
+
+// The geometry check on the plan that the settings give for a height image of w x h pixels.
+int checkGeometry(const RunSettings& settings, int32_t w, int32_t h, std::FILE* err) {
+  return checkPatternGeometry(settings, planRows(rowPlanOptionsOf(settings, Image{}), w, h), err);
+}
 
 struct RangeCase {
   const char* what;
@@ -72,34 +78,6 @@ TEST(SettingsCheck, ReportsEveryRefusal) {
             "ERROR: /PPos:-1 is out of range: the pattern position must be 1, 2 or 3.\n");
 }
 
-TEST(SettingsCheck, OutputGeometry) {
-  struct Case {
-    int32_t cutOff, focusPoints, doubleRes, patternWidth, w, h;
-    int64_t width, height;
-  };
-  const Case cases[] = {
-      {0, 1, 0, 68, 640, 480, 708, 496},
-      {0, 1, 1, 68, 640, 480, 1416, 992},
-      {1, 1, 0, 68, 640, 480, 640, 480},  // /CutOff turns the band off
-      {0, 2, 0, 68, 640, 480, 708, 480},
-      {0, 0, 0, 68, 640, 29, 708, 29},
-      {0, 1, 0, 68, 640, 29, 708, 29},
-      {0, 1, 1, 2000000000, 65535, 65535, 4000131070, 135438},
-  };
-  for (const Case& c : cases) {
-    RunSettings settings;
-    settings.cutOff = c.cutOff;
-    settings.focusPoints = c.focusPoints;
-    settings.doubleRes = c.doubleRes;
-    settings.patternWidth = c.patternWidth;
-    int64_t width = 0;
-    int64_t height = 0;
-    outputGeometry(settings, c.w, c.h, width, height);
-    EXPECT_EQ(width, c.width) << c.w << "x" << c.h << " pw " << c.patternWidth;
-    EXPECT_EQ(height, c.height) << c.w << "x" << c.h << " pw " << c.patternWidth;
-  }
-}
-
 TEST(SettingsCheck, RefusesNarrowStripsAndHugeOutput) {
   struct Case {
     const char* what;
@@ -143,7 +121,7 @@ TEST(SettingsCheck, RefusesNarrowStripsAndHugeOutput) {
     settings.patternWidth = c.patternWidth;
     settings.doubleRes = c.doubleRes;
     CapturedFile err;
-    EXPECT_EQ(checkPatternGeometry(settings, c.w, c.h, err.file()), c.status) << c.what;
+    EXPECT_EQ(checkGeometry(settings, c.w, c.h, err.file()), c.status) << c.what;
     EXPECT_EQ(err.text(), c.err) << c.what;
   }
 }
@@ -173,7 +151,7 @@ TEST(SettingsCheck, NamesTheOptionThatGaveTheNarrowWidth) {
     settings.stretchAdjustWidth = c.stretchAdjustWidth;
     settings.patternWidth = c.patternWidth;
     CapturedFile err;
-    EXPECT_EQ(checkPatternGeometry(settings, 640, 480, err.file()), c.err.empty() ? 0 : 1)
+    EXPECT_EQ(checkGeometry(settings, 640, 480, err.file()), c.err.empty() ? 0 : 1)
         << c.what;
     EXPECT_EQ(err.text(), c.err) << c.what;
   }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "formats/output_image.h"
 
 namespace {
 
@@ -15,11 +14,11 @@ struct RowSpan {
   int64_t last = -1;
 };
 
-RowSpan writtenRow(const RunState& state) {
+RowSpan writtenRow(const RowPlan& plan, std::span<const uint8_t> lineBuffer) {
   RowSpan span;
-  span.first = cutOffStart(state.settings);
-  span.last = span.first + static_cast<int64_t>(state.outWidth) - 1;
-  span.last = std::min<int64_t>(span.last, static_cast<int64_t>(state.lineBuffer.size() / 3) - 1);
+  span.first = plan.cutOffStart;
+  span.last = span.first + plan.outWidth - 1;
+  span.last = std::min<int64_t>(span.last, static_cast<int64_t>(lineBuffer.size() / 3) - 1);
   return span;
 }
 
@@ -31,18 +30,17 @@ int64_t halfExtent(int64_t w) {
   return t;
 }
 
-void fillPixels(RunState& state, RowSpan span, uint8_t value) {
+void fillPixels(std::span<uint8_t> lineBuffer, RowSpan span, uint8_t value) {
   if (span.last < span.first) return;
-  std::memset(state.lineBuffer.data() + 3 * span.first, value,
+  std::memset(lineBuffer.data() + 3 * span.first, value,
               static_cast<size_t>(3 * (span.last - span.first + 1)));
 }
 
 }  // namespace
 
-void drawFocusDiscs(RunState& state, int32_t discSpacing, int32_t bandRows, int32_t row) {
-  const RunSettings& settings = state.settings;
+void drawFocusDiscs(const RowPlan& plan, std::span<uint8_t> lineBuffer, int32_t row) {
   // All in 64 bits: the centres and squared distances of a wide or tall output do not fit 32.
-  const int64_t a = discSpacing;
+  const int32_t bandRows = plan.bandRows;
   const int64_t centreRow = bandRows / 2 - 1;
   const int64_t radius = centreRow - bandRows / 9;
   const int64_t rowOffset = static_cast<int64_t>(row) - centreRow;
@@ -51,29 +49,28 @@ void drawFocusDiscs(RunState& state, int32_t discSpacing, int32_t bandRows, int3
   int64_t w = radius * radius - rowOffset * rowOffset;
   // Under /Double every row is written twice, so the horizontal extent doubles to keep the
   // discs round.
-  if (settings.doubleRes == 1) w *= 4;
+  if (plan.rowCopies == 2) w *= 4;
 
-  int64_t left = (static_cast<int64_t>(state.outWidth) - a) / 2;
-  if (settings.cutOff == 1) left += a / 2;
-  const int64_t right = left + a;
+  const int64_t left = plan.discLeft;
+  const int64_t right = left + plan.discSpacing;
 
   // Pixel i belongs to a disc when its squared distance from the centre is below w, that is for
   // |i - centre| <= t.
   const int64_t t = halfExtent(w);
-  const RowSpan span = writtenRow(state);
+  const RowSpan span = writtenRow(plan, lineBuffer);
   for (int64_t centre : {left, right}) {
     RowSpan disc{std::max(centre - t, span.first), std::min(centre + t, span.last)};
-    fillPixels(state, disc, 0);
+    fillPixels(lineBuffer, disc, 0);
   }
 }
 
-int drawFocusBand(RunState& state, int32_t discSpacing, int32_t bandRows) {
-  for (int32_t row = 0; row < bandRows; ++row) {
+int drawFocusBand(const RowPlan& plan, std::span<uint8_t> lineBuffer, OutputImage& outputImage) {
+  uint8_t* window = lineBuffer.data() + 3 * static_cast<size_t>(plan.cutOffStart);
+  for (int32_t row = 0; row < plan.bandRows; ++row) {
     // The writer reduces grey rows in place, so each band row starts again from white.
-    fillPixels(state, writtenRow(state), 255);
-    drawFocusDiscs(state, discSpacing, bandRows, row);
-    uint8_t* window = state.lineBuffer.data() + 3 * static_cast<size_t>(cutOffStart(state.settings));
-    if (writeOutputRow(state.outputImage, window, rowCopies(state.settings)) != 0) return 1;
+    fillPixels(lineBuffer, writtenRow(plan, lineBuffer), 255);
+    drawFocusDiscs(plan, lineBuffer, row);
+    if (writeOutputRow(outputImage, window, plan.rowCopies) != 0) return 1;
   }
   return 0;
 }

@@ -1,17 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
-#include "app/run_state.h"
+#include "engine/row_plan.h"
+#include "formats/output_image.h"
 
-// The focus aids are two black discs whose centres lie discSpacing output pixels apart (the
+// The focus aids are two black discs whose centres lie plan.discSpacing output pixels apart (the
 // width of the unchanged pattern strip), centred on the middle of the output row.
 
 // Blackens the disc pixels of band row `row` (0 to bandRows) in lineBuffer. The row is the part
-// of lineBuffer that the writer writes: pixels 0 to outWidth - 1, or under /CutOff cutOffStart to
-// cutOffStart + outWidth - 1; discs are cut at its ends and nothing else is touched.
-void drawFocusDiscs(RunState& state, int32_t discSpacing, int32_t bandRows, int32_t row);
+// of lineBuffer that the writer writes: pixels cutOffStart to cutOffStart + outWidth - 1; discs
+// are cut at its ends and nothing else is touched.
+void drawFocusDiscs(const RowPlan& plan, std::span<uint8_t> lineBuffer, int32_t row);
 
-// Writes the bandRows white rows with the focus discs above the picture. Returns 0, or 1 when a
-// row could not be written (the writer said why); no row is written after a failed one.
-int drawFocusBand(RunState& state, int32_t discSpacing, int32_t bandRows);
+// Writes the plan's bandRows white rows with the focus discs above the picture. Returns 0, or 1
+// when a row could not be written (the writer said why); no row is written after a failed one.
+int drawFocusBand(const RowPlan& plan, std::span<uint8_t> lineBuffer, OutputImage& outputImage);

@@ -14,25 +14,28 @@ using Runs = std::vector<std::pair<int32_t, int32_t>>;  // first and last pixel,
 
 constexpr uint8_t kPicture = 0x80;  // what lineBuffer holds before the discs are drawn
 
-// A run with the output geometry and the lineBuffer size of the driver, the buffer filled with
-// kPicture.
-RunState makeState(int32_t heightWidth, int32_t patternWidth, int32_t doubleRes, int32_t cutOff) {
-  RunState state;
-  state.settings.patternWidth = patternWidth;
-  state.settings.doubleRes = doubleRes;
-  state.settings.cutOff = cutOff;
-  state.outWidth = (cutOff == 1 ? heightWidth : heightWidth + patternWidth) * (doubleRes + 1);
-  const size_t pixels = static_cast<size_t>(patternWidth + heightWidth + 1) * (doubleRes + 1);
-  state.lineBuffer.assign(3 * pixels, kPicture);
+// The row geometry of a picture with a band of bandRows rows, and a lineBuffer of the plan's size
+// filled with kPicture.
+struct FocusRun {
+  RowPlan plan;
+  std::vector<uint8_t> lineBuffer;
+  OutputImage outputImage;
+};
+
+FocusRun makeState(int32_t heightWidth, int32_t patternWidth, int32_t doubleRes, int32_t cutOff,
+                   int32_t bandRows = 16) {
+  RowPlanOptions options;
+  options.patternWidth = patternWidth;
+  options.doubleRes = doubleRes == 1;
+  options.cutOff = cutOff == 1;
+  FocusRun state;
+  state.plan = planRows(options, heightWidth, bandRows * 30);
+  state.lineBuffer.assign(static_cast<size_t>(state.plan.lineBufferBytes), kPicture);
   return state;
 }
 
-int32_t discSpacing(const RunState& state) {
-  return (state.settings.doubleRes + 1) * state.settings.patternWidth;
-}
-
 // The runs of black pixels in lineBuffer; fails the test if any other pixel was changed.
-Runs blackRuns(const RunState& state, const std::string& label) {
+Runs blackRuns(const FocusRun& state, const std::string& label) {
   Runs runs;
   const auto pixels = static_cast<int32_t>(state.lineBuffer.size() / 3);
   for (int32_t i = 0; i < pixels; ++i) {
@@ -103,16 +106,16 @@ TEST(FocusPoints, DiscGeometry) {
       {"wide double row 7", 65535, 68, 1, 0, 16, 7, {{65524, 65546}, {65660, 65682}}},
   };
   for (const Case& c : cases) {
-    RunState state = makeState(c.heightWidth, c.patternWidth, c.doubleRes, c.cutOff);
-    drawFocusDiscs(state, discSpacing(state), c.bandRows, c.row);
+    FocusRun state = makeState(c.heightWidth, c.patternWidth, c.doubleRes, c.cutOff, c.bandRows);
+    drawFocusDiscs(state.plan, state.lineBuffer, c.row);
     EXPECT_EQ(describe(blackRuns(state, c.label)), describe(c.black)) << c.label;
   }
 }
 
 TEST(FocusPoints, OverlappingDiscsJoin) {
   // A strip of 4 pixels puts the centres 4 apart; with radius 6 the discs run into each other.
-  RunState state = makeState(100, 4, 0, 0);
-  drawFocusDiscs(state, discSpacing(state), 16, 7);
+  FocusRun state = makeState(100, 4, 0, 0);
+  drawFocusDiscs(state.plan, state.lineBuffer, 7);
   EXPECT_EQ(describe(blackRuns(state, "overlap")), describe({{45, 59}}));
 }
 
@@ -125,15 +128,16 @@ class FocusBand : public ::testing::Test {
   static constexpr int32_t kDoubleHalfWidth[16] = {-1, -1, 6,  8,  10, 11, 11, 11,
                                                    11, 11, 10, 8, 6,  -1, -1, -1};
 
-  std::string writeBand(RunState& state, int trueOut, int* status) {
+  std::string writeBand(FocusRun& state, int trueOut, int* status) {
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
+    const auto width = static_cast<int32_t>(state.plan.outWidth);
     state.outputImage.file.reset(file);
     state.outputImage.trueColour = trueOut == 1;
-    state.outputImage.width = state.outWidth;
+    state.outputImage.width = width;
     state.outputImage.height = 16;
-    state.outputImage.rowBytes = state.outWidth * (trueOut == 1 ? 3 : 1);
-    *status = drawFocusBand(state, discSpacing(state), 16);
+    state.outputImage.rowBytes = width * (trueOut == 1 ? 3 : 1);
+    *status = drawFocusBand(state.plan, state.lineBuffer, state.outputImage);
     std::fflush(file);
     std::rewind(file);
     std::string bytes;
@@ -155,7 +159,7 @@ class FocusBand : public ::testing::Test {
 
 TEST_F(FocusBand, WritesWhiteRowsWithTheDiscs) {
   for (int trueOut : {0, 1}) {
-    RunState state = makeState(200, 68, 0, 0);
+    FocusRun state = makeState(200, 68, 0, 0);
     int status = -1;
     const std::string bytes = writeBand(state, trueOut, &status);
     EXPECT_EQ(status, 0);
@@ -174,7 +178,7 @@ TEST_F(FocusBand, WritesWhiteRowsWithTheDiscs) {
 
 TEST_F(FocusBand, DoubleWritesEveryBandRowTwiceAtDoubleWidth) {
   // /Double: outWidth 536, L 200, R 336.
-  RunState state = makeState(200, 68, 1, 0);
+  FocusRun state = makeState(200, 68, 1, 0);
   int status = -1;
   const std::string bytes = writeBand(state, 0, &status);
   EXPECT_EQ(status, 0);
@@ -188,21 +192,22 @@ TEST_F(FocusBand, DoubleWritesEveryBandRowTwiceAtDoubleWidth) {
 }
 
 TEST_F(FocusBand, NoRowsForAShortPicture) {
-  RunState state = makeState(200, 68, 0, 0);
-  EXPECT_EQ(drawFocusBand(state, 68, 0), 0);  // a height image below 30 rows has no band
+  FocusRun state = makeState(200, 68, 0, 0, 0);
+  // A height image below 30 rows has no band.
+  EXPECT_EQ(drawFocusBand(state.plan, state.lineBuffer, state.outputImage), 0);
 }
 
 TEST_F(FocusBand, StopsAtTheFirstFailedWrite) {
-  RunState state = makeState(200, 68, 0, 0);
+  FocusRun state = makeState(200, 68, 0, 0);
   // A stream opened for reading refuses every write.
   std::FILE* file = std::fopen("/dev/null", "rb");
   ASSERT_NE(file, nullptr);
   state.outputImage.file.reset(file);
-  state.outputImage.width = state.outWidth;
+  state.outputImage.width = static_cast<int32_t>(state.plan.outWidth);
   state.outputImage.height = 16;
-  state.outputImage.rowBytes = state.outWidth;
+  state.outputImage.rowBytes = state.outputImage.width;
   testing::internal::CaptureStderr();
-  const int status = drawFocusBand(state, 68, 16);
+  const int status = drawFocusBand(state.plan, state.lineBuffer, state.outputImage);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
   // One failed row, one message: the band does not go on writing after it.

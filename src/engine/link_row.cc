@@ -24,6 +24,16 @@ inline int32_t boundedDepth(int32_t d, int32_t stripWidth) {
 
 }  // namespace
 
+LinkOptions linkGeometry(const RowPlan& plan) {
+  LinkOptions options;
+  options.stripStart = plan.stripStart;
+  options.stripWidth = plan.stripWidth;
+  options.depthCount = plan.depthCount;
+  options.oversampleFactor = plan.oversampleFactor;
+  options.fillWidth = plan.fillWidth;
+  return options;
+}
+
 void markHidden(int16_t* depthRow, int32_t stripStart, int32_t depthCount) {
   if (stripStart >= depthCount) return;
   int32_t prev = depthRow[stripStart];
@@ -55,39 +65,40 @@ int32_t fillNeighbour(int32_t q, int32_t passRandom, int32_t stripWidth, int32_t
   return static_cast<int32_t>(neighbour);
 }
 
-void fillPixel(RunState& state, int32_t q, int32_t passRandom, int32_t stripWidth,
-               int32_t direction, int32_t lastPixel) {
-  uint8_t* row = state.lineBuffer.data();
-  if (state.settings.noRandomDots == 1) {
+void fillPixel(const LinkOptions& options, const LinkRows& rows, int32_t q, int32_t passRandom,
+               int32_t direction) {
+  uint8_t* row = rows.lineBuffer;
+  if (options.fillFromFillRow) {
     // The fill row is not widened: its column counts output pixels from the row's start.
-    const int32_t column = q / oversampleFactor(state.settings);
-    int32_t j = column % state.fillWidth;
-    if (state.settings.narrowPattern == 1) j = state.fillWidth - 1 - j;
-    copyPixel(row + static_cast<size_t>(q) * 3, state.fillRow.data() + static_cast<size_t>(j) * 3);
+    const int32_t column = q / options.oversampleFactor;
+    int32_t j = column % options.fillWidth;
+    if (options.narrowPattern) j = options.fillWidth - 1 - j;
+    copyPixel(row + static_cast<size_t>(q) * 3, rows.fillRow + static_cast<size_t>(j) * 3);
     return;
   }
-  copyWithinRow(row, q, fillNeighbour(q, passRandom, stripWidth, direction, lastPixel));
+  const int32_t lastPixel = options.depthCount + options.stripWidth - 1;
+  copyWithinRow(row, q, fillNeighbour(q, passRandom, options.stripWidth, direction, lastPixel));
 }
 
-void linkLeftToRight(RunState& state, int32_t stripWidth, int32_t stripStart, int32_t depthCount) {
+void linkLeftToRight(const LinkOptions& options, const LinkRows& rows, RandomState& random) {
   // Drawn first and always, also when nothing needs filling or the fill comes from fillRow, so
   // that a seeded run draws the same sequence whatever the row holds.
-  const int32_t passRandom = nextRandom(state.random);
-  const int32_t lastPixel = depthCount + stripWidth - 1;
-  uint8_t* row = state.lineBuffer.data();
-  const int16_t* depth = state.depthRow.data();
+  const int32_t passRandom = nextRandom(random);
+  const int32_t stripWidth = options.stripWidth;
+  uint8_t* row = rows.lineBuffer;
+  const int16_t* depth = rows.depthRow;
   int32_t fillMark = -1;  // source of the latest copy
-  for (int32_t i = stripStart; i < depthCount; ++i) {
+  for (int32_t i = options.stripStart; i < options.depthCount; ++i) {
     const int32_t target = i + stripWidth;
     const int32_t d = depth[i];
     if (d == hiddenMark) {
-      fillPixel(state, target, passRandom, stripWidth, -1, lastPixel);
+      fillPixel(options, rows, target, passRandom, -1);
       continue;
     }
     const int32_t source = i + boundedDepth(d, stripWidth);
     if (source < fillMark) {
       // The source lies behind one already used: the depth fell by 2 or more.
-      fillPixel(state, target, passRandom, stripWidth, -1, lastPixel);
+      fillPixel(options, rows, target, passRandom, -1);
     } else {
       copyWithinRow(row, target, source);
       fillMark = source;
@@ -95,22 +106,21 @@ void linkLeftToRight(RunState& state, int32_t stripWidth, int32_t stripStart, in
   }
 }
 
-void linkRightToLeft(RunState& state, int32_t stripWidth, int32_t stripStart, int32_t depthCount) {
-  const int32_t passRandom = nextRandom(state.random);
-  const int32_t lastPixel = depthCount + stripWidth - 1;
-  uint8_t* row = state.lineBuffer.data();
-  const int16_t* depth = state.depthRow.data();
-  int32_t fillMark = stripStart - 1;  // the next pixel the pass expects to write
-  for (int32_t i = stripStart - 1; i >= 0; --i) {
+void linkRightToLeft(const LinkOptions& options, const LinkRows& rows, RandomState& random) {
+  const int32_t passRandom = nextRandom(random);
+  const int32_t stripWidth = options.stripWidth;
+  const int32_t lastPixel = options.depthCount + stripWidth - 1;
+  uint8_t* row = rows.lineBuffer;
+  const int16_t* depth = rows.depthRow;
+  int32_t fillMark = options.stripStart - 1;  // the next pixel the pass expects to write
+  for (int32_t i = options.stripStart - 1; i >= 0; --i) {
     const int32_t source = i + stripWidth;
     const int32_t target = i + boundedDepth(depth[i], stripWidth);
     if (target < fillMark) {
       // The destination jumped left: the pixel next to the latest destination takes its colour,
       // the rest of the gap gets fill pixels from the right.
       copyWithinRow(row, fillMark, fillMark + 1);
-      for (int32_t q = fillMark - 1; q > target; --q) {
-        fillPixel(state, q, passRandom, stripWidth, +1, lastPixel);
-      }
+      for (int32_t q = fillMark - 1; q > target; --q) fillPixel(options, rows, q, passRandom, +1);
     }
     copyWithinRow(row, target, source);
     fillMark = target - 1;
@@ -124,9 +134,8 @@ void linkRightToLeft(RunState& state, int32_t stripWidth, int32_t stripStart, in
   }
 }
 
-void linkRow(RunState& state, int32_t stripStart, int32_t stripWidth, int32_t depthCount) {
-  const int32_t patternPos = state.settings.patternPos;
-  if (state.settings.hidden == 1) markHidden(state.depthRow.data(), stripStart, depthCount);
-  if (patternPos < 3) linkLeftToRight(state, stripWidth, stripStart, depthCount);
-  if (patternPos > 1) linkRightToLeft(state, stripWidth, stripStart, depthCount);
+void linkRow(const LinkOptions& options, const LinkRows& rows, RandomState& random) {
+  if (options.hidden) markHidden(rows.depthRow, options.stripStart, options.depthCount);
+  if (options.patternPos < 3) linkLeftToRight(options, rows, random);
+  if (options.patternPos > 1) linkRightToLeft(options, rows, random);
 }

@@ -2,20 +2,44 @@
 
 #include <cstdint>
 
-#include "app/run_state.h"
+#include "engine/row_plan.h"
+#include "support/random.h"
 
 // Linking turns the pattern strip and one row of depth values into the finished stereogram row:
 // depth value d at index i links pixel i + d with pixel i + S, and every pixel outside the strip
 // becomes a copy of its partner, or a fill pixel where it has none.
-//
-// REQUIRES: lineBuffer holds the N + S pixels of the row (N = depthCount, S = stripWidth),
-// depthRow holds N values, 0 <= stripStart <= N, S >= 6; under /NoRD fillRow holds fillWidth >= 1
-// pixels. Depth values are meant to lie in 0..S - 1 (-1 is the hidden mark); others are brought
-// into that range so that nothing outside the row is ever read or written.
+
+// What the linking of every row of a run goes by.
+struct LinkOptions {
+  int32_t stripStart = 0;        // O: first pixel of the strip in lineBuffer, 0 <= O <= N
+  int32_t stripWidth = 6;        // S: pixels of the widened strip, at least 6
+  int32_t depthCount = 0;        // N: depth values of the row; the row has N + S pixels
+  int32_t patternPos = 2;        // 1: left to right only, 3: right to left only, 2: both
+  bool hidden = false;           // /Hidden: mark the entries that a rise hides
+  bool fillFromFillRow = false;  // /NoRD: fill pixels come from fillRow, not from the row
+  bool narrowPattern = false;    // fillRow is read mirrored
+  int32_t oversampleFactor = 1;  // fillRow columns count output pixels: q / factor
+  int32_t fillWidth = 0;         // pixels of fillRow, at least 1 under /NoRD
+};
+
+// The options that the row geometry fixes: strip, depth count, oversampling and fill width. The
+// others keep their defaults.
+LinkOptions linkGeometry(const RowPlan& plan);
+
+// The rows that linking works on.
+// REQUIRES: lineBuffer holds the N + S pixels of the row (3 bytes each), depthRow N values; under
+// /NoRD fillRow holds fillWidth pixels. Depth values are meant to lie in 0..S - 1 (-1 is the
+// hidden mark); others are brought into that range so that nothing outside the row is ever read
+// or written.
+struct LinkRows {
+  uint8_t* lineBuffer = nullptr;
+  int16_t* depthRow = nullptr;
+  const uint8_t* fillRow = nullptr;
+};
 
 // Links one row: every pixel of lineBuffer outside the strip becomes a copy of its partner or a
-// fill pixel. stripStart O, stripWidth S, depthCount N; the row has N + S pixels.
-void linkRow(RunState& state, int32_t stripStart, int32_t stripWidth, int32_t depthCount);
+// fill pixel. Each linking pass draws one random value.
+void linkRow(const LinkOptions& options, const LinkRows& rows, RandomState& random);
 
 // /Hidden: a rise of the depth by r between neighbouring entries from stripStart on marks the
 // higher entry and the r - 1 entries before it (not below stripStart) with -1. Rises are measured
@@ -23,11 +47,11 @@ void linkRow(RunState& state, int32_t stripStart, int32_t stripWidth, int32_t de
 void markHidden(int16_t* depthRow, int32_t stripStart, int32_t depthCount);
 
 // Writes pixels O + S to N + S - 1 from the strip rightwards. Draws one random value first.
-void linkLeftToRight(RunState& state, int32_t stripWidth, int32_t stripStart, int32_t depthCount);
+void linkLeftToRight(const LinkOptions& options, const LinkRows& rows, RandomState& random);
 
 // Writes the pixels below O + S, down to pixel 0, from the strip leftwards, ending with the edge
 // copy. Draws one random value first. depthCount only bounds the reads to the row.
-void linkRightToLeft(RunState& state, int32_t stripWidth, int32_t stripStart, int32_t depthCount);
+void linkRightToLeft(const LinkOptions& options, const LinkRows& rows, RandomState& random);
 
 // The pixel whose colour the random fill rule gives pixel q: k pixels away (1 <= k <= S / 6 + 2)
 // to the left (direction -1) or right (+1), computed on wrapping unsigned 32-bit arithmetic from
@@ -36,6 +60,6 @@ int32_t fillNeighbour(int32_t q, int32_t passRandom, int32_t stripWidth, int32_t
                       int32_t lastPixel);
 
 // Writes fill pixel q: under /NoRD from fillRow (by output column, mirrored under narrowPattern),
-// otherwise a copy of pixel fillNeighbour(q, ...). lastPixel is N + S - 1.
-void fillPixel(RunState& state, int32_t q, int32_t passRandom, int32_t stripWidth,
-               int32_t direction, int32_t lastPixel);
+// otherwise a copy of pixel fillNeighbour(q, ...) with lastPixel N + S - 1.
+void fillPixel(const LinkOptions& options, const LinkRows& rows, int32_t q, int32_t passRandom,
+               int32_t direction);

@@ -58,23 +58,36 @@ int32_t stripStartFor(int32_t patternPos, int32_t heightWidth) {
   return 0;
 }
 
+// What linking works on in one test: its options, the rows and the generator.
+struct LinkRun {
+  LinkOptions options;
+  std::vector<uint8_t> lineBuffer;
+  std::vector<int16_t> depthRow;
+  std::vector<uint8_t> fillRow;
+  RandomState random;
+
+  LinkRows rows() { return LinkRows{lineBuffer.data(), depthRow.data(), fillRow.data()}; }
+  void link() { linkRow(options, rows(), random); }
+};
+
 // A row as the row loop hands it to linkRow (oversampleFactor 1): the strip laid at its start,
 // every other pixel unwritten, the depth values in depthRow.
-RunState rowWithStrip(int32_t patternPos, int32_t hidden, const std::string& strip,
-                      const std::vector<int16_t>& depths) {
-  RunState state;
-  state.settings.patternPos = patternPos;
-  state.settings.hidden = hidden;
-  state.settings.patternWidth = static_cast<int32_t>(strip.size());
+LinkRun rowWithStrip(int32_t patternPos, int32_t hidden, const std::string& strip,
+                     const std::vector<int16_t>& depths) {
+  LinkRun run;
   const auto width = static_cast<int32_t>(depths.size());
+  run.options.patternPos = patternPos;
+  run.options.hidden = hidden == 1;
+  run.options.stripWidth = static_cast<int32_t>(strip.size());
+  run.options.depthCount = width;
+  run.options.stripStart = stripStartFor(patternPos, width);
   const auto pixels = width + static_cast<int32_t>(strip.size());
-  state.lineBuffer.assign(static_cast<size_t>(pixels) * 3, unwritten);
-  const int32_t start = stripStartFor(patternPos, width);
+  run.lineBuffer.assign(static_cast<size_t>(pixels) * 3, unwritten);
   for (size_t k = 0; k < strip.size(); ++k) {
-    putLetter(state.lineBuffer, start + static_cast<int32_t>(k), strip[k]);
+    putLetter(run.lineBuffer, run.options.stripStart + static_cast<int32_t>(k), strip[k]);
   }
-  state.depthRow = depths;
-  return state;
+  run.depthRow = depths;
+  return run;
 }
 
 struct LinkCase {
@@ -132,12 +145,12 @@ const LinkCase linkCases[] = {
 
 TEST(LinkRow, WorkedRows) {
   for (const LinkCase& c : linkCases) {
-    RunState state = rowWithStrip(c.patternPos, c.hidden, c.strip, c.depths);
+    LinkRun state = rowWithStrip(c.patternPos, c.hidden, c.strip, c.depths);
     const uint32_t seed = seedForRemainders(c.remainders);
     seedRandom(state.random, seed);
     const auto width = static_cast<int32_t>(c.depths.size());
     const auto stripWidth = static_cast<int32_t>(std::string(c.strip).size());
-    linkRow(state, stripStartFor(c.patternPos, width), stripWidth, width);
+    state.link();
     EXPECT_EQ(letters(state.lineBuffer, width + stripWidth), c.expected) << c.name;
 
     // One draw per pass, and no other.
@@ -192,11 +205,13 @@ TEST(LinkRow, FillFromFillRowUnderNoRd) {
   // /NoRD with oversampleFactor 2 and fillWidth 85: pixel 201 is column 100, fillRow pixel 15;
   // mirrored for a narrow pattern, pixel 69.
   for (int32_t narrow : {0, 1}) {
-    RunState state;
-    state.settings.noRandomDots = 1;
-    state.settings.virtualIncrease = 1;
-    state.settings.narrowPattern = narrow;
-    state.fillWidth = 85;
+    LinkRun state;
+    state.options.fillFromFillRow = true;
+    state.options.oversampleFactor = 2;
+    state.options.narrowPattern = narrow == 1;
+    state.options.fillWidth = 85;
+    state.options.stripWidth = 136;
+    state.options.depthCount = 164;
     state.fillRow.resize(3 * 86 * 2);
     for (int32_t j = 0; j < 85; ++j) {
       state.fillRow[j * 3] = static_cast<uint8_t>(j);
@@ -204,7 +219,7 @@ TEST(LinkRow, FillFromFillRowUnderNoRd) {
       state.fillRow[j * 3 + 2] = static_cast<uint8_t>(j + 2);
     }
     state.lineBuffer.assign(3 * 300, unwritten);
-    fillPixel(state, 201, 0, 136, -1, 299);
+    fillPixel(state.options, state.rows(), 201, 0, -1);
     const int32_t j = narrow == 1 ? 69 : 15;
     EXPECT_EQ(state.lineBuffer[603], j) << "narrow " << narrow;
     EXPECT_EQ(state.lineBuffer[604], j + 1) << "narrow " << narrow;
@@ -214,13 +229,14 @@ TEST(LinkRow, FillFromFillRowUnderNoRd) {
 
 TEST(LinkRow, NoRdFillStillDrawsOncePerPass) {
   // The raised block with the strip in the centre, fill pixels from a fill row of one colour.
-  RunState state = rowWithStrip(2, 0, "ABCDEF", raisedBlock);
-  state.settings.noRandomDots = 1;
-  state.fillWidth = 3;
+  LinkRun state = rowWithStrip(2, 0, "ABCDEF", raisedBlock);
+  state.options.fillFromFillRow = true;
+  state.options.fillWidth = 3;
   state.fillRow.resize(3 * 4);
   for (int32_t j = 0; j < 3; ++j) putLetter(state.fillRow, j, 'Z');
   seedRandom(state.random, 7);
-  linkRow(state, 6, 6, 12);
+  ASSERT_EQ(state.options.stripStart, 6);
+  state.link();
   // Fill pixels 3, 4, 13, 14 come from the fill row; pixel 5 is the gap's copy of pixel 6.
   EXPECT_EQ(letters(state.lineBuffer, 18), "DEFZZDDEFDEFDZZDEF");
   EXPECT_EQ(state.random.state, afterDraws(7, 2).state);
@@ -228,9 +244,10 @@ TEST(LinkRow, NoRdFillStillDrawsOncePerPass) {
 
 TEST(LinkRow, CentreStripOnOnePixelImageStillDrawsTwice) {
   // heightWidth 1 with the strip in the centre: O = 0, the leftward pass has nothing to write.
-  RunState state = rowWithStrip(2, 0, "ABCDEF", {3});
+  LinkRun state = rowWithStrip(2, 0, "ABCDEF", {3});
   seedRandom(state.random, 99);
-  linkRow(state, 0, 6, 1);
+  ASSERT_EQ(state.options.stripStart, 0);
+  state.link();
   EXPECT_EQ(letters(state.lineBuffer, 7), "ABCDEFD");
   EXPECT_EQ(state.random.state, afterDraws(99, 2).state);
 }
@@ -244,12 +261,15 @@ TEST(LinkRow, NarrowImagesWithTallDepthsStayInsideTheRow) {
       for (int32_t patternPos = 1; patternPos <= 3; ++patternPos) {
         for (int32_t hidden = 0; hidden <= 1; ++hidden) {
           for (uint32_t seed = 1; seed <= 6; ++seed) {
-            RunState state;
-            state.settings.patternPos = patternPos;
-            state.settings.hidden = hidden;
+            LinkRun state;
+            state.options.patternPos = patternPos;
+            state.options.hidden = hidden == 1;
+            state.options.stripWidth = stripWidth;
+            state.options.depthCount = width;
             const int32_t pixels = width + stripWidth;
             state.lineBuffer.assign(static_cast<size_t>(pixels) * 3, unwritten);
             const int32_t start = stripStartFor(patternPos, width);
+            state.options.stripStart = start;
             for (int32_t k = 0; k < stripWidth; ++k) {
               putLetter(state.lineBuffer, start + k, static_cast<char>('A' + k % 26));
             }
@@ -265,7 +285,7 @@ TEST(LinkRow, NarrowImagesWithTallDepthsStayInsideTheRow) {
                                                 : stripWidth - 2);
             }
             seedRandom(state.random, seed);
-            linkRow(state, start, stripWidth, width);
+            state.link();
             const std::string row = letters(state.lineBuffer, pixels);
             EXPECT_EQ(row.find_first_of(".?"), std::string::npos)
                 << "S " << stripWidth << " width " << width << " pos " << patternPos << " hidden "
@@ -279,14 +299,14 @@ TEST(LinkRow, NarrowImagesWithTallDepthsStayInsideTheRow) {
 
 TEST(LinkRow, OutOfRangeDepthsAreBroughtIntoRange) {
   // A negative value other than the hidden mark counts as 0, a value of S or more as S - 1.
-  RunState low = rowWithStrip(3, 0, "ABCDEF", {-5, -5, -5, -5, -5, -5});
+  LinkRun low = rowWithStrip(3, 0, "ABCDEF", {-5, -5, -5, -5, -5, -5});
   seedRandom(low.random, 1);
-  linkRow(low, 6, 6, 6);
+  low.link();
   EXPECT_EQ(letters(low.lineBuffer, 12), "ABCDEFABCDEF");
 
-  RunState high = rowWithStrip(1, 0, "ABCDEF", {400, 400, 400});
+  LinkRun high = rowWithStrip(1, 0, "ABCDEF", {400, 400, 400});
   seedRandom(high.random, 1);
-  linkRow(high, 0, 6, 3);
+  high.link();
   EXPECT_EQ(letters(high.lineBuffer, 9), "ABCDEFFFF");
 }
 

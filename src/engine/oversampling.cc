@@ -45,10 +45,10 @@ void averagePairs(uint8_t* row, int32_t count) {
   }
 }
 
-void averagePairs(RunState& state) {
-  int64_t count = static_cast<int64_t>(state.outWidth) + cutOffStart(state.settings);
+void averagePairs(const RowPlan& plan, std::span<uint8_t> lineBuffer) {
+  int64_t count = plan.outWidth + plan.cutOffStart;
   // Never read past the buffer, whatever the geometry: each packed pixel needs two built ones.
-  count = std::min<int64_t>(count, static_cast<int64_t>(state.lineBuffer.size() / 6));
+  count = std::min<int64_t>(count, static_cast<int64_t>(lineBuffer.size() / 6));
   if (count <= 0) return;
-  averagePairs(state.lineBuffer.data(), static_cast<int32_t>(count));
+  averagePairs(lineBuffer.data(), static_cast<int32_t>(count));
 }

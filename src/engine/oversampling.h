@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-#include "app/run_state.h"
+#include <span>
+
+#include "engine/row_plan.h"
 
 // Widens the strip of patternWidth pixels (3 bytes each) in place to patternWidth * factor pixels
 // by repeating every pixel factor times. Only factors 2 and 4 change anything.
@@ -21,4 +23,4 @@ void averagePairs(uint8_t* row, int32_t count);
 
 // Packs lineBuffer back to output width after a row built at twice it (/VInc). Under /CutOff the
 // pixels that the writer skips are packed as well, so that the written window lines up.
-void averagePairs(RunState& state);
+void averagePairs(const RowPlan& plan, std::span<uint8_t> lineBuffer);

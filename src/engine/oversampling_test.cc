@@ -119,32 +119,32 @@ TEST(Oversampling, AveragePairsCountsTheSkippedPixelsUnderCutOff) {
       {1, 1, 1280, 1348},  // /VInc /Double /CutOff: cutOffStart 68
   };
   for (const Case& c : cases) {
-    RunState state;
-    state.settings.virtualIncrease = 1;
-    state.settings.cutOff = c.cutOff;
-    state.settings.doubleRes = c.doubleRes;
-    state.outWidth = c.outWidth;
-    const int32_t factor = oversampleFactor(state.settings);
-    state.lineBuffer.assign(3 * static_cast<size_t>((68 + 640 + 1) * factor), 0);
+    RowPlanOptions options;
+    options.virtualIncrease = true;
+    options.cutOff = c.cutOff == 1;
+    options.doubleRes = c.doubleRes == 1;
+    const RowPlan plan = planRows(options, 640, 480);
+    ASSERT_EQ(plan.outWidth, c.outWidth);
+    std::vector<uint8_t> lineBuffer(static_cast<size_t>(plan.lineBufferBytes));
     // Built pixel j holds the byte j % 2 * 2 + 1 in every channel, so every packed pair gives 2
     // and an unpacked pixel keeps 1 or 3.
-    for (size_t j = 0; j < state.lineBuffer.size() / 3; ++j) {
-      for (int ch = 0; ch < 3; ++ch) state.lineBuffer[3 * j + ch] = static_cast<uint8_t>(j % 2 * 2 + 1);
+    for (size_t j = 0; j < lineBuffer.size() / 3; ++j) {
+      for (size_t ch = 0; ch < 3; ++ch) lineBuffer[3 * j + ch] = static_cast<uint8_t>(j % 2 * 2 + 1);
     }
-    averagePairs(state);
+    averagePairs(plan, lineBuffer);
     int32_t packed = 0;
-    while (state.lineBuffer[3 * packed] == 2) ++packed;
+    while (lineBuffer[3 * static_cast<size_t>(packed)] == 2) ++packed;
     EXPECT_EQ(packed, c.packed) << "cutOff " << c.cutOff << " doubleRes " << c.doubleRes;
   }
 }
 
 TEST(Oversampling, AveragePairsStaysInsideAShortBuffer) {
-  RunState state;
-  state.settings.virtualIncrease = 1;
-  state.outWidth = 100;
-  state.lineBuffer.assign(3 * 10, 8);  // room for only 5 packed pixels
-  averagePairs(state);
-  EXPECT_EQ(state.lineBuffer, std::vector<uint8_t>(30, 8));
+  RowPlan plan;
+  plan.averageBack = true;
+  plan.outWidth = 100;
+  std::vector<uint8_t> lineBuffer(3 * 10, 8);  // room for only 5 packed pixels
+  averagePairs(plan, lineBuffer);
+  EXPECT_EQ(lineBuffer, std::vector<uint8_t>(30, 8));
 }
 
 }  // namespace

@@ -121,15 +121,36 @@ TEST(UpdateProgress, ReturnsOneForEscapeOnlyAndReadsOneKeyPerCall) {
   }
 }
 
-// A run of the loop over an 8-bit grey height image of the given size, with the default
-// settings (pattern width 68, focus band above the picture), written to a temporary file.
+// The options of one loop run: the defaults (pattern width 68, focus band above the picture)
+// unless a case sets them.
+struct LoopOptions {
+  int32_t patternType = 1;
+  int32_t focusPoints = 1;
+  int32_t patternPos = 2;
+  bool virtualIncrease = false;
+  bool doubleRes = false;
+  bool cutOff = false;
+  bool noRandomDots = false;
+  bool hidden = false;
+  bool narrowPattern = false;
+};
+
+// A run of the loop over an 8-bit grey height image of the given size, written to a temporary
+// file. Everything the loop takes is sized by the row planner, as the run driver sizes it.
 class RowLoopTest : public testing::Test {
  protected:
-  void prepare(int32_t width, int32_t height, int32_t focusPoints = 1) {
-    RunSettings& settings = state.settings;
-    settings.focusPoints = focusPoints;
-    settings.randomSeed = 1;
-    Image& heightImage = state.heightImage;
+  void prepare(int32_t width, int32_t height, const LoopOptions& loop = {}) {
+    options = loop;
+    RowPlanOptions planOptions;
+    planOptions.patternPos = loop.patternPos;
+    planOptions.virtualIncrease = loop.virtualIncrease;
+    planOptions.doubleRes = loop.doubleRes;
+    planOptions.cutOff = loop.cutOff;
+    planOptions.focusPoints = loop.focusPoints;
+    planOptions.fillRow = loop.noRandomDots;
+    plan = planRows(planOptions, width, height);
+
+    heightImage = Image();
     heightImage.layout = PixelLayout::kGrey8;
     heightImage.width = width;
     heightImage.height = height;
@@ -138,43 +159,60 @@ class RowLoopTest : public testing::Test {
     for (size_t i = 0; i < heightImage.pixels.size(); ++i) {
       heightImage.pixels[i] = static_cast<uint8_t>(i * 7);
     }
-    state.depthMapping.layout = PixelLayout::kGrey8;
-    state.depthMapping.scale = 15625;
-    state.depthMapping.offset = 7812;
-    const int32_t factor = oversampleFactor(settings);
-    state.depthRow.assign(static_cast<size_t>(3 * (width + 1) * factor + 1) / 2, 0);
-    // The output geometry and the working rows as the driver makes them.
-    state.outWidth =
-        (settings.cutOff == 1 ? width : width + settings.patternWidth) * (settings.doubleRes + 1);
-    const int32_t linePixels = std::max((settings.patternWidth + width + 1) * factor,
-                                        cutOffStart(settings) + state.outWidth);
-    state.lineBuffer.assign(static_cast<size_t>(3 * linePixels), 0);
-    if (settings.noRandomDots == 1) {
-      state.fillWidth = (settings.patternWidth * 5 + 2) / 4;
-      state.fillRow.assign(static_cast<size_t>(3 * (state.fillWidth + 1) * factor), 0);
-    }
-    bandRows = focusPoints == 1 ? height / 30 : 0;
-    state.outHeight = (height + bandRows) * (settings.doubleRes + 1);
-    OutputImage& output = state.outputImage;
-    output.trueColour = settings.trueOut == 1;
-    output.width = state.outWidth;
-    output.height = state.outHeight;
+    depthMapping = DepthMapping{PixelLayout::kGrey8, false, 15625, 7812};
+
+    pattern = PatternSource();
+    pattern.patternType = loop.patternType;
+    pattern.pictureRows = height;
+    pattern.ramps.backTop = {90, 60, 255};
+    link = linkGeometry(plan);
+    link.patternPos = loop.patternPos;
+    link.hidden = loop.hidden;
+    link.fillFromFillRow = loop.noRandomDots;
+    link.narrowPattern = loop.narrowPattern;
+
+    depthRow.assign(static_cast<size_t>(plan.depthRowBytes) / 2, 0);
+    lineBuffer.assign(static_cast<size_t>(plan.lineBufferBytes), 0);
+    fillRow.assign(static_cast<size_t>(plan.fillRowBytes), 0);
+    seedRandom(random, 1);
+
+    output = OutputImage();
+    // Grey for the black-and-white types 1 and 2, true colour for the rest.
+    output.trueColour = loop.patternType != 1 && loop.patternType != 2;
+    output.width = static_cast<int32_t>(plan.outWidth);
+    output.height = static_cast<int32_t>(plan.outHeight);
     outputPath = directory.file("out.tga");
     ASSERT_EQ(createOutputImage(output, outputPath), 0);
   }
 
+  int32_t run(KeyInput& keys, std::FILE* console) {
+    const RowLoopParts parts{plan,     pattern,    link,    heightImage, depthMapping,
+                             lineBuffer, depthRow, fillRow, output,      random};
+    return runRowLoop(parts, keys, console);
+  }
+
   // Picture rows in the output file after the band, once it is closed.
   long pictureRowsWritten() {
-    closeOutputImage(state.outputImage);
+    closeOutputImage(output);
     const long bytes = static_cast<long>(readFileBytes(outputPath).size()) - 18;
-    const long rowBytes = static_cast<long>(state.outWidth) * (state.settings.trueOut == 1 ? 3 : 1);
-    return bytes / rowBytes / (state.settings.doubleRes + 1) - bandRows;
+    const long rowBytes = static_cast<long>(plan.outWidth) * (output.trueColour ? 3 : 1);
+    const long bandRows = plan.bandAbove ? plan.bandRows : 0;
+    return bytes / rowBytes / plan.rowCopies - bandRows;
   }
 
   TempDir directory;
   std::string outputPath;
-  RunState state;
-  int32_t bandRows = 0;
+  LoopOptions options;
+  RowPlan plan;
+  Image heightImage;
+  DepthMapping depthMapping;
+  PatternSource pattern;
+  LinkOptions link;
+  std::vector<int16_t> depthRow;
+  std::vector<uint8_t> lineBuffer;
+  std::vector<uint8_t> fillRow;
+  OutputImage output;
+  RandomState random;
 };
 
 std::string startText() {
@@ -188,7 +226,7 @@ TEST_F(RowLoopTest, FinishedRunPrintsStartFrameAndBarAndWritesEveryRow) {
   ScriptedKeys keys;
   countAllocations = true;
   allocationCount = 0;
-  const int32_t result = runRowLoop(state, keys, console.file());
+  const int32_t result = run(keys, console.file());
   countAllocations = false;
   EXPECT_EQ(result, kRowLoopFinished);
   EXPECT_EQ(allocationCount, 0);
@@ -198,7 +236,8 @@ TEST_F(RowLoopTest, FinishedRunPrintsStartFrameAndBarAndWritesEveryRow) {
   EXPECT_EQ(shownBar(text.substr(startText().size())), std::string(67, '#'));
   EXPECT_EQ(text.find('\n', startText().size()), std::string::npos);
   EXPECT_EQ(pictureRowsWritten(), 100);
-  EXPECT_EQ(bandRows, 3);
+  // 100 / 30 band rows above the picture, as the header says.
+  EXPECT_EQ(readFileBytes(outputPath).size(), 18u + 103u * 88u);
 }
 
 TEST_F(RowLoopTest, AllocatesNothingUnderAnyOptions) {
@@ -206,39 +245,28 @@ TEST_F(RowLoopTest, AllocatesNothingUnderAnyOptions) {
   // all but 1 and 2, as the driver forces it).
   const struct {
     const char* name;
-    int32_t patternType, virtualIncrease, doubleRes, cutOff, focusPoints, noRandomDots, hidden,
-        patternPos, narrowPattern;
+    LoopOptions options;
   } cases[] = {
-      {"/VInc /Double", 1, 1, 1, 0, 1, 0, 0, 2, 0},
-      {"/VInc /CutOff /FocP:2", 1, 1, 0, 1, 2, 0, 0, 2, 0},
-      {"/Double", 1, 0, 1, 0, 1, 0, 0, 2, 0},
-      {"/NoRD /Hidden /PPos:1", 1, 0, 0, 0, 1, 1, 1, 1, 0},
-      {"/PPos:3 /NoRD, narrow pattern", 1, 0, 0, 0, 1, 1, 0, 3, 1},
-      {"/PatT:2", 2, 0, 0, 0, 1, 0, 0, 2, 0},
-      {"/PatT:3", 3, 0, 0, 0, 1, 0, 0, 2, 0},
-      {"/PatT:4 /VInc", 4, 1, 0, 0, 1, 0, 0, 2, 0},
-      {"/PatT:5 /NoRD", 5, 0, 0, 0, 1, 1, 0, 2, 0},
-      {"/PatT:6", 6, 0, 0, 0, 1, 0, 0, 2, 0},
-      {"/PatT:7 /Double", 7, 0, 1, 0, 1, 0, 0, 2, 0},
+      {"/VInc /Double", {.virtualIncrease = true, .doubleRes = true}},
+      {"/VInc /CutOff /FocP:2", {.focusPoints = 2, .virtualIncrease = true, .cutOff = true}},
+      {"/Double", {.doubleRes = true}},
+      {"/NoRD /Hidden /PPos:1", {.patternPos = 1, .noRandomDots = true, .hidden = true}},
+      {"/PPos:3 /NoRD, narrow pattern",
+       {.patternPos = 3, .noRandomDots = true, .narrowPattern = true}},
+      {"/PatT:2", {.patternType = 2}},
+      {"/PatT:3", {.patternType = 3}},
+      {"/PatT:4 /VInc", {.patternType = 4, .virtualIncrease = true}},
+      {"/PatT:5 /NoRD", {.patternType = 5, .noRandomDots = true}},
+      {"/PatT:6", {.patternType = 6}},
+      {"/PatT:7 /Double", {.patternType = 7, .doubleRes = true}},
   };
   for (const auto& c : cases) {
-    state = RunState();
-    RunSettings& settings = state.settings;
-    settings.patternType = c.patternType;
-    settings.trueOut = c.patternType == 1 || c.patternType == 2 ? 0 : 1;
-    settings.virtualIncrease = c.virtualIncrease;
-    settings.doubleRes = c.doubleRes;
-    settings.cutOff = c.cutOff;
-    settings.noRandomDots = c.noRandomDots;
-    settings.hidden = c.hidden;
-    settings.patternPos = c.patternPos;
-    settings.narrowPattern = c.narrowPattern;
-    prepare(40, 130, c.focusPoints);
+    prepare(40, 130, c.options);
     CapturedFile console;
     ScriptedKeys keys;
     countAllocations = true;
     allocationCount = 0;
-    const int32_t result = runRowLoop(state, keys, console.file());
+    const int32_t result = run(keys, console.file());
     countAllocations = false;
     EXPECT_EQ(result, kRowLoopFinished) << c.name;
     EXPECT_EQ(allocationCount, 0) << c.name;
@@ -262,11 +290,10 @@ TEST_F(RowLoopTest, EscapeStopsAtTheCheckThatReadsIt) {
       {9, {'x', 27}, 8},
   };
   for (const auto& c : cases) {
-    state = RunState();
     prepare(12, c.height);
     CapturedFile console;
     ScriptedKeys keys(c.keys);
-    const int32_t result = runRowLoop(state, keys, console.file());
+    const int32_t result = run(keys, console.file());
     EXPECT_EQ(result, c.expected) << "height " << c.height << ", ESC at poll " << c.keys.size();
     const std::string text = console.text();
     const long rows = pictureRowsWritten();
@@ -283,14 +310,13 @@ TEST_F(RowLoopTest, EscapeStopsAtTheCheckThatReadsIt) {
 
 TEST_F(RowLoopTest, StopsAtTheFirstRowThatCannotBeWritten) {
   for (const int32_t focusPoints : {0, 1}) {
-    state = RunState();
-    prepare(12, 40, focusPoints);
+    prepare(12, 40, {.focusPoints = focusPoints});
     // A file open for reading only refuses every write.
-    state.outputImage.file.reset(std::fopen(outputPath.c_str(), "rb"));
+    output.file.reset(std::fopen(outputPath.c_str(), "rb"));
     CapturedFile console;
     ScriptedKeys keys;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(runRowLoop(state, keys, console.file()), kRowLoopWriteFailed) << focusPoints;
+    EXPECT_EQ(run(keys, console.file()), kRowLoopWriteFailed) << focusPoints;
     EXPECT_NE(testing::internal::GetCapturedStderr().find("ERROR: "), std::string::npos);
     EXPECT_EQ(keys.polls, 0) << focusPoints;
     // The band is written before the bar's frame is printed.

@@ -1,12 +1,6 @@
 #pragma once
 
-// Where the row loop looks for keys: never waits, and takes at most one waiting key per call.
-class KeyInput {
- public:
-  virtual ~KeyInput() = default;
-  // Returns the code of one waiting key (ESC is 27), or -1 when none is waiting.
-  virtual int pollKey() = 0;
-};
+#include "engine/key_input.h"
 
 // Keys from standard input. On a terminal that this process owns, switches it to single-key,
 // no-echo reading for the lifetime of the object and restores it on every way out.

@@ -1,4 +1,4 @@
-#include "engine/keyboard.h"
+#include "app/keyboard.h"
 
 #include <fcntl.h>
 #include <poll.h>
