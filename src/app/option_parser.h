@@ -5,13 +5,6 @@
 #include <string_view>
 #include <vector>
 
-// The options of the program, in slot order. The first entry holds one '_' per positional slot;
-// every later entry owns one slot: "!name" is a flag, any other entry is the prefix of a value
-// option.
-inline constexpr char optionTable[] =
-    "__,!h,!?,PatT:,PSiz:P,PSiz:S,PUse:,PPos:,Dens:,Rand:,FocP:,TopF:,BotF:,TopB:,BotB:,Stret:,"
-    "!NoRD,!TrueOut,!VInc,!Inv,!CutOff,!Hidden,!Double";
-
 // Upper-cases one byte: a-z, and the accented letters of code page 437 that have a capital there
 // (0x81, 0x82, 0x84, 0x86, 0x87, 0x94, 0xA4). Every other byte is returned unchanged.
 unsigned char upperCaseChar(unsigned char byte);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/option_slots.h"
+#include "app/option_table.h"
 #include "support/captured_file.h"
 #include "support/command_line_text.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/option_slots.h"
+#include "app/option_table.h"
 
 namespace {
 
@@ -29,18 +29,18 @@ void applyAutomaticRules(RunState& state) {
     // the user asked for a width.
     const bool widthGiven = slotGiven(state, kSlotPSizP) || slotGiven(state, kSlotPSizS);
     if (imageWidth >= stripWidth * 14 / 10 || imageWidth <= stripWidth * 15 / 20 || widthGiven) {
-      settings.stretchX = 1;
+      settings.stretchX = true;
     } else {
-      settings.stretchAdjustWidth = 1;
+      settings.stretchAdjustWidth = true;
     }
   }
   // The image's height once scaled to the strip width: taller than half the picture means the
   // image is squeezed to the picture height instead of repeating.
   const int64_t scaledRows = imageRows * stripWidth / imageWidth;
-  if (heightRows / 2 < scaledRows) settings.stretchY = 1;
-  if (settings.stretchX == 1 && settings.stretchY == 0) settings.stretchRatio = 1;
+  if (heightRows / 2 < scaledRows) settings.stretchY = true;
+  if (settings.stretchX && !settings.stretchY) settings.stretchRatio = true;
   // 16- and 24-bit grey height maps seldom use their full range.
-  if (greyBytes(state.heightImage.layout) > 1) settings.stretchZ = 1;
+  if (greyBytes(state.heightImage.layout) > 1) settings.stretchZ = true;
 }
 
 }  // namespace
@@ -51,19 +51,19 @@ void decidePatternStretch(RunState& state, std::FILE* warnings) {
   RunSettings& settings = state.settings;
   const int32_t imageWidth = state.patternImage.width;
 
-  if (settings.stretchAuto == 1) applyAutomaticRules(state);
+  if (settings.stretchAuto) applyAutomaticRules(state);
 
-  if (settings.stretchAdjustWidth == 1) {
+  if (settings.stretchAdjustWidth) {
     settings.patternWidth = imageWidth;
-    settings.stretchX = 0;
+    settings.stretchX = false;
   }
-  if (imageWidth < state.heightImage.width / 3) settings.narrowPattern = 1;
+  if (imageWidth < state.heightImage.width / 3) settings.narrowPattern = true;
   // A plain copy would read past the image row, so a strip wider than the image is stretched.
-  if (imageWidth < settings.patternWidth && settings.stretchX == 0) {
-    if (settings.stretchAuto == 0) {
+  if (imageWidth < settings.patternWidth && !settings.stretchX) {
+    if (!settings.stretchAuto) {
       std::fputs("WARNING: Pattern input image too small in width. Stretching option 'X' assumed.\n",
                  warnings);
     }
-    settings.stretchX = 1;
+    settings.stretchX = true;
   }
 }

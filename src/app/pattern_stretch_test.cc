@@ -171,7 +171,7 @@ TEST(PatternStretch, WarningGoesToStandardError) {
   state.heightImage.height = 480;
   state.patternImage.width = 50;
   state.patternImage.height = 100;
-  state.settings.stretchAuto = 0;
+  state.settings.stretchAuto = false;
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
   decidePatternStretch(state);

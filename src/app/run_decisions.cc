@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "app/settings.h"
 #include "patterns/pattern_types.h"
 
 void correctPatternType(RunSettings& settings) {
@@ -10,7 +9,15 @@ void correctPatternType(RunSettings& settings) {
 }
 
 void applyTrueColourRule(RunSettings& settings) {
-  if (!patternType(settings.patternType).writesGrey) settings.trueOut = 1;
+  if (!patternType(settings.patternType).writesGrey) settings.trueOut = true;
+}
+
+void decodeColour(int32_t value, Colour& colour) {
+  // |red * 1000000| never exceeds |value|, so none of these steps can overflow.
+  const int32_t red = value / 1000000;
+  const int32_t green = (value - red * 1000000) / 1000;
+  const int32_t blue = value - red * 1000000 - green * 1000;
+  colour = {static_cast<int16_t>(red), static_cast<int16_t>(green), static_cast<int16_t>(blue)};
 }
 
 ColourRamps decodeColourRamps(const RunSettings& settings) {
@@ -35,17 +42,17 @@ uint32_t takeRandomSeed(RunSettings& settings, std::time_t now) {
 }
 
 void convertStripeCount(RunSettings& settings, int32_t heightWidth) {
-  if (settings.widthInStripes != 1) return;
+  if (!settings.widthInStripes) return;
   // The nearest whole pixel, halves going up. heightWidth * 10 stays far below 2^31.
   settings.patternWidth = (heightWidth * 10 / settings.patternWidth + 5) / 10;
 }
 
 void printOptionWarnings(RunSettings& settings, std::FILE* out) {
-  if (settings.cutOff == 1 && settings.focusPoints == 1) {
+  if (settings.cutOff && settings.focusPoints == 1) {
     std::fputs("WARNING: 'CutOff' option may not be used with 'FocP=1'. '/FocP=2' assumed.\n", out);
     settings.focusPoints = 2;
   }
-  if (settings.hidden != 1) return;
+  if (!settings.hidden) return;
   if (settings.patternPos == 2) {
     std::fputs(
         "WARNING: combining '/Hidden' and '/PPos=2' may cause funny results.\n"
@@ -58,7 +65,7 @@ void printOptionWarnings(RunSettings& settings, std::FILE* out) {
 
 void prepareOutputImage(OutputImage& outputImage, const RunSettings& settings,
                         const RowPlan& plan) {
-  outputImage.trueColour = settings.trueOut == 1;
+  outputImage.trueColour = settings.trueOut;
   // Both fit in 16 bits: checkPatternGeometry refused anything larger.
   outputImage.width = static_cast<int32_t>(plan.outWidth);
   outputImage.height = static_cast<int32_t>(plan.outHeight);

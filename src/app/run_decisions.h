@@ -20,6 +20,9 @@ void correctPatternType(RunSettings& settings);
 // REQUIRES: settings.patternType names a pattern type.
 void applyTrueColourRule(RunSettings& settings);
 
+// Splits an rrrgggbbb number into red, green and blue; nothing is clamped.
+void decodeColour(int32_t value, Colour& colour);
+
 // The colour ramps from the four rrrgggbbb colours: the top colours, and bottom minus top.
 ColourRamps decodeColourRamps(const RunSettings& settings);
 

@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "app/file_names.h"
 #include "app/keyboard.h"
 #include "app/option_parser.h"
-#include "app/option_slots.h"
+#include "app/option_table.h"
 #include "app/pattern_stretch.h"
 #include "app/run_decisions.h"
 #include "app/run_stages.h"
 #include "app/run_state.h"
-#include "app/settings.h"
 #include "app/settings_check.h"
+#include "app/stretch_letters.h"
+#include "app/usage_text.h"
 #include "depth/depth_scale.h"
 #include "engine/row_loop.h"
 #include "formats/image_file.h"
@@ -43,12 +45,15 @@ void freeRow(std::vector<T>& row) {
   std::vector<T>().swap(row);
 }
 
-// The main sequence after the banner; returns the exit status. Everything the run took lives in
-// `state`, so every early return leaves the freeing to its owner.
-int runMainSequence(RunState& state, const std::string& name, int argc, char** argv) {
+// Each phase of the main sequence returns kGoOn, or the exit status it ends the run with. What
+// a phase takes lives in `state`, so every early return leaves the freeing to its owner.
+constexpr int kGoOn = -1;
+
+// The options: the usage screen, or the settings completed and corrected, the file names given
+// their extension, the colours decoded and the generator seeded.
+int takeSettings(RunState& state, const std::string& name, int argc, char** argv) {
   RunSettings& settings = state.settings;
   std::vector<std::string>& slots = state.optionSlots;
-
   const int parseStatus = parseOptions(slots, optionTable, argc, argv, stderr);
   if (usageRequested(parseStatus, slots)) {
     printUsage(stdout, stderr, name, settings, slots);
@@ -62,21 +67,24 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
   if (applyOptionSlots(settings, slots, stdout, stderr) != 0) return 1;
   correctPatternType(settings);
   applyTrueColourRule(settings);
-
-  std::string& inputName = slots[kSlotInput];
-  std::string& outputName = slots[kSlotOutput];
-  std::string& patternName = slots[kSlotPatT];
-  addDefaultExtension(inputName, ".TGA", 1);
-  addDefaultExtension(outputName, ".TGA", 0);
-  if (settings.patternType == 0) addDefaultExtension(patternName, ".TGA", 1);
+  addDefaultExtension(slots[kSlotInput], ".TGA", true);
+  addDefaultExtension(slots[kSlotOutput], ".TGA", false);
+  if (settings.patternType == 0) addDefaultExtension(slots[kSlotPatT], ".TGA", true);
   state.colourRamps = decodeColourRamps(settings);
 
   if (checkOptionRanges(settings, stderr) != 0) return 1;
   seedRandom(state.random, takeRandomSeed(settings, std::time(nullptr)));
+  return kGoOn;
+}
 
-  if (readImageFile(state.heightImage, inputName, ImageRole::kHeight) != 0) return 1;
+// The pictures: the height image, depthRow (whose size the picture and the oversampling fix),
+// and for type 0 the pattern image and its stretching; then the final geometry, checked.
+int readPictures(RunState& state) {
+  RunSettings& settings = state.settings;
+  if (readImageFile(state.heightImage, state.optionSlots[kSlotInput], ImageRole::kHeight) != 0) {
+    return 1;
+  }
   convertStripeCount(settings, state.heightImage.width);
-  // depthRow's size depends on the picture and the oversampling alone, which are known now.
   state.rowPlan = planRunRows(state);
   if (allocateRow(state.depthRow, state.rowPlan.depthRowBytes) != 0) {
     std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
@@ -87,25 +95,35 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
     // Stretching is for pattern images only.
     clearImageStretching(settings);
   } else {
+    const std::string& patternName = state.optionSlots[kSlotPatT];
     if (readImageFile(state.patternImage, patternName, ImageRole::kPattern) != 0) return 1;
     decidePatternStretch(state);
   }
 
   // The pattern width is final now: the whole geometry follows.
   state.rowPlan = planRunRows(state);
+  if (checkPatternGeometry(settings, state.rowPlan, stderr) != 0) return 1;
+  return kGoOn;
+}
+
+// The working rows, the option warnings, the output file and the depth mapping.
+int prepareRows(RunState& state) {
   const RowPlan& plan = state.rowPlan;
-  if (checkPatternGeometry(settings, plan, stderr) != 0) return 1;
   if (allocateRow(state.lineBuffer, plan.lineBufferBytes) != 0 ||
       (plan.fillRowBytes > 0 && allocateRow(state.fillRow, plan.fillRowBytes) != 0)) {
     std::fprintf(stderr, "ERROR: Not enough memory for pattern. Reduce pattern width.\n");
     return 1;
   }
-  printOptionWarnings(settings, stdout);
+  printOptionWarnings(state.settings, stdout);
+  prepareOutputImage(state.outputImage, state.settings, plan);
+  if (createOutputImage(state.outputImage, state.optionSlots[kSlotOutput]) != 0) return 1;
+  state.depthMapping =
+      scaleDepthRange(state.heightImage, depthScaleOptionsOf(state.settings, plan));
+  return kGoOn;
+}
 
-  prepareOutputImage(state.outputImage, settings, plan);
-  if (createOutputImage(state.outputImage, outputName) != 0) return 1;
-  state.depthMapping = scaleDepthRange(state.heightImage, depthScaleOptionsOf(settings, plan));
-
+// The rows, then the clean-up and the closing message.
+int makeRows(RunState& state) {
   int32_t loopResult = kRowLoopFinished;
   {
     // The terminal reads single keys only while the rows are made.
@@ -129,6 +147,14 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
                  static_cast<long>(state.heightImage.height));
   }
   return 0;
+}
+
+// The main sequence after the banner; returns the exit status.
+int runMainSequence(RunState& state, const std::string& name, int argc, char** argv) {
+  if (const int status = takeSettings(state, name, argc, argv); status != kGoOn) return status;
+  if (const int status = readPictures(state); status != kGoOn) return status;
+  if (const int status = prepareRows(state); status != kGoOn) return status;
+  return makeRows(state);
 }
 
 }  // namespace

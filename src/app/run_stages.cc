@@ -6,11 +6,11 @@ RowPlanOptions rowPlanOptionsOf(const RunSettings& settings, const Image& patter
   RowPlanOptions options;
   options.patternWidth = settings.patternWidth;
   options.patternPos = settings.patternPos;
-  options.virtualIncrease = settings.virtualIncrease == 1;
-  options.doubleRes = settings.doubleRes == 1;
-  options.cutOff = settings.cutOff == 1;
+  options.virtualIncrease = settings.virtualIncrease;
+  options.doubleRes = settings.doubleRes;
+  options.cutOff = settings.cutOff;
   options.focusPoints = settings.focusPoints;
-  options.fillRow = settings.noRandomDots == 1;
+  options.fillRow = settings.noRandomDots;
   options.imagePattern = settings.patternType == 0;
   options.patternImageWidth = patternImage.width;
   return options;
@@ -26,8 +26,8 @@ DepthScaleOptions depthScaleOptionsOf(const RunSettings& settings, const RowPlan
   options.patternWidth = settings.patternWidth;
   options.patternUse = settings.patternUse;
   options.oversampleFactor = plan.oversampleFactor;
-  options.stretchZ = settings.stretchZ == 1;
-  options.invert = settings.invert == 1;
+  options.stretchZ = settings.stretchZ;
+  options.invert = settings.invert;
   return options;
 }
 
@@ -37,9 +37,9 @@ PatternSource patternSourceOf(const RunState& state) {
   source.patternType = settings.patternType;
   source.density = settings.density;
   source.image.patternWidth = settings.patternWidth;
-  source.image.stretchX = settings.stretchX == 1;
-  source.image.stretchY = settings.stretchY == 1;
-  source.image.stretchRatio = settings.stretchRatio == 1;
+  source.image.stretchX = settings.stretchX;
+  source.image.stretchY = settings.stretchY;
+  source.image.stretchRatio = settings.stretchRatio;
   source.patternImage = &state.patternImage;
   source.ramps = state.colourRamps;
   source.pictureRows = state.heightImage.height;
@@ -49,9 +49,9 @@ PatternSource patternSourceOf(const RunState& state) {
 LinkOptions linkOptionsOf(const RunSettings& settings, const RowPlan& plan) {
   LinkOptions options = linkGeometry(plan);
   options.patternPos = settings.patternPos;
-  options.hidden = settings.hidden == 1;
-  options.fillFromFillRow = settings.noRandomDots == 1;
-  options.narrowPattern = settings.narrowPattern == 1;
+  options.hidden = settings.hidden;
+  options.fillFromFillRow = settings.noRandomDots;
+  options.narrowPattern = settings.narrowPattern;
   return options;
 }
 

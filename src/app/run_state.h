@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/option_slots.h"
+#include "app/option_table.h"
 #include "app/run_settings.h"
 #include "support/colour.h"
 #include "support/random.h"

@@ -14,7 +14,7 @@ int checkOptionRanges(const RunSettings& settings, std::FILE* err) {
                  settings.patternPos);
     status = 1;
   }
-  if (settings.widthInStripes == 1 && settings.patternWidth < 1) {
+  if (settings.widthInStripes && settings.patternWidth < 1) {
     std::fprintf(err, "ERROR: /PSiz:S%i is out of range: the stripe count must be at least 1.\n",
                  settings.patternWidth);
     status = 1;
@@ -25,7 +25,7 @@ int checkOptionRanges(const RunSettings& settings, std::FILE* err) {
 int checkPatternGeometry(const RunSettings& settings, const RowPlan& plan, std::FILE* err) {
   int status = 0;
   const PatternType& type = patternType(settings.patternType);
-  if (settings.patternType == 0 && settings.stretchAdjustWidth == 1 &&
+  if (settings.patternType == 0 && settings.stretchAdjustWidth &&
       settings.patternWidth < kMinStripWidth) {
     // The strip took the pattern image's width, so /PSiz: is not where it came from.
     std::fprintf(err,
@@ -55,7 +55,7 @@ int checkPatternGeometry(const RunSettings& settings, const RowPlan& plan, std::
   }
   // The strip is built even where /CutOff leaves it out of the file, so the uncut row must stay
   // within the same bound: that keeps every width of the engine far from 32-bit overflow.
-  if (settings.cutOff == 1 && plan.uncutWidth > kMaxOutputSize) {
+  if (settings.cutOff && plan.uncutWidth > kMaxOutputSize) {
     std::fprintf(err,
                  "ERROR: /PSiz: gives a pattern width of %i pixels: with the picture the row "
                  "would be %lld pixels wide, even under /CutOff at most %lld are possible.\n",

@@ -53,7 +53,7 @@ TEST(SettingsCheck, RefusesOptionsOutOfRange) {
 TEST(SettingsCheck, RefusesStripeCountBelowOne) {
   for (int32_t count : {0, -3}) {
     RunSettings settings;
-    settings.widthInStripes = 1;
+    settings.widthInStripes = true;
     settings.patternWidth = count;
     CapturedFile err;
     EXPECT_EQ(checkOptionRanges(settings, err.file()), 1) << count;
@@ -61,7 +61,7 @@ TEST(SettingsCheck, RefusesStripeCountBelowOne) {
                               " is out of range: the stripe count must be at least 1.\n");
   }
   RunSettings one;
-  one.widthInStripes = 1;
+  one.widthInStripes = true;
   one.patternWidth = 1;
   CapturedFile err;
   EXPECT_EQ(checkOptionRanges(one, err.file()), 0);
