@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
       const std::string size = std::to_string(run.width) + "x" + std::to_string(run.height);
       std::printf("%-13s %-8s %-12s %8.3f %9.1f %10.1f\n", label.c_str(), extra.empty() ? "-" : extra.c_str(),
                   size.c_str(), run.seconds, run.seconds > 0 ? megapixels / run.seconds : 0.0,
-                  run.peakKiB / 1024.0);
+                  static_cast<double>(run.peakKiB) / 1024.0);
       std::fflush(stdout);
     }
   }

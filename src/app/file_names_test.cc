@@ -41,7 +41,8 @@ TEST(FileNames, LastComponentFollowsEitherSeparator) {
   const struct {
     const char* name;
     size_t start;
-  } cases[] = {{"plain", 0}, {"dir/name", 4}, {"C:\\DIR\\NAME", 7}, {"a\\b/c", 4}, {"dir/", 4}, {"", 0}};
+  } cases[] = {{"plain", 0},  {"dir/name", 4}, {"C:\\DIR\\NAME", 7},
+               {"a\\b/c", 4}, {"dir/", 4},     {"", 0}};
   for (const auto& c : cases) EXPECT_EQ(lastComponentStart(c.name), c.start) << c.name;
 }
 

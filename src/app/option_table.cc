@@ -41,12 +41,9 @@ struct FlagSlot {
 };
 
 constexpr FlagSlot kFlagSlots[] = {
-    {kSlotNoRD, &RunSettings::noRandomDots},
-    {kSlotTrueOut, &RunSettings::trueOut},
-    {kSlotVInc, &RunSettings::virtualIncrease},
-    {kSlotInv, &RunSettings::invert},
-    {kSlotCutOff, &RunSettings::cutOff},
-    {kSlotHidden, &RunSettings::hidden},
+    {kSlotNoRD, &RunSettings::noRandomDots},    {kSlotTrueOut, &RunSettings::trueOut},
+    {kSlotVInc, &RunSettings::virtualIncrease}, {kSlotInv, &RunSettings::invert},
+    {kSlotCutOff, &RunSettings::cutOff},        {kSlotHidden, &RunSettings::hidden},
     {kSlotDouble, &RunSettings::doubleRes},
 };
 
@@ -71,7 +68,8 @@ int applyOptionSlots(RunSettings& settings, std::vector<std::string>& slots, std
       continue;
     }
     settings.*number.field = value;
-    if (number.unit != WidthUnit::kNone) settings.widthInStripes = number.unit == WidthUnit::kStripes;
+    if (number.unit != WidthUnit::kNone)
+      settings.widthInStripes = number.unit == WidthUnit::kStripes;
   }
   if (!slots[kSlotStret].empty()) parseStretchLetters(settings, slots[kSlotStret], out);
   for (const FlagSlot& flag : kFlagSlots) {

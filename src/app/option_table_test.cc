@@ -23,7 +23,6 @@ void expectSlotsSet(const Case& c, size_t i) {
   EXPECT_EQ(err.text(), "") << "case " << i;
 }
 
-
 TEST(ApplyOptionSlots, EmptySlotsKeepTheDefaults) {
   RunSettings settings;
   std::vector<std::string> slots = makeSlots({{kSlotInput, "in"}, {kSlotOutput, "out"}});

@@ -61,8 +61,9 @@ void decidePatternStretch(RunState& state, std::FILE* warnings) {
   // A plain copy would read past the image row, so a strip wider than the image is stretched.
   if (imageWidth < settings.patternWidth && !settings.stretchX) {
     if (!settings.stretchAuto) {
-      std::fputs("WARNING: Pattern input image too small in width. Stretching option 'X' assumed.\n",
-                 warnings);
+      std::fputs(
+          "WARNING: Pattern input image too small in width. Stretching option 'X' assumed.\n",
+          warnings);
     }
     settings.stretchX = true;
   }

@@ -41,5 +41,4 @@ void printOptionWarnings(RunSettings& settings, std::FILE* out);
 
 // The output record before it is created: grey or true colour, and the plan's size.
 // REQUIRES: the plan fits the file (checkPatternGeometry).
-void prepareOutputImage(OutputImage& outputImage, const RunSettings& settings,
-                        const RowPlan& plan);
+void prepareOutputImage(OutputImage& outputImage, const RunSettings& settings, const RowPlan& plan);

@@ -29,8 +29,8 @@ namespace {
 // Resizes a working row to hold `bytes` bytes. Returns 0, or 1 when the memory is not there.
 template <typename T>
 int allocateRow(std::vector<T>& row, int64_t bytes) {
-  const int64_t elements = (bytes + static_cast<int64_t>(sizeof(T)) - 1) /
-                           static_cast<int64_t>(sizeof(T));
+  const int64_t elements =
+      (bytes + static_cast<int64_t>(sizeof(T)) - 1) / static_cast<int64_t>(sizeof(T));
   if (bytes <= 0 || static_cast<uint64_t>(elements) > row.max_size()) return 1;
   try {
     row.assign(static_cast<size_t>(elements), T{});

@@ -6,13 +6,13 @@
 
 #include "app/option_table.h"
 #include "app/run_settings.h"
-#include "support/colour.h"
-#include "support/random.h"
 #include "depth/depth_mapping.h"
 #include "engine/row_plan.h"
 #include "formats/output_image.h"
 #include "image/image.h"
 #include "patterns/colour_ramps.h"
+#include "support/colour.h"
+#include "support/random.h"
 
 // Everything one run keeps from its set-up to its end. The run driver owns it and hands it to the
 // stages; nothing else holds state between calls.
@@ -27,6 +27,6 @@ struct RunState {
   std::vector<int16_t> depthRow;    // depth values of the current row, one per oversampled pixel
   std::vector<uint8_t> lineBuffer;  // the output row under construction, blue-green-red pixels
   std::vector<uint8_t> fillRow;     // the second pattern row, fillWidth pixels (/NoRD)
-  ColourRamps colourRamps;  // foreTop, foreDelta, backTop, backDelta
+  ColourRamps colourRamps;          // foreTop, foreDelta, backTop, backDelta
   RandomState random;
 };

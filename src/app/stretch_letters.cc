@@ -11,10 +11,9 @@ void parseStretchLetters(RunSettings& settings, std::string& text, std::FILE* ou
     bool RunSettings::*field;
   };
   static constexpr Letter kLetters[] = {
-      {'A', &RunSettings::stretchAuto},  {'X', &RunSettings::stretchX},
-      {'Y', &RunSettings::stretchY},     {'R', &RunSettings::stretchRatio},
-      {'P', &RunSettings::stretchAdjustWidth},
-      {'Z', &RunSettings::stretchZ},
+      {'A', &RunSettings::stretchAuto},        {'X', &RunSettings::stretchX},
+      {'Y', &RunSettings::stretchY},           {'R', &RunSettings::stretchRatio},
+      {'P', &RunSettings::stretchAdjustWidth}, {'Z', &RunSettings::stretchZ},
   };
   // A letter found is replaced by the last character and the text shortened by one, so what is
   // left at the end are the letters not understood (and repeats), in that shuffled order.

@@ -16,11 +16,15 @@ struct StretchCase {
 
 const StretchCase kStretchCases[] = {
     {"A", true, false, false, false, false, false, ""},
-    {"xyq", false, true, true, false, false, false, "WARNING: Unknown '/Stret=' option(s) 'Q' ignored.\n"},
-    {"AQX", true, true, false, false, false, false, "WARNING: Unknown '/Stret=' option(s) 'Q' ignored.\n"},
-    {"ZZ", false, false, false, false, false, true, "WARNING: Unknown '/Stret=' option(s) 'Z' ignored.\n"},
+    {"xyq", false, true, true, false, false, false,
+     "WARNING: Unknown '/Stret=' option(s) 'Q' ignored.\n"},
+    {"AQX", true, true, false, false, false, false,
+     "WARNING: Unknown '/Stret=' option(s) 'Q' ignored.\n"},
+    {"ZZ", false, false, false, false, false, true,
+     "WARNING: Unknown '/Stret=' option(s) 'Z' ignored.\n"},
     // Found letters are replaced by the last character, so leftovers come shuffled.
-    {"AbcX", true, true, false, false, false, false, "WARNING: Unknown '/Stret=' option(s) 'CB' ignored.\n"},
+    {"AbcX", true, true, false, false, false, false,
+     "WARNING: Unknown '/Stret=' option(s) 'CB' ignored.\n"},
     {"PXR", false, false, false, false, true, false,
      "WARNING: The stretching option 'P' and 'X' may not be used together.\n"
      "         Option 'X' ignored.\n"

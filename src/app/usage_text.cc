@@ -85,13 +85,14 @@ void printUsage(std::FILE* out, std::FILE* err, const std::string& name,
                static_cast<long>(settings.topBack), background.c_str());
   std::fprintf(out, "  /BotB:n [%09li] bottom background color for p-type %s (rrrgggbbb)\n",
                static_cast<long>(settings.bottomBack), background.c_str());
-  std::fputs("  /Stret:n [A]  stretch pattern image: A)utomatic,X,Y,Z,keep R)atio,adj. P)Siz\n"
-             "  /NoRD         no Random Dots; insert parts of pattern insted\n"
-             "  /TrueOut      force output image to TARGA type 3 (true color)\n"
-             "  /VInc         virtually increase Resolution (for more depth planes)\n"
-             "  /Inv          reverse elevations (invert the input image)\n"
-             "  /CutOff       cut output image to the size of the input image\n"
-             "  /Hidden       enable hidden surface checking (don't know if it helps)\n"
-             "  /Double       double output image resolution (for better 3D effect)\n",
-             out);
+  std::fputs(
+      "  /Stret:n [A]  stretch pattern image: A)utomatic,X,Y,Z,keep R)atio,adj. P)Siz\n"
+      "  /NoRD         no Random Dots; insert parts of pattern insted\n"
+      "  /TrueOut      force output image to TARGA type 3 (true color)\n"
+      "  /VInc         virtually increase Resolution (for more depth planes)\n"
+      "  /Inv          reverse elevations (invert the input image)\n"
+      "  /CutOff       cut output image to the size of the input image\n"
+      "  /Hidden       enable hidden surface checking (don't know if it helps)\n"
+      "  /Double       double output image resolution (for better 3D effect)\n",
+      out);
 }

@@ -30,8 +30,8 @@ DepthMapping scaleDepthRange(const Image& heightImage, const DepthScaleOptions& 
                              std::FILE* out) {
   // The options are not range-checked, so the product of three of them may not fit 32 bits;
   // formed in 64 bits, a divisor beyond the constants below simply gives the smallest scale.
-  int64_t depthDivisor = static_cast<int64_t>(options.patternWidth) * options.patternUse *
-                         options.oversampleFactor;
+  int64_t depthDivisor =
+      static_cast<int64_t>(options.patternWidth) * options.patternUse * options.oversampleFactor;
   if (depthDivisor == 0) depthDivisor = 1;
   const int32_t storedBytes = greyBytes(heightImage.layout);
   DepthMapping mapping;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace {
 
 // The pixels of lineBuffer that make up the written row, first and last inclusive; empty when

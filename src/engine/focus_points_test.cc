@@ -168,7 +168,8 @@ TEST_F(FocusBand, WritesWhiteRowsWithTheDiscs) {
     for (int32_t c = 0; c < 16; ++c) {
       for (int32_t x = 0; x < 268; ++x) {
         for (int32_t ch = 0; ch < channels; ++ch) {
-          const auto got = static_cast<uint8_t>(bytes[static_cast<size_t>((c * 268 + x) * channels + ch)]);
+          const auto got =
+              static_cast<uint8_t>(bytes[static_cast<size_t>((c * 268 + x) * channels + ch)]);
           ASSERT_EQ(got, expected(c, x, 1)) << "trueOut " << trueOut << " row " << c << " x " << x;
         }
       }

@@ -129,7 +129,8 @@ TEST(Oversampling, AveragePairsCountsTheSkippedPixelsUnderCutOff) {
     // Built pixel j holds the byte j % 2 * 2 + 1 in every channel, so every packed pair gives 2
     // and an unpacked pixel keeps 1 or 3.
     for (size_t j = 0; j < lineBuffer.size() / 3; ++j) {
-      for (size_t ch = 0; ch < 3; ++ch) lineBuffer[3 * j + ch] = static_cast<uint8_t>(j % 2 * 2 + 1);
+      for (size_t ch = 0; ch < 3; ++ch)
+        lineBuffer[3 * j + ch] = static_cast<uint8_t>(j % 2 * 2 + 1);
     }
     averagePairs(plan, lineBuffer);
     int32_t packed = 0;

@@ -46,9 +46,8 @@ int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console
   PatternRowState patternState;
   uint8_t* const strip = parts.lineBuffer.data() + 3 * static_cast<size_t>(plan.stripStart);
   const int32_t patternWidth = plan.patternWidth;
-  const PatternRows patternRows{strip, patternWidth,
-                                parts.fillRow.empty() ? nullptr : parts.fillRow.data(),
-                                plan.fillWidth};
+  const PatternRows patternRows{
+      strip, patternWidth, parts.fillRow.empty() ? nullptr : parts.fillRow.data(), plan.fillWidth};
   const LinkRows linkRows{parts.lineBuffer.data(), parts.depthRow.data(), parts.fillRow.data()};
   int16_t* const depthRow = parts.depthRow.data();
   uint8_t* const window = parts.lineBuffer.data() + 3 * static_cast<size_t>(plan.cutOffStart);

@@ -18,16 +18,16 @@ constexpr int32_t kRowLoopWriteFailed = -2;  // a row could not be written; the 
 
 // What the row loop reads and writes, all set up by the run driver before the loop.
 struct RowLoopParts {
-  const RowPlan& plan;             // the geometry of every row
-  const PatternSource& pattern;    // what the pattern strips are made from
-  const LinkOptions& link;         // how each row is linked
-  const Image& heightImage;        // the picture, one height row per output row
+  const RowPlan& plan;               // the geometry of every row
+  const PatternSource& pattern;      // what the pattern strips are made from
+  const LinkOptions& link;           // how each row is linked
+  const Image& heightImage;          // the picture, one height row per output row
   const DepthMapping& depthMapping;  // how its heights become depth values
-  std::span<uint8_t> lineBuffer;   // plan.lineBufferBytes
-  std::span<int16_t> depthRow;     // plan.depthRowBytes
-  std::span<uint8_t> fillRow;      // plan.fillRowBytes; empty without /NoRD
-  OutputImage& outputImage;        // created, its header written
-  RandomState& random;             // seeded
+  std::span<uint8_t> lineBuffer;     // plan.lineBufferBytes
+  std::span<int16_t> depthRow;       // plan.depthRowBytes
+  std::span<uint8_t> fillRow;        // plan.fillRowBytes; empty without /NoRD
+  OutputImage& outputImage;          // created, its header written
+  RandomState& random;               // seeded
 };
 
 // Produces and writes every row of the output. Returns kRowLoopFinished, kRowLoopWriteFailed, or

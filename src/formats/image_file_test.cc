@@ -13,20 +13,10 @@ namespace {
 
 std::string wipe() { return "\r" + std::string(67, ' ') + "\r"; }
 
-TgaLayout greyLayout(uint8_t imageType, uint16_t width, uint16_t height, uint8_t pixelDepth) {
-  TgaLayout layout;
-  layout.imageType = imageType;
-  layout.width = width;
-  layout.height = height;
-  layout.pixelDepth = pixelDepth;
-  layout.pixels.assign(static_cast<size_t>(width) * height * (pixelDepth / 8), 7);
-  return layout;
-}
-
 TEST(ImageFile, ShowsTheProgressTextAndWipesIt) {
   TempDir dir;
-  writeFileBytes(dir.file("good.tga"), buildTga(greyLayout(3, 2, 2, 8)));
-  writeFileBytes(dir.file("bad.tga"), buildTga(greyLayout(2, 2, 2, 32)));
+  writeFileBytes(dir.file("good.tga"), buildTga(filledLayout(3, 2, 2, 8)));
+  writeFileBytes(dir.file("bad.tga"), buildTga(filledLayout(2, 2, 2, 32)));
   struct Case {
     const char* file;
     ImageRole role;
@@ -79,14 +69,16 @@ TEST(ImageFile, ReportsAFileThatCantBeOpened) {
 
 TEST(ImageFile, MemoryMessageFollowsTheProgressTextOnTheSameLine) {
   TempDir dir;
-  writeFileBytes(dir.file("empty.tga"), buildTga(greyLayout(3, 0, 0, 8)));
+  writeFileBytes(dir.file("empty.tga"), buildTga(filledLayout(3, 0, 0, 8)));
   CapturedFile both;
   Image image;
   EXPECT_EQ(readImageFile(image, dir.file("empty.tga"), ImageRole::kHeight,
                           ReaderOutput{both.file(), both.file()}),
             1);
-  EXPECT_EQ(both.text(), "Reading height (elevation) image...ERROR: not enough memory to read "
-                         "image.\n" + wipe());
+  EXPECT_EQ(both.text(),
+            "Reading height (elevation) image...ERROR: not enough memory to read "
+            "image.\n" +
+                wipe());
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ struct Disc {
 
 // What the disc patterns keep from row to row, set up at row 0.
 struct DiscState {
-  int32_t radius = 0;              // of every disc
-  int32_t count = 0;               // discs in use, at most kMaxDiscs
+  int32_t radius = 0;                   // of every disc
+  int32_t count = 0;                    // discs in use, at most kMaxDiscs
   std::array<Disc, kMaxDiscs> discs{};  // in table order: a later disc is drawn over an earlier
 };
 

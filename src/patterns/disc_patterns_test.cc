@@ -95,7 +95,8 @@ TEST(DiscPatterns, SeededFirstHardStrip) {
   EXPECT_EQ(state.radius, 3);
   EXPECT_EQ(state.count, 14);
   // The disc at row -3 ends on row 0 and was placed anew with its top on row 0; the others stay.
-  const std::array<std::array<int32_t, 3>, 4> discs{{{42, 0, 2}, {39, 2, 2}, {26, 3, -1}, {6, 2, 1}}};
+  const std::array<std::array<int32_t, 3>, 4> discs{
+      {{42, 0, 2}, {39, 2, 2}, {26, 3, -1}, {6, 2, 1}}};
   for (size_t i = 0; i < discs.size(); ++i) {
     if (discs[i][2] < 0) continue;
     EXPECT_EQ(fieldsOf(state.discs[i]), discs[i]) << "disc " << i;
@@ -115,7 +116,8 @@ TEST(DiscPatterns, SeededFirstSoftStrip) {
   EXPECT_EQ(state.radius, 18);
   EXPECT_EQ(state.count, 13);
   // None of these ends on row 0, so the set-up's values are still there.
-  const std::array<std::array<int32_t, 3>, 4> discs{{{42, 15, 2}, {39, -7, 1}, {26, -6, 2}, {6, 5, 1}}};
+  const std::array<std::array<int32_t, 3>, 4> discs{
+      {{42, 15, 2}, {39, -7, 1}, {26, -6, 2}, {6, 5, 1}}};
   for (size_t i = 0; i < discs.size(); ++i) {
     EXPECT_EQ(fieldsOf(state.discs[i]), discs[i]) << "disc " << i;
   }
@@ -291,7 +293,8 @@ TEST(DiscPatterns, SoftDiscBlendValues) {
   discPatternRow(buffer.data(), 68, 5, state, false, 45, defaultTopFore, back,
                  random);
   for (const Case& c : cases) {
-    EXPECT_EQ(pixelAt(buffer, c.x), c.colour) << "pixel " << c.x << " " << show(pixelAt(buffer, c.x));
+    EXPECT_EQ(pixelAt(buffer, c.x), c.colour)
+        << "pixel " << c.x << " " << show(pixelAt(buffer, c.x));
   }
 }
 

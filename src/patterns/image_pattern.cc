@@ -29,8 +29,7 @@ int32_t selectPatternRow(const ImagePatternOptions& options, int32_t imageWidth,
 
 void imagePatternRow(uint8_t* buffer, int32_t w, int32_t row, const ImagePatternOptions& options,
                      const Image& image, int32_t pictureRows) {
-  const int32_t patternRow =
-      selectPatternRow(options, image.width, image.height, pictureRows, row);
+  const int32_t patternRow = selectPatternRow(options, image.width, image.height, pictureRows, row);
   const uint8_t* source = imageRow(image, patternRow);
 
   if (!options.stretchX) {

@@ -9,9 +9,9 @@
 
 // What the pattern rows of a run keep from one row to the next.
 struct PatternRowState {
-  PatternState strip;   // the strip generator's state
-  PatternState fill;    // the fill row generator's state (/NoRD)
-  RowColours colours;   // the ramp colours of the current row
+  PatternState strip;  // the strip generator's state
+  PatternState fill;   // the fill row generator's state (/NoRD)
+  RowColours colours;  // the ramp colours of the current row
 };
 
 // Where a row's pattern goes.

@@ -49,20 +49,62 @@ TEST(MakePatternRow, SeededFirstRowsOfEveryGeneratedType) {
     Row rows[3];
   };
   const Case cases[] = {
-      {1, false, {{0x847F4489u, 0x00000000u, 3850821749u}, {0x2B7A9634u, 0x00000000u, 659699613u}, {0xAA868EC3u, 0x00000000u, 467510725u}}},
-      {1, true, {{0x847F4489u, 0x95D2ACBEu, 602509119u}, {0x95D85B58u, 0xD59729E7u, 3216444449u}, {0x6952332Fu, 0xB64621B1u, 997587827u}}},
-      {2, false, {{0x950A74C4u, 0x00000000u, 2702328705u}, {0xFBD55656u, 0x00000000u, 1519870055u}, {0xC40F9AA3u, 0x00000000u, 454989501u}}},
-      {2, true, {{0x950A74C4u, 0xFC4CDED5u, 3850821749u}, {0x44CBBD7Au, 0x7E9D4133u, 108138225u}, {0x03047B06u, 0xDB4DC63Au, 1091021101u}}},
-      {3, false, {{0x61625547u, 0x00000000u, 2452651031u}, {0xAAB68FC9u, 0x00000000u, 3234608299u}, {0xD3E5E5BBu, 0x00000000u, 3908754689u}}},
-      {3, true, {{0x61625547u, 0x97EE3086u, 43684689u}, {0xAAB68FC9u, 0x600A902Du, 4100648953u}, {0x0F15A08Fu, 0x90B4DD11u, 210281333u}}},
-      {4, false, {{0x86B67D0Au, 0x00000000u, 3850821749u}, {0xBF916DDCu, 0x00000000u, 659699613u}, {0x135E74B0u, 0x00000000u, 467510725u}}},
-      {4, true, {{0x86B67D0Au, 0x5DBDC4F3u, 602509119u}, {0x414D74BBu, 0x28B13650u, 3216444449u}, {0x3679B127u, 0xE97939DFu, 997587827u}}},
-      {5, false, {{0xBC5D3796u, 0x00000000u, 358074008u}, {0x48274C5Bu, 0x00000000u, 602509119u}, {0x30BDD1F1u, 0x00000000u, 2044888003u}}},
-      {5, true, {{0xBC5D3796u, 0x0755C05Au, 387832273u}, {0x135A79E7u, 0x5D6DF6E1u, 2795652045u}, {0x3718CE79u, 0xB7C20AEDu, 1871408521u}}},
-      {6, false, {{0x2ADA1ED1u, 0x00000000u, 1268575842u}, {0x2AB9D31Fu, 0x00000000u, 1559152006u}, {0x119DFE88u, 0x00000000u, 2091238880u}}},
-      {6, true, {{0x2ADA1ED1u, 0xB631DA19u, 1739245103u}, {0x2AB9D31Fu, 0xFCF339D1u, 1080993851u}, {0x10C6AA14u, 0x8B5FD408u, 307631659u}}},
-      {7, false, {{0xBEBB926Du, 0x00000000u, 358074008u}, {0x3DE275F2u, 0x00000000u, 3293492292u}, {0xC4BA4F75u, 0x00000000u, 3293492292u}}},
-      {7, true, {{0xBEBB926Du, 0x209F2999u, 602509119u}, {0x3DE275F2u, 0xC01A0925u, 74571867u}, {0x33B2CFEFu, 0x270C1954u, 2086938423u}}},
+      {1, false,
+       {{0x847F4489u, 0x00000000u, 3850821749u},
+        {0x2B7A9634u, 0x00000000u, 659699613u},
+        {0xAA868EC3u, 0x00000000u, 467510725u}}},
+      {1, true,
+       {{0x847F4489u, 0x95D2ACBEu, 602509119u},
+        {0x95D85B58u, 0xD59729E7u, 3216444449u},
+        {0x6952332Fu, 0xB64621B1u, 997587827u}}},
+      {2, false,
+       {{0x950A74C4u, 0x00000000u, 2702328705u},
+        {0xFBD55656u, 0x00000000u, 1519870055u},
+        {0xC40F9AA3u, 0x00000000u, 454989501u}}},
+      {2, true,
+       {{0x950A74C4u, 0xFC4CDED5u, 3850821749u},
+        {0x44CBBD7Au, 0x7E9D4133u, 108138225u},
+        {0x03047B06u, 0xDB4DC63Au, 1091021101u}}},
+      {3, false,
+       {{0x61625547u, 0x00000000u, 2452651031u},
+        {0xAAB68FC9u, 0x00000000u, 3234608299u},
+        {0xD3E5E5BBu, 0x00000000u, 3908754689u}}},
+      {3, true,
+       {{0x61625547u, 0x97EE3086u, 43684689u},
+        {0xAAB68FC9u, 0x600A902Du, 4100648953u},
+        {0x0F15A08Fu, 0x90B4DD11u, 210281333u}}},
+      {4, false,
+       {{0x86B67D0Au, 0x00000000u, 3850821749u},
+        {0xBF916DDCu, 0x00000000u, 659699613u},
+        {0x135E74B0u, 0x00000000u, 467510725u}}},
+      {4, true,
+       {{0x86B67D0Au, 0x5DBDC4F3u, 602509119u},
+        {0x414D74BBu, 0x28B13650u, 3216444449u},
+        {0x3679B127u, 0xE97939DFu, 997587827u}}},
+      {5, false,
+       {{0xBC5D3796u, 0x00000000u, 358074008u},
+        {0x48274C5Bu, 0x00000000u, 602509119u},
+        {0x30BDD1F1u, 0x00000000u, 2044888003u}}},
+      {5, true,
+       {{0xBC5D3796u, 0x0755C05Au, 387832273u},
+        {0x135A79E7u, 0x5D6DF6E1u, 2795652045u},
+        {0x3718CE79u, 0xB7C20AEDu, 1871408521u}}},
+      {6, false,
+       {{0x2ADA1ED1u, 0x00000000u, 1268575842u},
+        {0x2AB9D31Fu, 0x00000000u, 1559152006u},
+        {0x119DFE88u, 0x00000000u, 2091238880u}}},
+      {6, true,
+       {{0x2ADA1ED1u, 0xB631DA19u, 1739245103u},
+        {0x2AB9D31Fu, 0xFCF339D1u, 1080993851u},
+        {0x10C6AA14u, 0x8B5FD408u, 307631659u}}},
+      {7, false,
+       {{0xBEBB926Du, 0x00000000u, 358074008u},
+        {0x3DE275F2u, 0x00000000u, 3293492292u},
+        {0xC4BA4F75u, 0x00000000u, 3293492292u}}},
+      {7, true,
+       {{0xBEBB926Du, 0x209F2999u, 602509119u},
+        {0x3DE275F2u, 0xC01A0925u, 74571867u},
+        {0x33B2CFEFu, 0x270C1954u, 2086938423u}}},
   };
   for (const Case& c : cases) {
     const PatternSource source = sourceOf(c.type);
@@ -131,7 +173,8 @@ Image stripWideImage() {
   image.width = kStripWidth;
   image.height = 2;
   image.rowBytes = 3 * kStripWidth;
-  for (size_t k = 0; k < 3 * kStripWidth * 2; ++k) image.pixels.push_back(static_cast<uint8_t>(k * 7));
+  for (size_t k = 0; k < 3 * kStripWidth * 2; ++k)
+    image.pixels.push_back(static_cast<uint8_t>(k * 7));
   return image;
 }
 

@@ -12,7 +12,7 @@ namespace {
 // uses, and nothing else.
 
 void patternImageRow(const PatternSource& source, const RowColours&, const PatternRequest& request,
-              PatternState&, RandomState&) {
+                     PatternState&, RandomState&) {
   imagePatternRow(request.buffer, request.width, request.row, source.image, *source.patternImage,
                   source.pictureRows);
 }
@@ -41,8 +41,8 @@ void colourDotRow(const PatternSource&, const RowColours&, const PatternRequest&
 
 void rampDotRow(const PatternSource& source, const RowColours& colours,
                 const PatternRequest& request, PatternState&, RandomState& random) {
-  rampDotPatternRow(request.buffer, request.width, source.density, colours.rowFore,
-                    colours.rowBack, random);
+  rampDotPatternRow(request.buffer, request.width, source.density, colours.rowFore, colours.rowBack,
+                    random);
 }
 
 template <bool kHard>

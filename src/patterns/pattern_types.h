@@ -14,12 +14,12 @@ constexpr int32_t kMinStripWidth = 6;
 
 // What the pattern of a run is made from: the options and the inputs every generator may read.
 struct PatternSource {
-  int32_t patternType = 1;           // the /PatT: number, 0 for a pattern image
-  int32_t density = 45;              // % black (types 1, 5), bar count (2), disc count (6, 7)
-  ImagePatternOptions image;         // type 0: how the pattern image fills the strip
+  int32_t patternType = 1;              // the /PatT: number, 0 for a pattern image
+  int32_t density = 45;                 // % black (types 1, 5), bar count (2), disc count (6, 7)
+  ImagePatternOptions image;            // type 0: how the pattern image fills the strip
   const Image* patternImage = nullptr;  // type 0: the pattern image
-  ColourRamps ramps;                 // the colour ramps, for the types that use them
-  int32_t pictureRows = 1;           // rows of the height image: the ramps run over them
+  ColourRamps ramps;                    // the colour ramps, for the types that use them
+  int32_t pictureRows = 1;              // rows of the height image: the ramps run over them
 };
 
 // One call of a row function: a strip, or the fill row.
@@ -44,11 +44,11 @@ enum class ColourRampUse : uint8_t {
 
 // What the program knows about one pattern type.
 struct PatternType {
-  int32_t number;                // the /PatT: number; 0 is the pattern image
-  ColourRampUse colourRamps;     // the ramp colours it paints with
-  bool writesGrey;               // black and white only: the output may stay grey
-  int32_t minStripWidth;         // the narrowest strip it can make, in pixels
-  PatternRowFunction makeRow;    // makes one row
+  int32_t number;              // the /PatT: number; 0 is the pattern image
+  ColourRampUse colourRamps;   // the ramp colours it paints with
+  bool writesGrey;             // black and white only: the output may stay grey
+  int32_t minStripWidth;       // the narrowest strip it can make, in pixels
+  PatternRowFunction makeRow;  // makes one row
 };
 
 // Every pattern type, in number order.

@@ -17,7 +17,8 @@ int toneOf(const std::vector<uint8_t>& buffer, int32_t x, const ToneColours& tab
   if (p[0] == 255 && p[1] == 255 && p[2] == 255) return 1;
   for (int tone = 2; tone <= 4; ++tone) {
     const size_t base = static_cast<size_t>(tone - 2) * 3;
-    if (p[0] == static_cast<uint8_t>(table[base + 2]) && p[1] == static_cast<uint8_t>(table[base + 1]) &&
+    if (p[0] == static_cast<uint8_t>(table[base + 2]) &&
+        p[1] == static_cast<uint8_t>(table[base + 1]) &&
         p[2] == static_cast<uint8_t>(table[base])) {
       return tone;
     }

@@ -275,7 +275,8 @@ TEST(TgaFiles, EveryKindOfHeightFileGivesTheSameStereogramForTheSamePicture) {
   mapped.colourMapEntryBits = 24;
   mapped.width = width;
   mapped.height = height;
-  for (int i = 0; i < 255; ++i) mapped.colourMap.insert(mapped.colourMap.end(), 3, i + 1);
+  for (int i = 0; i < 255; ++i)
+    mapped.colourMap.insert(mapped.colourMap.end(), 3, static_cast<uint8_t>(i + 1));
   for (const auto& row : grey) {
     for (int32_t v : row) mapped.pixels.push_back(static_cast<uint8_t>(v));
   }

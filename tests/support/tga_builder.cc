@@ -33,6 +33,17 @@ std::string buildTga(const TgaLayout& layout) {
   return out;
 }
 
+TgaLayout filledLayout(uint8_t imageType, uint16_t width, uint16_t height, uint8_t pixelDepth) {
+  TgaLayout layout;
+  layout.imageType = imageType;
+  layout.width = width;
+  layout.height = height;
+  layout.pixelDepth = pixelDepth;
+  const size_t bytes = static_cast<size_t>(width) * height * (pixelDepth / 8);
+  for (size_t i = 0; i < bytes; ++i) layout.pixels.push_back(static_cast<uint8_t>(i + 1));
+  return layout;
+}
+
 std::string greyTga(const std::vector<std::vector<uint8_t>>& rows) {
   TgaLayout layout;
   layout.imageType = 3;

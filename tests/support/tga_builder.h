@@ -25,6 +25,9 @@ struct TgaLayout {
 // The whole file: header, image ID, colour map, pixels.
 std::string buildTga(const TgaLayout& layout);
 
+// A header with room for exactly the pixels it announces; the pixels count up from 1.
+TgaLayout filledLayout(uint8_t imageType, uint16_t width, uint16_t height, uint8_t pixelDepth);
+
 // An 8-bit grey top-down file from rows of grey values (all rows the same length).
 std::string greyTga(const std::vector<std::vector<uint8_t>>& rows);
 

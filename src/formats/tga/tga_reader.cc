@@ -87,7 +87,8 @@ std::string tgaHeaderProblem(const TgaHeader& h, ImageRole role) {
     return "Can't read paletted images with more than 256 colors.";
   if (h.colourMapType != 0 && h.colourMapEntryBytes != tga::kColourMapEntryBytes)
     return "Can't read non-24bit-palettes.";
-  if (type == tga::kGrey && depth > tga::kMaxGreyBytes) return "Can't read >24bit grayscale targas.";
+  if (type == tga::kGrey && depth > tga::kMaxGreyBytes)
+    return "Can't read >24bit grayscale targas.";
   if (type == tga::kTrueColour && depth != tga::kTrueColourBytes)
     return "Can only read 24bit truecolor targas.";
   if (type != tga::kColourMapped && type != tga::kTrueColour && type != tga::kGrey)
@@ -116,9 +117,9 @@ TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role) {
   plan.bufferRowBytes = keepAsStored ? plan.fileRowBytes : tga::kTrueColourBytes * width;
   plan.bufferBytes = plan.bufferRowBytes * static_cast<size_t>(header.height);
   plan.dataStart = static_cast<size_t>(tga::kHeaderSize + header.idLength);
-  plan.colourMapBytes = header.colourMapType != 0
-                            ? static_cast<size_t>(header.colourMapLength) * tga::kColourMapEntryBytes
-                            : 0;
+  plan.colourMapBytes = header.colourMapType != 0 ? static_cast<size_t>(header.colourMapLength) *
+                                                        tga::kColourMapEntryBytes
+                                                  : 0;
   return plan;
 }
 
@@ -162,7 +163,8 @@ void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uin
         // An index outside the entries read has no colour: it becomes black.
         const int index = row[k * step] - header.colourMapFirst;
         if (index >= 0 && index < colourMapEntries) {
-          copyPixel(row + 3 * k, colourMap + static_cast<size_t>(index) * tga::kColourMapEntryBytes);
+          copyPixel(row + 3 * k,
+                    colourMap + static_cast<size_t>(index) * tga::kColourMapEntryBytes);
         } else {
           storePixel(row + 3 * k, 0, 0, 0);
         }

@@ -10,17 +10,17 @@
 
 // The fields of a TGA header as read, before any of them is checked.
 struct TgaHeader {
-  bool complete = false;     // all 18 header bytes were there
-  int imageType = -1;        // -1 when the file ended before the type byte
-  int idLength = 0;          // bytes of image ID after the header
-  int colourMapType = 0;     // 0: no colour map in the file
-  int colourMapFirst = 0;    // colour index of the first map entry
-  int colourMapLength = 0;   // map entries in the file
+  bool complete = false;        // all 18 header bytes were there
+  int imageType = -1;           // -1 when the file ended before the type byte
+  int idLength = 0;             // bytes of image ID after the header
+  int colourMapType = 0;        // 0: no colour map in the file
+  int colourMapFirst = 0;       // colour index of the first map entry
+  int colourMapLength = 0;      // map entries in the file
   int colourMapEntryBytes = 0;  // bytes per map entry (bits / 8)
-  int32_t width = 0;         // pixels per row
-  int32_t height = 0;        // rows
-  int bytesPerPixel = 0;     // pixel depth in bits / 8
-  bool bottomUp = true;      // rows stored bottom row first
+  int32_t width = 0;            // pixels per row
+  int32_t height = 0;           // rows
+  int bytesPerPixel = 0;        // pixel depth in bits / 8
+  bool bottomUp = true;         // rows stored bottom row first
 };
 
 // Where the pixels go and how many bytes each step takes: the sizes in size_t, since 65535 rows of

@@ -38,18 +38,6 @@ ReadResult readBytes(const std::string& bytes, ImageRole imageRole) {
   return result;
 }
 
-// A header with room for exactly the pixels it announces; the pixels count up from 1.
-TgaLayout filledLayout(uint8_t imageType, uint16_t width, uint16_t height, uint8_t pixelDepth) {
-  TgaLayout layout;
-  layout.imageType = imageType;
-  layout.width = width;
-  layout.height = height;
-  layout.pixelDepth = pixelDepth;
-  const size_t bytes = static_cast<size_t>(width) * height * (pixelDepth / 8);
-  for (size_t i = 0; i < bytes; ++i) layout.pixels.push_back(static_cast<uint8_t>(i + 1));
-  return layout;
-}
-
 TgaLayout withColourMap(TgaLayout layout, uint16_t entries, uint8_t entryBits = 24) {
   layout.colourMapType = 1;
   layout.colourMapLength = entries;
@@ -84,10 +72,10 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
       {"type 10", edit(filledLayout(10, 2, 2, 24), [](TgaLayout&) {}), kHeight, readError,
        "ERROR: Can't read TARGA image type 10 (compressed image)\n"},
       {"type 10 wins over a long colour map",
-       edit(filledLayout(10, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), kHeight, readError,
-       "ERROR: Can't read TARGA image type 10 (compressed image)\n"},
-      {"type 255", edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.imageType = 255; }), kPattern,
-       readError, "ERROR: Can't read TARGA image type 255 (compressed image)\n"},
+       edit(filledLayout(10, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), kHeight,
+       readError, "ERROR: Can't read TARGA image type 10 (compressed image)\n"},
+      {"type 255", edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.imageType = 255; }),
+       kPattern, readError, "ERROR: Can't read TARGA image type 255 (compressed image)\n"},
       {"type 9 in a short header", std::string("\0\0\x09\0\0", 5), kHeight, readError,
        "ERROR: Can't read TARGA image type 9 (compressed image)\n"},
       {"header cut at 10 bytes", trueColour.substr(0, 10), kHeight, readError,
@@ -95,16 +83,16 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
       {"header cut at 17 bytes", trueColour.substr(0, 17), kHeight, readError,
        "ERROR: Can't read targa header: file too short.\n"},
       {"colour map length 300 without a colour map",
-       edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), kHeight, readError,
-       "ERROR: Can't read paletted images with more than 256 colors.\n"},
+       edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), kHeight,
+       readError, "ERROR: Can't read paletted images with more than 256 colors.\n"},
       {"length 300 wins over a 16-bit colour map",
        edit(withColourMap(filledLayout(1, 2, 2, 8), 2, 16),
             [](TgaLayout& s) { s.colourMapLength = 300; }),
        kPattern, readError, "ERROR: Can't read paletted images with more than 256 colors.\n"},
-      {"16-bit colour map", bytesOf(withColourMap(filledLayout(2, 2, 2, 24), 2, 16)), kHeight, readError,
-       "ERROR: Can't read non-24bit-palettes.\n"},
-      {"32-bit colour map", bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 2, 32)), kPattern, readError,
-       "ERROR: Can't read non-24bit-palettes.\n"},
+      {"16-bit colour map", bytesOf(withColourMap(filledLayout(2, 2, 2, 24), 2, 16)), kHeight,
+       readError, "ERROR: Can't read non-24bit-palettes.\n"},
+      {"32-bit colour map", bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 2, 32)), kPattern,
+       readError, "ERROR: Can't read non-24bit-palettes.\n"},
       {"palette test comes before the grey depth test",
        bytesOf(withColourMap(filledLayout(3, 2, 2, 32), 2, 16)), kHeight, readError,
        "ERROR: Can't read non-24bit-palettes.\n"},
@@ -114,14 +102,16 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
        "ERROR: Can only read 24bit truecolor targas.\n"},
       {"16-bit true colour", bytesOf(filledLayout(2, 2, 2, 16)), kPattern, readError,
        "ERROR: Can only read 24bit truecolor targas.\n"},
-      {"type 0", bytesOf(filledLayout(0, 2, 2, 8)), kHeight, readError, "ERROR: Unknown targa type.\n"},
-      {"type 4", bytesOf(filledLayout(4, 2, 2, 8)), kHeight, readError, "ERROR: Unknown targa type.\n"},
+      {"type 0", bytesOf(filledLayout(0, 2, 2, 8)), kHeight, readError,
+       "ERROR: Unknown targa type.\n"},
+      {"type 4", bytesOf(filledLayout(4, 2, 2, 8)), kHeight, readError,
+       "ERROR: Unknown targa type.\n"},
       {"type 8 with 32 bits", bytesOf(filledLayout(8, 2, 2, 32)), kHeight, readError,
        "ERROR: Unknown targa type.\n"},
-      {"4-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 4), 2)), kHeight, readError,
-       "ERROR: Can't read <8bit color mapped targas.\n"},
-      {"32-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 32), 2)), kPattern, readError,
-       "ERROR: Can't read >24bit color mapped targas.\n"},
+      {"4-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 4), 2)), kHeight,
+       readError, "ERROR: Can't read <8bit color mapped targas.\n"},
+      {"32-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 32), 2)), kPattern,
+       readError, "ERROR: Can't read >24bit color mapped targas.\n"},
       {"4-bit grey pattern image",
        edit(filledLayout(3, 2, 2, 4),
             [](TgaLayout& s) {
@@ -137,20 +127,21 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
        kHeight, kNoMemory, ""},
       {"zero width", bytesOf(filledLayout(2, 0, 5, 24)), kHeight, kNoMemory, ""},
       {"zero height", bytesOf(filledLayout(3, 5, 0, 8)), kPattern, kNoMemory, ""},
-      {"colour map cut short", bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 4)).substr(0, 18 + 5),
-       kPattern, readError, "ERROR: Can't read targa color map: file too short.\n"},
+      {"colour map cut short",
+       bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 4)).substr(0, 18 + 5), kPattern, readError,
+       "ERROR: Can't read targa color map: file too short.\n"},
       {"image ID runs into the colour map's place",
        edit(withColourMap(filledLayout(1, 1, 1, 8), 1), [](TgaLayout& s) { s.idLength = 5; })
            .substr(0, 18 + 4),
        kPattern, readError, "ERROR: Can't read targa color map: file too short.\n"},
       {"image ID cut short, no colour map",
-       edit(filledLayout(3, 1, 1, 8), [](TgaLayout& s) { s.idLength = 5; }).substr(0, 18 + 3), kHeight,
-       readError, "ERROR: Can't read targa image data: file too short.\n"},
+       edit(filledLayout(3, 1, 1, 8), [](TgaLayout& s) { s.idLength = 5; }).substr(0, 18 + 3),
+       kHeight, readError, "ERROR: Can't read targa image data: file too short.\n"},
       {"pixel data one byte short", trueColour.substr(0, trueColour.size() - 1), kHeight, readError,
        "ERROR: Can't read targa image data: file too short.\n"},
       {"65535 x 65535 pixels claimed by a tiny file",
-       edit(filledLayout(2, 1, 1, 24), [](TgaLayout& s) { s.width = s.height = 65535; }), kPattern, readError,
-       "ERROR: Can't read targa image data: file too short.\n"},
+       edit(filledLayout(2, 1, 1, 24), [](TgaLayout& s) { s.width = s.height = 65535; }), kPattern,
+       readError, "ERROR: Can't read targa image data: file too short.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -306,7 +297,7 @@ TEST(TgaReader, TrueColourKeepsBlueGreenRedAndIgnoresOtherDescriptorBits) {
 }
 
 TEST(TgaReader, GreyHeightImagesKeepTheirBytesAndPatternImagesBecomeThreeEqualBytes) {
-  for (uint8_t depth : {8, 16, 24}) {
+  for (const uint8_t depth : {uint8_t{8}, uint8_t{16}, uint8_t{24}}) {
     SCOPED_TRACE(static_cast<int>(depth));
     const int stored = depth / 8;
     TgaLayout layout = filledLayout(3, 3, 2, depth);
