@@ -15,7 +15,7 @@ constexpr int32_t kRowsPerCheck = 8;
 
 }  // namespace
 
-int updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& keys,
+bool updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& keys,
                    std::FILE* console) {
   // row * 134 / total rounded to the nearest half cell, halves upward.
   const auto halfCells = static_cast<int32_t>(row * static_cast<double>(kHalfCells) / total + 0.5);
@@ -26,7 +26,7 @@ int updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& keys
   for (int32_t cell = barCells; cell < halfCells / 2; ++cell) std::fputc('#', console);
   barCells = (halfCells + 1) / 2;
   if (halfCells % 2 == 1) std::fputc('|', console);
-  return keys.pollKey() == kEscape ? 1 : 0;
+  return keys.pollKey() == kEscape;
 }
 
 int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console) {
@@ -62,7 +62,7 @@ int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console
     if (plan.discsInPicture && row <= plan.bandRows) drawFocusDiscs(plan, parts.lineBuffer, row);
     if (writeOutputRow(parts.outputImage, window, plan.rowCopies) != 0) return kRowLoopWriteFailed;
     if (row % kRowsPerCheck == 0 &&
-        updateProgress(row, heightHeight, barCells, keys, console) == 1) {
+        updateProgress(row, heightHeight, barCells, keys, console)) {
       std::fputc('\n', console);
       return row;
     }

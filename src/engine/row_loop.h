@@ -44,7 +44,7 @@ int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console
 // Advances the progress bar to row / total of its 134 half cells: takes back the last cell
 // printed with a backspace (code 8), prints a '#' per full cell still missing and a '|' for a
 // trailing half cell; barCells counts the cells printed, the half cell included. Then polls one
-// key. Returns 1 when that key was ESC (27), else 0.
+// key. Returns true when that key was ESC (27).
 // REQUIRES: 0 <= row <= total, total >= 1.
-int updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& keys,
+bool updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& keys,
                    std::FILE* console = stdout);

@@ -82,7 +82,7 @@ TEST(UpdateProgress, PrintsCellsBackspacesAndHalfCells) {
       {100, "\b" + std::string(46, '#'), 67},  // n = 134: cells 22 to 67
   };
   for (const auto& step : steps) {
-    EXPECT_EQ(updateProgress(step.row, 100, barCells, keys, console.file()), 0) << step.row;
+    EXPECT_FALSE(updateProgress(step.row, 100, barCells, keys, console.file())) << step.row;
     const std::string all = console.text();
     EXPECT_EQ(all.substr(seen), step.printed) << "row " << step.row;
     EXPECT_EQ(barCells, step.barCells) << "row " << step.row;
@@ -110,13 +110,13 @@ TEST(UpdateProgress, BarShowsRoundedHalfCellsThroughAWholeRun) {
   }
 }
 
-TEST(UpdateProgress, ReturnsOneForEscapeOnlyAndReadsOneKeyPerCall) {
+TEST(UpdateProgress, ReportsEscapeOnlyAndReadsOneKeyPerCall) {
   CapturedFile console;
   ScriptedKeys keys({'a', 27, 13, 27});
   int32_t barCells = 0;
   const int expected[] = {0, 1, 0, 1, 0};
   for (int call = 0; call < 5; ++call) {
-    EXPECT_EQ(updateProgress(0, 10, barCells, keys, console.file()), expected[call]) << call;
+    EXPECT_EQ(updateProgress(0, 10, barCells, keys, console.file()), expected[call] == 1) << call;
     EXPECT_EQ(keys.polls, call + 1);
   }
 }
