@@ -131,29 +131,11 @@ bool guardedReadEnd(png_structp png) {
 }
 
 int refuse(DecodeError& error, const std::string& what) {
-  error.noMemory = false;
-  error.message = "Can't read PNG image: " + what + ".";
-  return 1;
+  return refuseFile(error, "Can't read PNG image: " + what + ".");
 }
 
 int refuseForLibpng(DecodeError& error, const PngReadState& state) {
   return refuse(error, state.message.empty() ? "unknown error" : state.message);
-}
-
-int noMemory(DecodeError& error) {
-  error.noMemory = true;
-  error.message.clear();
-  return 1;
-}
-
-// The bytes from the file's position to its end, or 0 when they can't be found (the position is
-// kept either way).
-size_t bytesLeft(std::FILE* file) {
-  const long start = std::ftell(file);
-  if (start < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
-  const long end = std::ftell(file);
-  if (std::fseek(file, start, SEEK_SET) != 0 || end < start) return 0;
-  return static_cast<size_t>(end - start);
 }
 
 Transforms chooseTransforms(int colourType, int bitDepth, bool hasTransparency, ImageRole role) {
@@ -237,17 +219,17 @@ int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeErro
   try {
     reader.state = std::make_unique<PngReadState>();
   } catch (const std::bad_alloc&) {
-    return noMemory(error);
+    return refuseForMemory(error);
   }
   PngReadState& state = *reader.state;
   state.file = file;
   state.role = role;
-  const size_t fileBytes = bytesLeft(file);
+  const size_t fileBytes = bytesLeftInFile(file);
 
   state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
-  if (state.png == nullptr) return noMemory(error);
+  if (state.png == nullptr) return refuseForMemory(error);
   state.info = png_create_info_struct(state.png);
-  if (state.info == nullptr) return noMemory(error);
+  if (state.info == nullptr) return refuseForMemory(error);
   png_set_read_fn(state.png, file, onPngRead);
   // Only the chunks that make the picture are read: IHDR, PLTE, tRNS, IDAT, IEND. Every other
   // known or unknown ancillary chunk is skipped after its CRC; an unknown critical chunk is an
@@ -326,13 +308,13 @@ int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeErro
   const size_t pictureBytes = static_cast<size_t>(reader.rowBytes) * height;
   const size_t bufferBytes = state.interlaced ? state.libRowBytes * height : state.libRowBytes;
   if (pictureBytes > limits.maxBytes || bufferBytes > limits.maxBytes - pictureBytes) {
-    return noMemory(error);
+    return refuseForMemory(error);
   }
   if (!state.interlaced) {
     try {
       state.libRow.resize(state.libRowBytes);
     } catch (const std::bad_alloc&) {
-      return noMemory(error);
+      return refuseForMemory(error);
     }
   }
   return 0;
@@ -353,7 +335,7 @@ int readPngRow(PngReader& reader, uint8_t* row, DecodeError& error) {
         rowPointers.resize(rows);
       } catch (const std::bad_alloc&) {
         state.wholePicture.reset();
-        return noMemory(error);
+        return refuseForMemory(error);
       }
       for (size_t r = 0; r < rows; ++r)
         rowPointers[r] = state.wholePicture.get() + r * state.libRowBytes;
@@ -384,23 +366,5 @@ int readPngImage(Image& image, std::FILE* file, ImageRole role, DecodeError& err
   std::vector<uint8_t>().swap(image.pixels);
   PngReader reader;
   if (openPngReader(reader, file, role, error, limits) != 0) return 1;
-  const size_t rowBytes = static_cast<size_t>(reader.rowBytes);
-  std::vector<uint8_t> pixels;
-  try {
-    // Reserved, not filled: the pages are touched row by row as the file proves it has them.
-    pixels.reserve(rowBytes * static_cast<size_t>(reader.height));
-  } catch (const std::bad_alloc&) {
-    return noMemory(error);
-  }
-  for (int32_t r = 0; r < reader.height; ++r) {
-    pixels.resize(pixels.size() + rowBytes);
-    if (readPngRow(reader, pixels.data() + pixels.size() - rowBytes, error) != 0) return 1;
-  }
-  if (finishPngReader(reader, error) != 0) return 1;
-  image.width = reader.width;
-  image.height = reader.height;
-  image.layout = reader.layout;
-  image.rowBytes = reader.rowBytes;
-  image.pixels = std::move(pixels);
-  return 0;
+  return readAllRows(reader, image, error, readPngRow, finishPngReader);
 }

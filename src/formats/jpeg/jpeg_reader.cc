@@ -1,0 +1,251 @@
+#include "formats/jpeg/jpeg_reader.h"
+
+// jpeglib.h needs the stdio types declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <climits>
+#include <csetjmp>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+struct JpegReadState {
+  jpeg_decompress_struct decompress{};
+  jpeg_error_mgr errors{};
+  jpeg_progress_mgr progress{};
+  std::jmp_buf jump{};    // where libjpeg's errors come back to
+  bool noMemory = false;  // the last error was a refused allocation
+  std::string message;    // the last error's text
+
+  // Safe on a struct that jpeg_create_decompress never filled: it frees only what it finds.
+  ~JpegReadState() { jpeg_destroy_decompress(&decompress); }
+};
+
+namespace {
+
+constexpr int32_t kMaxDimension = 65535;
+
+JpegReadState& stateOf(j_common_ptr common) {
+  return *static_cast<JpegReadState*>(common->client_data);
+}
+
+// libjpeg's error exit would print and end the process. This one keeps the message and jumps back
+// to the setjmp of the guarded call that is running.
+[[noreturn]] void onJpegError(j_common_ptr common) {
+  JpegReadState& state = stateOf(common);
+  const int code = common->err->msg_code;
+  state.noMemory = code == JERR_OUT_OF_MEMORY || code == JERR_NO_BACKING_STORE;
+  try {
+    state.message.assign(JMSG_LENGTH_MAX, '\0');
+    (*common->err->format_message)(common, state.message.data());
+    state.message.resize(state.message.find('\0'));
+  } catch (...) {
+    state.message.clear();
+  }
+  std::longjmp(state.jump, 1);
+}
+
+// Warnings (level -1) would let a damaged file through with made-up pixels: they end the reading
+// like errors. Trace messages (levels 0 and up) are dropped.
+void onJpegMessage(j_common_ptr common, int level) {
+  if (level < 0) onJpegError(common);
+}
+
+void printNothing(j_common_ptr) {}
+
+void onJpegProgress(j_common_ptr common) {
+  if (!common->is_decompressor) return;
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(common);
+  if (decompress->input_scan_number <= kMaxJpegScans) return;
+  JpegReadState& state = stateOf(common);
+  state.noMemory = false;
+  try {
+    state.message = "more than " + std::to_string(kMaxJpegScans) + " scans";
+  } catch (...) {
+    state.message.clear();
+  }
+  std::longjmp(state.jump, 1);
+}
+
+// Every call into libjpeg that can fail runs through `guarded`: when libjpeg raises an error,
+// control comes back to its setjmp, and it returns false. The frame holds no C++ objects, nor do
+// any frames between it and the jump (libjpeg's, and the captureless steps below), so the jump
+// skips no destructor.
+using Step = void (*)(j_decompress_ptr decompress, void* argument);
+
+bool guarded(JpegReadState& state, Step step, void* argument) {
+  if (setjmp(state.jump)) return false;
+  step(&state.decompress, argument);
+  return true;
+}
+
+int refuse(DecodeError& error, const std::string& what) {
+  return refuseFile(error, "Can't read JPEG image: " + what + ".");
+}
+
+int refuseForLibjpeg(DecodeError& error, const JpegReadState& state) {
+  if (state.noMemory) return refuseForMemory(error);
+  return refuse(error, state.message.empty() ? "unknown error" : state.message);
+}
+
+// A file whose scans do not each cover all components at once is decoded through a buffer of
+// every coefficient of the picture, which libjpeg takes (and clears) before it reads the first
+// scan. With Huffman coding each block of a scan costs at least one bit, and the first scan
+// covers at least the component with the fewest blocks: a file shorter than that many bits is
+// broken, and refused before the buffer is taken. (Arithmetic coding has no such floor; its
+// buffer is bounded by the memory limit alone.)
+bool tooShortForItsBlocks(const jpeg_decompress_struct& decompress, size_t fileBytes) {
+  const bool wholeBuffer =
+      decompress.progressive_mode || decompress.comps_in_scan < decompress.num_components;
+  if (!wholeBuffer || decompress.arith_code || fileBytes == 0) return false;
+  size_t fewestBlocks = SIZE_MAX;
+  for (int c = 0; c < decompress.num_components; ++c) {
+    const jpeg_component_info& component = decompress.comp_info[c];
+    const size_t blocks = static_cast<size_t>(component.width_in_blocks) *
+                          static_cast<size_t>(component.height_in_blocks);
+    if (blocks < fewestBlocks) fewestBlocks = blocks;
+  }
+  return fewestBlocks / 8 > fileBytes;
+}
+
+// Bytes of the coefficient buffer above, 64 coefficients of 2 bytes per block of each component.
+size_t coefficientBytes(const jpeg_decompress_struct& decompress) {
+  size_t total = 0;
+  for (int c = 0; c < decompress.num_components; ++c) {
+    const jpeg_component_info& component = decompress.comp_info[c];
+    total += static_cast<size_t>(component.width_in_blocks) *
+             static_cast<size_t>(component.height_in_blocks) * DCTSIZE2 * sizeof(JCOEF);
+  }
+  return total;
+}
+
+}  // namespace
+
+bool hasJpegSignature(const uint8_t* bytes, size_t size) {
+  return size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+JpegReader::JpegReader() = default;
+JpegReader::~JpegReader() = default;
+
+int openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, DecodeError& error,
+                   const DecodeLimits& limits) {
+  reader.state.reset();
+  try {
+    reader.state = std::make_unique<JpegReadState>();
+  } catch (const std::bad_alloc&) {
+    return refuseForMemory(error);
+  }
+  JpegReadState& state = *reader.state;
+  const size_t fileBytes = bytesLeftInFile(file);
+
+  state.decompress.err = jpeg_std_error(&state.errors);
+  state.errors.error_exit = onJpegError;
+  state.errors.emit_message = onJpegMessage;
+  state.errors.output_message = printNothing;
+  state.decompress.client_data = &state;
+  state.progress.progress_monitor = onJpegProgress;
+
+  struct Setup {
+    std::FILE* file;
+  } setup{file};
+  const Step create = [](j_decompress_ptr decompress, void* argument) {
+    jpeg_create_decompress(decompress);
+    jpeg_stdio_src(decompress, static_cast<Setup*>(argument)->file);
+  };
+  // jpeg_create_decompress clears the struct: the client data and hooks are set again after it.
+  if (!guarded(state, create, &setup)) return refuseForLibjpeg(error, state);
+  state.decompress.client_data = &state;
+  state.decompress.progress = &state.progress;
+
+  const Step readHeader = [](j_decompress_ptr decompress, void*) {
+    jpeg_read_header(decompress, TRUE);
+  };
+  if (!guarded(state, readHeader, nullptr)) return refuseForLibjpeg(error, state);
+
+  jpeg_decompress_struct& info = state.decompress;
+  if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
+    return refuse(error, std::string("the picture is in ") +
+                             (info.jpeg_color_space == JCS_CMYK ? "CMYK" : "YCCK") +
+                             " colours; only grey and colour (YCbCr or RGB) files can be read");
+  }
+  if (info.num_components != 1 && info.num_components != 3) {
+    return refuse(error, "the picture has " + std::to_string(info.num_components) +
+                             " colour components; only grey and colour files can be read");
+  }
+  if (info.image_width > kMaxDimension || info.image_height > kMaxDimension) {
+    return refuse(error, "the picture is " + std::to_string(info.image_width) + " x " +
+                             std::to_string(info.image_height) +
+                             " pixels, more than 65535 in width or height");
+  }
+  if (tooShortForItsBlocks(info, fileBytes)) {
+    return refuse(error, "the file is too short for a picture of " +
+                             std::to_string(info.image_width) + " x " +
+                             std::to_string(info.image_height) + " pixels");
+  }
+
+  const bool grey = info.num_components == 1 && role == ImageRole::kHeight;
+  info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+  reader.layout = grey ? PixelLayout::kGrey8 : PixelLayout::kBgr;
+  reader.width = static_cast<int32_t>(info.image_width);
+  reader.height = static_cast<int32_t>(info.image_height);
+  reader.rowBytes = reader.width * bytesPerPixel(reader.layout);
+
+  // The decoded picture, and libjpeg's buffers, must fit the memory there is. libjpeg checks its
+  // large buffers against max_memory_to_use and fails with an error rather than take more.
+  const size_t pictureBytes =
+      static_cast<size_t>(reader.rowBytes) * static_cast<size_t>(reader.height);
+  const bool wholeBuffer =
+      info.progressive_mode || info.comps_in_scan < info.num_components;
+  const size_t bufferBytes = wholeBuffer ? coefficientBytes(info) : 0;
+  if (pictureBytes > limits.maxBytes || bufferBytes > limits.maxBytes - pictureBytes) {
+    return refuseForMemory(error);
+  }
+  const size_t libjpegBytes = limits.maxBytes - pictureBytes;
+  info.mem->max_memory_to_use =
+      libjpegBytes > static_cast<size_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(libjpegBytes);
+
+  const Step start = [](j_decompress_ptr decompress, void*) { jpeg_start_decompress(decompress); };
+  if (!guarded(state, start, nullptr)) return refuseForLibjpeg(error, state);
+  if (static_cast<int32_t>(info.output_width) != reader.width ||
+      static_cast<int32_t>(info.output_height) != reader.height ||
+      info.output_components != bytesPerPixel(reader.layout)) {
+    return refuse(error, "unexpected output layout");
+  }
+  return 0;
+}
+
+int readJpegRow(JpegReader& reader, uint8_t* row, DecodeError& error) {
+  JpegReadState& state = *reader.state;
+  struct Line {
+    uint8_t* row;
+    JDIMENSION read;
+  } line{row, 0};
+  const Step readLine = [](j_decompress_ptr decompress, void* argument) {
+    auto* target = static_cast<Line*>(argument);
+    JSAMPROW rows[1] = {target->row};
+    target->read = jpeg_read_scanlines(decompress, rows, 1);
+  };
+  if (!guarded(state, readLine, &line)) return refuseForLibjpeg(error, state);
+  if (line.read != 1) return refuse(error, "a row could not be decoded");
+  return 0;
+}
+
+int finishJpegReader(JpegReader& reader, DecodeError& error) {
+  JpegReadState& state = *reader.state;
+  const Step finish = [](j_decompress_ptr decompress, void*) {
+    jpeg_finish_decompress(decompress);
+  };
+  if (!guarded(state, finish, nullptr)) return refuseForLibjpeg(error, state);
+  return 0;
+}
+
+int readJpegImage(Image& image, std::FILE* file, ImageRole role, DecodeError& error,
+                  const DecodeLimits& limits) {
+  std::vector<uint8_t>().swap(image.pixels);
+  JpegReader reader;
+  if (openJpegReader(reader, file, role, error, limits) != 0) return 1;
+  return readAllRows(reader, image, error, readJpegRow, finishJpegReader);
+}

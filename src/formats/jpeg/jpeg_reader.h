@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "formats/decode_error.h"
+#include "image/image.h"
+
+// Whether `bytes` begin with a JPEG start-of-image marker and the start of the next marker
+// (FF D8 FF). A TGA file beginning so has image type 255 and was never readable as TGA.
+bool hasJpegSignature(const uint8_t* bytes, size_t size);
+
+// More scans than this in a progressive file are refused: real files have about ten, and each
+// scan costs a pass over the whole coefficient buffer.
+constexpr int kMaxJpegScans = 500;
+
+struct JpegReadState;
+
+// A JPEG file read row by row, baseline or progressive: openJpegReader, readJpegRow once per
+// row from the top, then finishJpegReader. A grey file read as a height map gives kGrey8; every
+// other picture, and every pattern image, gives kBgr as libjpeg converts it (accurate integer
+// DCT, smooth upsampling: what other decoders built on libjpeg give by default). CMYK and YCCK
+// files are refused. Anything that libjpeg would only warn about (data cut short, corrupt
+// entropy data, extraneous bytes) is refused too, as the picture would not be the file's.
+struct JpegReader {
+  JpegReader();
+  ~JpegReader();
+  JpegReader(const JpegReader&) = delete;
+  JpegReader& operator=(const JpegReader&) = delete;
+
+  int32_t width = 0;                       // pixels per row
+  int32_t height = 0;                      // rows
+  PixelLayout layout = PixelLayout::kBgr;  // of the rows readJpegRow gives
+  int32_t rowBytes = 0;                    // width * bytesPerPixel(layout)
+  std::unique_ptr<JpegReadState> state;    // libjpeg's structures
+};
+
+// Reads the markers up to the first scan from `file`, positioned at the start of the JPEG data,
+// checks them and starts the decompression (which, for a progressive file, reads every scan).
+// A picture that a file of its length can't hold, or whose decoded size and buffers are above
+// limits.maxBytes, is refused before memory is taken for it. Returns 0, or 1 with `error`
+// filled.
+int openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, DecodeError& error,
+                   const DecodeLimits& limits = {});
+
+// Decodes the next row into `row`. Returns 0, or 1 with `error` filled.
+// REQUIRES: an open reader with rows left, row holds rowBytes bytes.
+int readJpegRow(JpegReader& reader, uint8_t* row, DecodeError& error);
+
+// Reads the rest of the file up to its end-of-image marker. Returns 0, or 1 with `error` filled.
+// REQUIRES: every row has been read.
+int finishJpegReader(JpegReader& reader, DecodeError& error);
+
+// Reads a whole JPEG file into `image`. On failure `image.pixels` is empty.
+int readJpegImage(Image& image, std::FILE* file, ImageRole role, DecodeError& error,
+                  const DecodeLimits& limits = {});
