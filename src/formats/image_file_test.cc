@@ -16,7 +16,7 @@ std::string wipe() { return "\r" + std::string(67, ' ') + "\r"; }
 TEST(ImageFile, ShowsTheProgressTextAndWipesIt) {
   TempDir dir;
   writeFileBytes(dir.file("good.tga"), buildTga(filledLayout(3, 2, 2, 8)));
-  writeFileBytes(dir.file("bad.tga"), buildTga(filledLayout(2, 2, 2, 32)));
+  writeFileBytes(dir.file("bad.tga"), buildTga(filledLayout(2, 2, 2, 16)));
   struct Case {
     const char* file;
     ImageRole role;

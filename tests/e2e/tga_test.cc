@@ -48,15 +48,15 @@ TEST(TgaFiles, BadHeightImagesEndTheRunBeforeAnyOutput) {
   huge.pixels = {1, 2, 3};
   TgaLayout deep;
   deep.imageType = 2;
-  deep.pixelDepth = 32;
+  deep.pixelDepth = 16;
   deep.width = 1;
   deep.height = 1;
-  deep.pixels = {1, 2, 3, 4};
+  deep.pixels = {1, 2};
   const std::string good = heightImage(8, 4);
   const std::vector<Case> cases = {
       {"empty file", "", "\n" + kWipe,
        "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
-      {"32-bit true colour", buildTga(deep), "\n" + kWipe,
+      {"16-bit true colour", buildTga(deep), "\n" + kWipe,
        "ERROR: Can only read 24bit truecolor targas.\n"},
       {"pixel data cut short", good.substr(0, good.size() - 3), "\n" + kWipe,
        "ERROR: Can't read targa image data: file too short.\n"},

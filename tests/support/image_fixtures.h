@@ -5,11 +5,14 @@
 // once per test program, into a directory that lasts as long as the program. Header-only, beside
 // run_program.h and shell_command.h.
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "image/image.h"
 #include "support/run_program.h"
 #include "support/shell_command.h"
 
@@ -69,4 +72,34 @@ inline const ImageFixtures& imageFixtures() {
     return made;
   }();
   return fixtures;
+}
+
+// Checks every fixture whose file ends in `extension`, as height map and as pattern image:
+// decode(bytes, role, image, message) must return 0 and give the picture of the reference TGA,
+// which readReference(path, role) reads. Used by the tests of each reader.
+template <typename Decode, typename ReadReference>
+void expectFixturesDecodeLikeTheirReferences(const std::string& extension, size_t atLeast,
+                                             Decode decode, ReadReference readReference) {
+  const ImageFixtures& fixtures = imageFixtures();
+  if (!fixtures.available) GTEST_SKIP() << fixtures.why;
+  const std::vector<ImageFixture> cases = fixtures.withExtension(extension);
+  ASSERT_GE(cases.size(), atLeast);
+  for (const ImageFixture& fixture : cases) {
+    for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
+      const bool height = role == ImageRole::kHeight;
+      const std::string what = fixture.file + (height ? " as height" : " as pattern");
+      Image image;
+      std::string message;
+      ASSERT_EQ(decode(readFileBytes(fixtures.path(fixture.file)), role, image, message), 0)
+          << what << ": " << message;
+      const Image expected = readReference(
+          height ? fixtures.heightReference(fixture) : fixtures.patternReference(fixture), role);
+      ASSERT_GT(expected.width, 0) << what << ": the reference could not be read";
+      EXPECT_EQ(image.width, expected.width) << what;
+      EXPECT_EQ(image.height, expected.height) << what;
+      EXPECT_EQ(image.layout, expected.layout) << what;
+      EXPECT_EQ(image.rowBytes, expected.rowBytes) << what;
+      EXPECT_TRUE(image.pixels == expected.pixels) << what;
+    }
+  }
 }

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "image/image.h"
 #include "formats/image_file.h"
+#include "image/image.h"
 
 struct ClosesFile {
   void operator()(std::FILE* file) const {

@@ -16,8 +16,8 @@ struct TgaLayout {
   uint16_t width = 0;
   uint16_t height = 0;
   uint8_t pixelDepth = 8;
-  uint8_t descriptor = 0x20;  // top row first
-  std::string imageId;        // idLength bytes are taken from here (padded with 'I')
+  uint8_t descriptor = 0x20;       // top row first
+  std::string imageId;             // idLength bytes are taken from here (padded with 'I')
   std::vector<uint8_t> colourMap;  // colourMapLength * 3 bytes, blue-green-red
   std::vector<uint8_t> pixels;     // as stored in the file, in the file's row order
 };

@@ -49,27 +49,15 @@ std::string withSize(std::string bytes, uint16_t width, uint16_t height) {
 }
 
 TEST(JpegReader, DecodesLikeAnIndependentDecoder) {
-  const ImageFixtures& fixtures = imageFixtures();
-  if (!fixtures.available) GTEST_SKIP() << fixtures.why;
-  const std::vector<ImageFixture> cases = fixtures.withExtension(".jpg");
-  ASSERT_GE(cases.size(), 5u);
-  for (const ImageFixture& fixture : cases) {
-    for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
-      const std::string what =
-          fixture.file + (role == ImageRole::kHeight ? " as height" : " as pattern");
-      const Decoded decoded = decodeJpeg(readFileBytes(fixtures.path(fixture.file)), role);
-      ASSERT_EQ(decoded.status, 0) << what << ": " << decoded.error.message;
-      const Image expected =
-          readReferenceTga(role == ImageRole::kHeight ? fixtures.heightReference(fixture)
-                                                      : fixtures.patternReference(fixture),
-                           role);
-      ASSERT_GT(expected.width, 0) << what;
-      EXPECT_EQ(decoded.image.width, expected.width) << what;
-      EXPECT_EQ(decoded.image.height, expected.height) << what;
-      EXPECT_EQ(decoded.image.layout, expected.layout) << what;
-      EXPECT_TRUE(decoded.image.pixels == expected.pixels) << what;
-    }
-  }
+  expectFixturesDecodeLikeTheirReferences(
+      ".jpg", 5,
+      [](const std::string& bytes, ImageRole role, Image& image, std::string& message) {
+        Decoded decoded = decodeJpeg(bytes, role);
+        image = std::move(decoded.image);
+        message = decoded.error.message;
+        return decoded.status;
+      },
+      readReferenceTga);
 }
 
 TEST(JpegReader, KnowsItsSignature) {

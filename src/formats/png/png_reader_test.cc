@@ -25,17 +25,6 @@ Decoded decodePng(const std::string& bytes, ImageRole role, const DecodeLimits& 
   return decoded;
 }
 
-const char* roleName(ImageRole role) { return role == ImageRole::kHeight ? "height" : "pattern"; }
-
-void expectSamePicture(const Image& actual, const Image& expected, const std::string& what) {
-  ASSERT_GT(expected.width, 0) << what << ": reference not read";
-  EXPECT_EQ(actual.width, expected.width) << what;
-  EXPECT_EQ(actual.height, expected.height) << what;
-  EXPECT_EQ(actual.layout, expected.layout) << what;
-  EXPECT_EQ(actual.rowBytes, expected.rowBytes) << what;
-  EXPECT_TRUE(actual.pixels == expected.pixels) << what;
-}
-
 // A small valid file: 3 x 2 RGB, filter 0, with an ancillary chunk before the pixels.
 std::string smallRgbRows() {
   std::string rows;
@@ -55,23 +44,15 @@ struct SmallPng {
 };
 
 TEST(PngReader, DecodesEveryKindLikeTheTgaOfItsPixels) {
-  const ImageFixtures& fixtures = imageFixtures();
-  if (!fixtures.available) GTEST_SKIP() << fixtures.why;
-  const std::vector<ImageFixture> cases = fixtures.withExtension(".png");
-  ASSERT_GE(cases.size(), 20u);
-  for (const ImageFixture& fixture : cases) {
-    for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
-      const std::string what = fixture.file + " as " + roleName(role);
-      Image image;
-      DecodeError error;
-      OpenFile file(std::fopen(fixtures.path(fixture.file).c_str(), "rb"));
-      ASSERT_TRUE(file) << what;
-      ASSERT_EQ(readPngImage(image, file.get(), role, error), 0) << what << ": " << error.message;
-      const std::string reference = role == ImageRole::kHeight ? fixtures.heightReference(fixture)
-                                                               : fixtures.patternReference(fixture);
-      expectSamePicture(image, readReferenceTga(reference, role), what);
-    }
-  }
+  expectFixturesDecodeLikeTheirReferences(
+      ".png", 20,
+      [](const std::string& bytes, ImageRole role, Image& image, std::string& message) {
+        Decoded decoded = decodePng(bytes, role);
+        image = std::move(decoded.image);
+        message = decoded.error.message;
+        return decoded.status;
+      },
+      readReferenceTga);
 }
 
 TEST(PngReader, GivesTheSameRowsOneByOne) {

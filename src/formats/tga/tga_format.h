@@ -35,12 +35,29 @@ constexpr int kTrueColour = 2;
 constexpr int kGrey = 3;
 constexpr int kLastUncompressedType = 8;
 
+// Run-length coded variants of types 1, 2 and 3 (see tga_rle.h); other types above
+// kLastUncompressedType are not read.
+constexpr int kRunLengthTypeOffset = 8;
+constexpr int kRunLengthColourMapped = 9;
+constexpr int kRunLengthGrey = 11;
+
+// The uncompressed type whose pixels a type holds: 1, 2 or 3 for types 9, 10 and 11; every other
+// type as it is.
+constexpr int uncompressedType(int type) {
+  return type >= kRunLengthColourMapped && type <= kRunLengthGrey ? type - kRunLengthTypeOffset
+                                                                  : type;
+}
+
 // Descriptor bit 5: rows stored top row first (clear: bottom row first).
 constexpr uint8_t kTopDownBit = 0x20;
+// Descriptor bits 0 to 3: attribute (alpha) bits per pixel. A 32-bit pixel whose file announces
+// none has a fourth byte that means nothing, and is opaque.
+constexpr uint8_t kAlphaBitsMask = 0x0F;
 
 constexpr int kMaxColourMapEntries = 256;
-constexpr int kColourMapEntryBytes = 3;  // blue, green, red
-constexpr int kTrueColourBytes = 3;      // blue, green, red
+constexpr int kColourMapEntryBytes = 3;   // blue, green, red
+constexpr int kTrueColourBytes = 3;       // blue, green, red
+constexpr int kTrueColourAlphaBytes = 4;  // blue, green, red, alpha
 constexpr int kMaxGreyBytes = 3;
 
 // Width and height are 16-bit fields.

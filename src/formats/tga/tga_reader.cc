@@ -1,11 +1,14 @@
 #include "formats/tga/tga_reader.h"
 
 #include <array>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "formats/tga/tga_format.h"
+#include "formats/tga/tga_rle.h"
+#include "image/alpha.h"
 #include "support/pixel.h"
 
 namespace {
@@ -31,7 +34,7 @@ bool readBlock(std::FILE* file, uint8_t* dest, size_t count) {
 
 // Checks that the file holds everything the header announces before memory is taken for it, so
 // that a short file claiming 65535 x 65535 pixels costs nothing; then goes to the colour map.
-int findData(std::FILE* file, const TgaReadPlan& plan, size_t height, int& errorCount,
+int findData(std::FILE* file, const TgaReadPlan& plan, int& errorCount,
              const ReaderOutput& output) {
   const long length = fileLength(file);
   if (length < 0) {
@@ -44,7 +47,7 @@ int findData(std::FILE* file, const TgaReadPlan& plan, size_t height, int& error
     printReadError(plan.colourMapBytes > 0 ? kShortColourMap : kShortPixels, errorCount, output);
     return 1;
   }
-  if (available - plan.dataStart - plan.colourMapBytes < plan.fileRowBytes * height) {
+  if (available - plan.dataStart - plan.colourMapBytes < plan.minimumPixelBytes) {
     printReadError(kShortPixels, errorCount, output);
     return 1;
   }
@@ -73,15 +76,18 @@ TgaHeader readTgaHeader(std::FILE* file) {
   header.height = readWord(bytes.data(), tga::kHeightOffset);
   header.bytesPerPixel = bytes[tga::kPixelDepthOffset] / 8;
   header.bottomUp = (bytes[tga::kDescriptorOffset] & tga::kTopDownBit) == 0;
+  header.runLength = tga::uncompressedType(header.imageType) != header.imageType;
+  header.alphaBits = bytes[tga::kDescriptorOffset] & tga::kAlphaBitsMask;
   return header;
 }
 
 std::string tgaHeaderProblem(const TgaHeader& h, ImageRole role) {
-  const int type = h.imageType;
+  // Run-length types are checked as the uncompressed types they code.
+  const int type = tga::uncompressedType(h.imageType);
   const int depth = h.bytesPerPixel;
   // An empty file has no type byte: it is refused here, as "compressed", before anything else.
   if (static_cast<unsigned>(type) > tga::kLastUncompressedType)
-    return "Can't read TARGA image type " + std::to_string(type) + " (compressed image)";
+    return "Can't read TARGA image type " + std::to_string(h.imageType) + " (compressed image)";
   if (!h.complete) return kShortHeader;
   if (h.colourMapLength > tga::kMaxColourMapEntries)
     return "Can't read paletted images with more than 256 colors.";
@@ -89,7 +95,8 @@ std::string tgaHeaderProblem(const TgaHeader& h, ImageRole role) {
     return "Can't read non-24bit-palettes.";
   if (type == tga::kGrey && depth > tga::kMaxGreyBytes)
     return "Can't read >24bit grayscale targas.";
-  if (type == tga::kTrueColour && depth != tga::kTrueColourBytes)
+  if (type == tga::kTrueColour && depth != tga::kTrueColourBytes &&
+      depth != tga::kTrueColourAlphaBytes)
     return "Can only read 24bit truecolor targas.";
   if (type != tga::kColourMapped && type != tga::kTrueColour && type != tga::kGrey)
     return "Unknown targa type.";
@@ -104,7 +111,8 @@ std::string tgaHeaderProblem(const TgaHeader& h, ImageRole role) {
 
 TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role) {
   TgaReadPlan plan;
-  const bool keepAsStored = role == ImageRole::kHeight && header.imageType == tga::kGrey;
+  const bool keepAsStored =
+      role == ImageRole::kHeight && tga::uncompressedType(header.imageType) == tga::kGrey;
   if (keepAsStored) {
     // A grey height image below 8 bits per pixel keeps the colour layout and 0 bytes per row:
     // it is refused as empty.
@@ -120,6 +128,11 @@ TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role) {
   plan.colourMapBytes = header.colourMapType != 0 ? static_cast<size_t>(header.colourMapLength) *
                                                         tga::kColourMapEntryBytes
                                                   : 0;
+  plan.minimumPixelBytes =
+      header.runLength ? minimumRunLengthBytes(header.width, header.height, header.bytesPerPixel)
+                       : plan.fileRowBytes * static_cast<size_t>(header.height);
+  plan.flattenAlpha = header.bytesPerPixel == tga::kTrueColourAlphaBytes && header.alphaBits != 0;
+  plan.role = role;
   return plan;
 }
 
@@ -131,12 +144,38 @@ int readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& pla
     printReadError(kShortColourMap, errorCount, output);
     return 1;
   }
+  // A 32-bit row is wider in the file than in memory: it is read beside the picture and
+  // flattened into its place. Every other row is read straight into its place.
+  std::vector<uint8_t> wideRow;
+  if (plan.fileRowBytes > plan.bufferRowBytes) {
+    try {
+      wideRow.resize(plan.fileRowBytes);
+    } catch (const std::bad_alloc&) {
+      printReadMemoryError(output);
+      return 1;
+    }
+  }
   const size_t height = static_cast<size_t>(header.height);
+  std::string problem;
   for (size_t i = 0; i < height; ++i) {
     const size_t row = header.bottomUp ? height - 1 - i : i;
-    if (!readBlock(file, pixels + row * plan.bufferRowBytes, plan.fileRowBytes)) {
+    uint8_t* place = pixels + row * plan.bufferRowBytes;
+    uint8_t* target = wideRow.empty() ? place : wideRow.data();
+    if (header.runLength) {
+      if (unpackRunLengthRow(file, target, header.width, header.bytesPerPixel, problem) != 0) {
+        printReadError(problem, errorCount, output);
+        return 1;
+      }
+    } else if (!readBlock(file, target, plan.fileRowBytes)) {
       printReadError(kShortPixels, errorCount, output);
       return 1;
+    }
+    if (!wideRow.empty()) {
+      if (!plan.flattenAlpha) {
+        for (size_t k = 0; k < static_cast<size_t>(header.width); ++k) wideRow[4 * k + 3] = 0xFF;
+      }
+      compositeBgraRow(wideRow.data(), header.width, plan.role);
+      std::memcpy(place, wideRow.data(), plan.bufferRowBytes);
     }
   }
   return 0;
@@ -144,7 +183,8 @@ int readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& pla
 
 void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uint8_t* colourMap,
                      uint8_t* pixels) {
-  if (plan.layout != PixelLayout::kBgr || header.imageType == tga::kTrueColour) return;
+  const int type = tga::uncompressedType(header.imageType);
+  if (plan.layout != PixelLayout::kBgr || type == tga::kTrueColour) return;
   // Each row is expanded in place from its right end: pixel k is read at byte k * step <= 3k, and
   // everything left of that is still unwritten. Only the first (low) byte of a wider pixel counts.
   const size_t width = static_cast<size_t>(header.width);
@@ -153,7 +193,7 @@ void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uin
   const int colourMapEntries = header.colourMapType != 0 ? header.colourMapLength : 0;
   for (size_t r = 0; r < height; ++r) {
     uint8_t* row = pixels + r * plan.bufferRowBytes;
-    if (header.imageType == tga::kGrey) {
+    if (type == tga::kGrey) {
       for (size_t k = width; k-- > 0;) {
         const uint8_t grey = row[k * step];
         storePixel(row + 3 * k, grey, grey, grey);
@@ -188,7 +228,7 @@ int readTgaImage(std::FILE* file, Image& image, ImageRole role, const ReaderOutp
     printReadMemoryError(output);
     return 1;
   }
-  if (findData(file, plan, static_cast<size_t>(header.height), errorCount, output) != 0) return 1;
+  if (findData(file, plan, errorCount, output) != 0) return 1;
 
   std::vector<uint8_t> pixels;
   try {

@@ -21,6 +21,8 @@ struct TgaHeader {
   int32_t height = 0;           // rows
   int bytesPerPixel = 0;        // pixel depth in bits / 8
   bool bottomUp = true;         // rows stored bottom row first
+  bool runLength = false;       // types 9, 10 and 11: the pixels are run-length packets
+  int alphaBits = 0;            // attribute bits per pixel that the descriptor announces
 };
 
 // Where the pixels go and how many bytes each step takes: the sizes in size_t, since 65535 rows of
@@ -32,6 +34,9 @@ struct TgaReadPlan {
   size_t bufferBytes = 0;                  // the whole picture in memory
   size_t dataStart = 0;                    // file offset of the colour map (or the pixels)
   size_t colourMapBytes = 0;               // colour map bytes in the file, 0 without a map
+  size_t minimumPixelBytes = 0;  // the fewest bytes of pixel data that can fill the picture
+  bool flattenAlpha = false;     // 32-bit pixels whose alpha counts, flattened for `role`
+  ImageRole role = ImageRole::kHeight;
 };
 
 // Header read: takes the first 18 bytes of `file`, however many of them there are.
@@ -45,7 +50,8 @@ std::string tgaHeaderProblem(const TgaHeader& header, ImageRole role);
 TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role);
 
 // Row reading: reads the colour map and then every row into image.pixels (bufferRowBytes apart,
-// top row first). Returns 0, or 1 after printing why. REQUIRES: the file is at plan.dataStart and
+// top row first), unpacking run-length packets and flattening 32-bit pixels to blue, green, red
+// on the way. Returns 0, or 1 after printing why. REQUIRES: the file is at plan.dataStart and
 // image.pixels holds plan.bufferBytes bytes; colourMap holds plan.colourMapBytes bytes.
 int readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
                 uint8_t* colourMap, uint8_t* pixels, int& errorCount, const ReaderOutput& output);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "support/captured_file.h"
+#include "support/image_fixtures.h"
+#include "support/reference_image.h"
 #include "support/run_program.h"
 #include "support/shell_command.h"
 #include "support/tga_builder.h"
@@ -69,15 +71,17 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
        "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
       {"file ends before the type", std::string(2, '\0'), kHeight, readError,
        "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
-      {"type 10", edit(filledLayout(10, 2, 2, 24), [](TgaLayout&) {}), kHeight, readError,
-       "ERROR: Can't read TARGA image type 10 (compressed image)\n"},
-      {"type 10 wins over a long colour map",
-       edit(filledLayout(10, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), kHeight,
-       readError, "ERROR: Can't read TARGA image type 10 (compressed image)\n"},
+      {"type 12", edit(filledLayout(12, 2, 2, 24), [](TgaLayout&) {}), kHeight, readError,
+       "ERROR: Can't read TARGA image type 12 (compressed image)\n"},
+      {"type 32 (Huffman and delta coded) wins over a long colour map",
+       edit(filledLayout(32, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), kHeight,
+       readError, "ERROR: Can't read TARGA image type 32 (compressed image)\n"},
       {"type 255", edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.imageType = 255; }),
        kPattern, readError, "ERROR: Can't read TARGA image type 255 (compressed image)\n"},
+      {"type 33 in a short header", std::string("\0\0\x21\0\0", 5), kHeight, readError,
+       "ERROR: Can't read TARGA image type 33 (compressed image)\n"},
       {"type 9 in a short header", std::string("\0\0\x09\0\0", 5), kHeight, readError,
-       "ERROR: Can't read TARGA image type 9 (compressed image)\n"},
+       "ERROR: Can't read targa header: file too short.\n"},
       {"header cut at 10 bytes", trueColour.substr(0, 10), kHeight, readError,
        "ERROR: Can't read targa header: file too short.\n"},
       {"header cut at 17 bytes", trueColour.substr(0, 17), kHeight, readError,
@@ -98,8 +102,12 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
        "ERROR: Can't read non-24bit-palettes.\n"},
       {"32-bit grey", bytesOf(filledLayout(3, 2, 2, 32)), kHeight, readError,
        "ERROR: Can't read >24bit grayscale targas.\n"},
-      {"32-bit true colour", bytesOf(filledLayout(2, 2, 2, 32)), kHeight, readError,
+      {"16-bit run-length true colour", bytesOf(filledLayout(10, 2, 2, 16)), kHeight, readError,
        "ERROR: Can only read 24bit truecolor targas.\n"},
+      {"32-bit run-length grey", bytesOf(filledLayout(11, 2, 2, 32)), kHeight, readError,
+       "ERROR: Can't read >24bit grayscale targas.\n"},
+      {"32-bit run-length colour indexes", bytesOf(withColourMap(filledLayout(9, 2, 2, 32), 2)),
+       kPattern, readError, "ERROR: Can't read >24bit color mapped targas.\n"},
       {"16-bit true colour", bytesOf(filledLayout(2, 2, 2, 16)), kPattern, readError,
        "ERROR: Can only read 24bit truecolor targas.\n"},
       {"type 0", bytesOf(filledLayout(0, 2, 2, 8)), kHeight, readError,
@@ -483,6 +491,88 @@ TEST(TgaReader, ReadsAFileWrittenByImageMagick) {
     expected.push_back(rgb[i]);
   }
   EXPECT_EQ(result.image.pixels, expected);
+}
+
+TEST(TgaReader, ReadsRunLengthAnd32BitFilesLikeThePlainTgaOfTheirPixels) {
+  expectFixturesDecodeLikeTheirReferences(
+      ".tga", 10,
+      [](const std::string& bytes, ImageRole role, Image& image, std::string& message) {
+        ReadResult result = readBytes(bytes, role);
+        image = std::move(result.image);
+        message = result.err;
+        return result.status;
+      },
+      readReferenceTga);
+}
+
+TEST(TgaReader, FlattensAlphaOverBlackForAHeightMapAndOverWhiteForAPattern) {
+  TgaLayout layout = filledLayout(2, 2, 1, 32);
+  layout.descriptor = 0x28;  // top row first, 8 alpha bits
+  layout.pixels = {10, 20, 30, 255, 10, 20, 30, 0};
+  ReadResult height = readBytes(buildTga(layout), kHeight);
+  ASSERT_EQ(height.status, 0) << height.err;
+  EXPECT_EQ(height.image.pixels, (Bytes{10, 20, 30, 0, 0, 0}));
+  ReadResult pattern = readBytes(buildTga(layout), kPattern);
+  ASSERT_EQ(pattern.status, 0) << pattern.err;
+  EXPECT_EQ(pattern.image.pixels, (Bytes{10, 20, 30, 255, 255, 255}));
+  // Without announced alpha bits the fourth byte is not alpha.
+  layout.descriptor = 0x20;
+  height = readBytes(buildTga(layout), kHeight);
+  EXPECT_EQ(height.image.pixels, (Bytes{10, 20, 30, 10, 20, 30}));
+}
+
+TEST(TgaReader, RefusesRunLengthPacketsPastARowOrTheFile) {
+  // 3 x 2 grey, top row first; each case gives the packet bytes after the header.
+  auto grey = [](Bytes packets, uint8_t descriptor = 0x20) {
+    TgaLayout layout;
+    layout.imageType = 11;
+    layout.width = 3;
+    layout.height = 2;
+    layout.pixelDepth = 8;
+    layout.descriptor = descriptor;
+    layout.pixels = std::move(packets);
+    return buildTga(layout);
+  };
+  const std::string pastRow =
+      "ERROR: Can't read targa image data: a run-length packet runs past the end of a row.\n";
+  const std::string tooShort = "ERROR: Can't read targa image data: file too short.\n";
+  const struct Case {
+    const char* what;
+    std::string bytes;
+    std::string err;
+  } cases[] = {
+      {"a run of 4 in a row of 3", grey({0x83, 7, 0x81, 8}), pastRow},
+      {"raw packet of 4 in a row of 3", grey({0x03, 1, 2, 3, 4, 0x82, 5}), pastRow},
+      {"a run across both rows", grey({0x85, 9, 0x82, 9}), pastRow},
+      {"the last row's run past the picture", grey({0x82, 1, 0x83, 2}), pastRow},
+      {"the last row's run past the picture, bottom row first", grey({0x82, 1, 0x83, 2}, 0),
+       pastRow},
+      {"file ends before a packet", grey({0x82, 1, 0x81, 2}), tooShort},
+      {"file ends inside a raw packet", grey({0x82, 1, 0x02, 2, 3}), tooShort},
+      {"file ends before a run's value", grey({0x82, 1, 0x82}), tooShort},
+  };
+  for (const Case& c : cases) {
+    for (ImageRole role : {kHeight, kPattern}) {
+      const ReadResult result = readBytes(c.bytes, role);
+      EXPECT_EQ(result.status, 1) << c.what;
+      EXPECT_EQ(result.out, "\n") << c.what;
+      EXPECT_EQ(result.err, c.err) << c.what;
+      EXPECT_TRUE(result.image.pixels.empty()) << c.what;
+    }
+  }
+}
+
+TEST(TgaReader, RefusesARunLengthFileTooShortForItsSizeBeforeTakingMemory) {
+  // 65535 x 65535 grey needs at least 512 packets of 2 bytes per row: 64 MiB of packets.
+  TgaLayout layout;
+  layout.imageType = 11;
+  layout.width = 65535;
+  layout.height = 65535;
+  layout.pixelDepth = 8;
+  layout.pixels.assign(1000, 0xFF);
+  const ReadResult result = readBytes(buildTga(layout), kHeight);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "ERROR: Can't read targa image data: file too short.\n");
 }
 
 }  // namespace

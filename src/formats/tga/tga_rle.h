@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Run-length coded TGA pixels (image types 9, 10 and 11). Each packet starts with a header byte:
+// its low 7 bits plus 1 give a count of 1 to 128 pixels; with the high bit set (a run packet) one
+// pixel value follows and stands for all of them, with it clear (a raw packet) `count` pixel
+// values follow. A packet never reaches past the end of a row, so each row is read on its own.
+
+namespace tga {
+
+constexpr int kMaxPacketPixels = 128;
+constexpr uint8_t kRunPacketBit = 0x80;
+
+}  // namespace tga
+
+// The fewest bytes that `height` rows of `width` pixels can take when run-length coded: each row
+// needs ceil(width / 128) packets of a header byte and at least one pixel value.
+size_t minimumRunLengthBytes(int32_t width, int32_t height, int32_t pixelBytes);
+
+// Reads packets from `file` until they fill `row` with `width` pixels of `pixelBytes` bytes each.
+// Returns 0, or 1 with `problem` saying why: the file ended, or a packet reaches past the end of
+// the row. REQUIRES: row holds width * pixelBytes bytes.
+int unpackRunLengthRow(std::FILE* file, uint8_t* row, int32_t width, int32_t pixelBytes,
+                       std::string& problem);
