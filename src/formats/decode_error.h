@@ -14,7 +14,7 @@
 // name and the picture's role, and prints the message with them.
 struct DecodeError {
   bool noMemory = false;  // the picture does not fit the memory this process can get
-  std::string message;    // otherwise: what is wrong with the file, as one sentence
+  std::string message;    // otherwise: what is wrong with the file, without a closing period
 };
 
 // The bounds a decoder works within.
@@ -34,7 +34,7 @@ size_t bytesLeftInFile(std::FILE* file);
 
 // Reads every row of an open row reader (PngReader, JpegReader) into `image`, then finishes it.
 // The pixel memory is reserved up front and filled row by row, so that a file cut short costs
-// only the rows it really holds. On failure `image.pixels` is empty.
+// only the rows it really holds. On failure `image` is left as it was.
 template <typename Reader, typename ReadRow, typename Finish>
 int readAllRows(Reader& reader, Image& image, DecodeError& error, ReadRow readRow, Finish finish) {
   const size_t rowBytes = static_cast<size_t>(reader.rowBytes);

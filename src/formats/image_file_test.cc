@@ -1,11 +1,17 @@
 #include "formats/image_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "support/captured_file.h"
+#include "support/image_fixtures.h"
+#include "support/png_builder.h"
+#include "support/reference_image.h"
 #include "support/run_program.h"
 #include "support/tga_builder.h"
 
@@ -79,6 +85,108 @@ TEST(ImageFile, MemoryMessageFollowsTheProgressTextOnTheSameLine) {
             "Reading height (elevation) image...ERROR: not enough memory to read "
             "image.\n" +
                 wipe());
+}
+
+TEST(ImageFile, ChoosesTheReaderByContentNotByName) {
+  const ImageFixtures& fixtures = imageFixtures();
+  if (!fixtures.available) GTEST_SKIP() << fixtures.why;
+  TempDir dir;
+  const struct Case {
+    const char* fixture;
+    const char* savedAs;
+  } cases[] = {
+      {"png-rgba8", "picture.tga"},     {"png-grey16", "picture.jpg"},
+      {"jpeg-colour", "picture.png"},   {"jpeg-grey", "picture"},
+      {"tga-bgr24-rle", "picture.png"},
+  };
+  for (const Case& c : cases) {
+    for (const ImageFixture& fixture : fixtures.cases) {
+      if (fixture.name != c.fixture) continue;
+      const std::string path = dir.file(c.savedAs);
+      writeFileBytes(path, readFileBytes(fixtures.path(fixture.file)));
+      for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
+        CapturedFile both;
+        Image image;
+        ASSERT_EQ(readImageFile(image, path, role, ReaderOutput{both.file(), both.file()}), 0)
+            << c.fixture << ": " << both.text();
+        const Image expected =
+            readReferenceTga(role == ImageRole::kHeight ? fixtures.heightReference(fixture)
+                                                        : fixtures.patternReference(fixture),
+                             role);
+        EXPECT_EQ(image.layout, expected.layout) << c.fixture;
+        EXPECT_TRUE(image.pixels == expected.pixels) << c.fixture;
+      }
+    }
+  }
+}
+
+TEST(ImageFile, NamesTheFileAndItsRoleWhenAPngOrJpegIsRefused) {
+  TempDir dir;
+  const std::string png = dir.file("broken.png");
+  writeFileBytes(png, pngSignature() + ihdrChunk(3, 2, 8, 2));
+  const std::string jpeg = dir.file("broken.jpg");
+  writeFileBytes(jpeg, "\xFF\xD8\xFF");
+  const struct Case {
+    std::string path;
+    ImageRole role;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {png, ImageRole::kHeight, "Reading height (elevation) image...\n",
+       "ERROR: Can't read PNG height (elevation) image '" + png + "': file too short.\n"},
+      {png, ImageRole::kPattern, "Reading pattern image...\n",
+       "ERROR: Can't read PNG pattern image '" + png + "': file too short.\n"},
+      {jpeg, ImageRole::kPattern, "Reading pattern image...\n",
+       "ERROR: Can't read JPEG pattern image '" + jpeg + "': Premature end of JPEG file.\n"},
+  };
+  for (const Case& c : cases) {
+    CapturedFile out;
+    CapturedFile err;
+    Image image;
+    EXPECT_EQ(readImageFile(image, c.path, c.role, ReaderOutput{out.file(), err.file()}), 1);
+    EXPECT_EQ(out.text(), c.out + wipe());
+    EXPECT_EQ(err.text(), c.err);
+    EXPECT_TRUE(image.pixels.empty());
+  }
+}
+
+TEST(ImageFile, APngTooBigForMemoryGetsTheMemoryMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit this test sets";
+#else
+  // A valid header of 8000 x 8000 16-bit RGBA (192 MB decoded) in a file long enough for the
+  // deflate bound, read in a child that may map only 32 MiB more: refused on size.
+  TempDir dir;
+  const std::string path = dir.file("big.png");
+  writeFileBytes(path, pngSignature() + ihdrChunk(8000, 8000, 16, 6) +
+                           pngChunk("IDAT", std::string(600 * 1024, '\0')) + iendChunk());
+  CapturedFile both;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // What the process already maps, and 32 MiB more.
+    unsigned long pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr || std::fscanf(statm, "%lu", &pages) != 1) _exit(2);
+    std::fclose(statm);
+    const rlim_t wanted =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (32u << 20);
+    const rlimit limit{wanted, wanted};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    Image image;
+    const int status =
+        readImageFile(image, path, ImageRole::kHeight, ReaderOutput{both.file(), both.file()});
+    std::fflush(both.file());
+    _exit(status == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(both.text(),
+            "Reading height (elevation) image...ERROR: not enough memory to read "
+            "image.\n" +
+                wipe());
+#endif
 }
 
 }  // namespace

@@ -81,9 +81,7 @@ bool guarded(JpegReadState& state, Step step, void* argument) {
   return true;
 }
 
-int refuse(DecodeError& error, const std::string& what) {
-  return refuseFile(error, "Can't read JPEG image: " + what + ".");
-}
+int refuse(DecodeError& error, const std::string& what) { return refuseFile(error, what); }
 
 int refuseForLibjpeg(DecodeError& error, const JpegReadState& state) {
   if (state.noMemory) return refuseForMemory(error);
@@ -244,7 +242,6 @@ int finishJpegReader(JpegReader& reader, DecodeError& error) {
 
 int readJpegImage(Image& image, std::FILE* file, ImageRole role, DecodeError& error,
                   const DecodeLimits& limits) {
-  std::vector<uint8_t>().swap(image.pixels);
   JpegReader reader;
   if (openJpegReader(reader, file, role, error, limits) != 0) return 1;
   return readAllRows(reader, image, error, readJpegRow, finishJpegReader);

@@ -53,6 +53,6 @@ int readJpegRow(JpegReader& reader, uint8_t* row, DecodeError& error);
 // REQUIRES: every row has been read.
 int finishJpegReader(JpegReader& reader, DecodeError& error);
 
-// Reads a whole JPEG file into `image`. On failure `image.pixels` is empty.
+// Reads a whole JPEG file into `image`. On failure `image` is left as it was.
 int readJpegImage(Image& image, std::FILE* file, ImageRole role, DecodeError& error,
                   const DecodeLimits& limits = {});

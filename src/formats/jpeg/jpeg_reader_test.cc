@@ -76,12 +76,12 @@ TEST(JpegReader, RefusesOtherColourSpacesAndEndlessProgressions) {
     std::string message;
   } cases[] = {
       {"jpeg-cmyk.jpg",
-       "Can't read JPEG image: the picture is in CMYK colours; only grey and colour (YCbCr or "
-       "RGB) files can be read."},
+       "the picture is in CMYK colours; only grey and colour (YCbCr or "
+       "RGB) files can be read"},
       {"jpeg-ycck.jpg",
-       "Can't read JPEG image: the picture is in YCCK colours; only grey and colour (YCbCr or "
-       "RGB) files can be read."},
-      {"jpeg-many-scans.jpg", "Can't read JPEG image: more than 500 scans."},
+       "the picture is in YCCK colours; only grey and colour (YCbCr or "
+       "RGB) files can be read"},
+      {"jpeg-many-scans.jpg", "more than 500 scans"},
   };
   for (const Case& c : cases) {
     const Decoded decoded = decodeJpeg(readFileBytes(fixtures.path(c.file)), ImageRole::kHeight);
@@ -110,9 +110,7 @@ TEST(JpegReader, RefusesAFileCutAtAnyMarkerOrInsideAnySegment) {
       for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
         const Decoded decoded = decodeJpeg(bytes.substr(0, cut), role);
         EXPECT_EQ(decoded.status, 1) << name << " cut at " << cut;
-        EXPECT_EQ(decoded.error.message.rfind("Can't read JPEG image: ", 0), 0u)
-            << name << " cut at " << cut << ": " << decoded.error.message;
-        EXPECT_GT(decoded.error.message.size(), 24u) << name << " cut at " << cut;
+        EXPECT_FALSE(decoded.error.message.empty()) << name << " cut at " << cut;
         EXPECT_TRUE(decoded.image.pixels.empty()) << name << " cut at " << cut;
       }
     }
@@ -137,14 +135,14 @@ TEST(JpegReader, RefusesBrokenFilesWithTheirMessages) {
     std::string bytes;
     std::string message;
   } cases[] = {
-      {"empty", "", "Can't read JPEG image: Empty input file."},
-      {"start marker only", "\xFF\xD8", "Can't read JPEG image: Premature end of JPEG file."},
+      {"empty", "", "Empty input file"},
+      {"start marker only", "\xFF\xD8", "Premature end of JPEG file"},
       {"no end marker", colour.substr(0, colour.size() - 2),
-       "Can't read JPEG image: Premature end of JPEG file."},
+       "Premature end of JPEG file"},
       {"zero width", withSize(colour, 0, 16),
-       "Can't read JPEG image: Empty JPEG image (DNL not supported)."},
+       "Empty JPEG image (DNL not supported)"},
       {"progressive 65500 x 65500 in a small file", hugeProgressive,
-       "Can't read JPEG image: the file is too short for a picture of 65500 x 65500 pixels."},
+       "the file is too short for a picture of 65500 x 65500 pixels"},
       {"entropy data overwritten", corrupt, ""},
   };
   for (const Case& c : cases) {
@@ -154,7 +152,7 @@ TEST(JpegReader, RefusesBrokenFilesWithTheirMessages) {
     if (!c.message.empty()) {
       EXPECT_EQ(decoded.error.message, c.message) << c.what;
     }
-    EXPECT_EQ(decoded.error.message.rfind("Can't read JPEG image: ", 0), 0u) << c.what;
+    EXPECT_FALSE(decoded.error.message.empty()) << c.what;
     EXPECT_TRUE(decoded.image.pixels.empty()) << c.what;
   }
 }
@@ -167,7 +165,7 @@ TEST(JpegReader, TakesNoMemoryForTheRowsABaselineFileDoesNotHold) {
   const Decoded decoded = decodeJpeg(bytes, ImageRole::kHeight);
   EXPECT_EQ(decoded.status, 1);
   EXPECT_EQ(decoded.error.message,
-            "Can't read JPEG image: Corrupt JPEG data: premature end of data segment.");
+            "Corrupt JPEG data: premature end of data segment");
 }
 
 TEST(JpegReader, RefusesAPictureAboveTheMemoryLimit) {

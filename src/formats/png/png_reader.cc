@@ -130,9 +130,7 @@ bool guardedReadEnd(png_structp png) {
   return true;
 }
 
-int refuse(DecodeError& error, const std::string& what) {
-  return refuseFile(error, "Can't read PNG image: " + what + ".");
-}
+int refuse(DecodeError& error, const std::string& what) { return refuseFile(error, what); }
 
 int refuseForLibpng(DecodeError& error, const PngReadState& state) {
   return refuse(error, state.message.empty() ? "unknown error" : state.message);
@@ -363,7 +361,6 @@ int finishPngReader(PngReader& reader, DecodeError& error) {
 
 int readPngImage(Image& image, std::FILE* file, ImageRole role, DecodeError& error,
                  const DecodeLimits& limits) {
-  std::vector<uint8_t>().swap(image.pixels);
   PngReader reader;
   if (openPngReader(reader, file, role, error, limits) != 0) return 1;
   return readAllRows(reader, image, error, readPngRow, finishPngReader);

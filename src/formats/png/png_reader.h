@@ -50,6 +50,6 @@ int readPngRow(PngReader& reader, uint8_t* row, DecodeError& error);
 // REQUIRES: every row has been read.
 int finishPngReader(PngReader& reader, DecodeError& error);
 
-// Reads a whole PNG file into `image`. On failure `image.pixels` is empty.
+// Reads a whole PNG file into `image`. On failure `image` is left as it was.
 int readPngImage(Image& image, std::FILE* file, ImageRole role, DecodeError& error,
                  const DecodeLimits& limits = {});
