@@ -2,8 +2,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "formats/file_ptr.h"
+#include "formats/png/png_writer.h"
+
+// The file format of the output: PNG for a name that ends in ".png" in any case, TGA otherwise.
+enum class OutputFormat : uint8_t { kTga, kPng };
+
+OutputFormat outputFormatForName(const std::string& name);
 
 // The output picture while it is written: open from its header to its last row.
 struct OutputImage {
@@ -13,11 +20,18 @@ struct OutputImage {
   int32_t height = 0;       // rows
   int32_t rowBytes = 0;     // bytes per written row, set by createOutputImage
   std::string fileName;     // the name the file was created under, for messages
+  OutputFormat format = OutputFormat::kTga;  // set from the name by createOutputImage
+  int32_t rowsWritten = 0;                   // rows appended so far, copies counted
+  bool writeFailed = false;                  // a row could not be written: nothing more is
+  PngWriter png;                             // the compressor of a PNG file
+  std::vector<uint8_t> whiteRow;  // for a PNG: the row that stands in for rows never made
 };
 
-// Creates the output file for trueColour, width and height, and writes its header, then sets
-// rowBytes. Returns 0, or 1 after printing an "ERROR: " line when the file can't be created, its
-// header can't be written, or the size does not fit the file's header (1 to 65535 each way).
+// Creates the output file for trueColour, width and height in the format its name asks for, and
+// writes its header, then sets rowBytes. A PNG holds the same pixels as the TGA would: 8-bit grey
+// where the TGA is grey, 8-bit RGB otherwise. Returns 0, or 1 after printing an "ERROR: " line when
+// the file can't be created, its header can't be written, or the size does not fit the file's
+// header (1 to 65535 each way).
 int createOutputImage(OutputImage& image, const std::string& name);
 
 // Appends one row `copies` times from `window`, the image.width pixels (3 bytes each, blue, green,
@@ -27,6 +41,8 @@ int createOutputImage(OutputImage& image, const std::string& name);
 // REQUIRES: window holds image.width pixels of 3 bytes.
 int writeOutputRow(OutputImage& image, uint8_t* window, int32_t copies);
 
-// Closes the output file after the last row. Returns 0, or 1 after printing an "ERROR: " line
-// when the rows could not all be stored.
+// Closes the output file after the last row. A PNG whose rows stopped early (the user pressed
+// ESC) gets white rows for the ones never made, so that it is a whole picture; a TGA ends after
+// the rows written. Returns 0, or 1 after printing an "ERROR: " line when the rows could not all
+// be stored (nothing more is printed after a failed row write).
 int closeOutputImage(OutputImage& image);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/image_file.h"
 #include "support/run_program.h"
 #include "support/shell_command.h"
 #include "support/tga_builder.h"
-#include "formats/image_file.h"
 
 namespace {
 
@@ -66,9 +66,9 @@ TEST(OutputImage, WritesTheWindowOfEachRowOnceOrTwice) {
     int firstPixel;  // of the built row, written as pixel 0
   };
   const std::vector<Case> cases = {
-      {"grey", kGrey, 1, 0},          {"true colour", kTrueColour, 1, 0},
-      {"grey window", kGrey, 1, 34},  {"true colour window", kTrueColour, 1, 3},
-      {"grey doubled", kGrey, 2, 0},  {"true colour window doubled", kTrueColour, 2, 68},
+      {"grey", kGrey, 1, 0},         {"true colour", kTrueColour, 1, 0},
+      {"grey window", kGrey, 1, 34}, {"true colour window", kTrueColour, 1, 3},
+      {"grey doubled", kGrey, 2, 0}, {"true colour window doubled", kTrueColour, 2, 68},
   };
   const int width = 4;
   for (const Case& c : cases) {
@@ -210,54 +210,132 @@ TEST(OutputImage, OutputReadsBackThroughPillowAndImageMagick) {
   const bool haveMagick = imageMagickAvailable();
   if (!havePillow && !haveMagick) GTEST_SKIP() << "neither Pillow nor ImageMagick is installed";
   TempDir dir;
-  for (int type : {2, 3}) {
-    SCOPED_TRACE(type);
-    const std::string name = dir.file(type == 2 ? "colour.tga" : "grey.tga");
-    const int width = 5;
-    const int height = 3;
-    OutputImage image = outputRecord(type == 2, width, height);
-    ASSERT_EQ(createOutputImage(image, name), 0);
-    std::string expectedRgb;
-    for (int row = 0; row < height; ++row) {
-      Bytes lineBuffer;
-      for (int k = 0; k < width; ++k) {
-        lineBuffer.push_back(static_cast<uint8_t>(40 * row + k));
-        lineBuffer.push_back(static_cast<uint8_t>(7 * k));
-        lineBuffer.push_back(static_cast<uint8_t>(250 - 20 * row));
-      }
-      for (int k = 0; k < width; ++k) {
-        const uint8_t* pixel = lineBuffer.data() + 3 * k;
-        if (type == 3) {
-          expectedRgb.append(3, static_cast<char>(pixel[0]));
-        } else {
-          for (int channel : {2, 1, 0}) expectedRgb.push_back(static_cast<char>(pixel[channel]));
+  for (int type : {2, 3})
+    for (const std::string extension : {".tga", ".png"}) {
+      SCOPED_TRACE(std::to_string(type) + extension);
+      const std::string name = dir.file((type == 2 ? "colour" : "grey") + extension);
+      const int width = 5;
+      const int height = 3;
+      OutputImage image = outputRecord(type == 2, width, height);
+      ASSERT_EQ(createOutputImage(image, name), 0);
+      std::string expectedRgb;
+      for (int row = 0; row < height; ++row) {
+        Bytes lineBuffer;
+        for (int k = 0; k < width; ++k) {
+          lineBuffer.push_back(static_cast<uint8_t>(40 * row + k));
+          lineBuffer.push_back(static_cast<uint8_t>(7 * k));
+          lineBuffer.push_back(static_cast<uint8_t>(250 - 20 * row));
         }
+        for (int k = 0; k < width; ++k) {
+          const uint8_t* pixel = lineBuffer.data() + 3 * k;
+          if (type == 3) {
+            expectedRgb.append(3, static_cast<char>(pixel[0]));
+          } else {
+            for (int channel : {2, 1, 0}) expectedRgb.push_back(static_cast<char>(pixel[channel]));
+          }
+        }
+        ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
       }
-      ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
-    }
-    ASSERT_EQ(closeOutputImage(image), 0);
+      ASSERT_EQ(closeOutputImage(image), 0);
 
-    std::string decoded;
-    if (havePillow) {
-      ASSERT_EQ(
-          runCommand(std::string(kSystemPython) +
-                         " -c \"import sys; from PIL import Image; "
-                         "im = Image.open(sys.argv[1]); sys.stdout.buffer.write(bytes(im.size) + "
-                         "im.convert('RGB').tobytes())\" " +
-                         name,
-                     decoded),
-          0);
-      const std::string size = {static_cast<char>(width), static_cast<char>(height)};
-      EXPECT_EQ(decoded, size + expectedRgb) << "Pillow";
+      std::string decoded;
+      if (havePillow) {
+        ASSERT_EQ(
+            runCommand(std::string(kSystemPython) +
+                           " -c \"import sys; from PIL import Image; "
+                           "im = Image.open(sys.argv[1]); sys.stdout.buffer.write(bytes(im.size) + "
+                           "im.convert('RGB').tobytes())\" " +
+                           name,
+                       decoded),
+            0);
+        const std::string size = {static_cast<char>(width), static_cast<char>(height)};
+        EXPECT_EQ(decoded, size + expectedRgb) << "Pillow";
+      }
+      if (haveMagick) {
+        ASSERT_EQ(runCommand(std::string(kImageMagickConvert) + " " + name +
+                                 " -auto-orient -depth 8 rgb:-",
+                             decoded),
+                  0);
+        EXPECT_EQ(decoded, expectedRgb) << "ImageMagick";
+      }
     }
-    if (haveMagick) {
-      ASSERT_EQ(
-          runCommand(std::string(kImageMagickConvert) + " " + name + " -auto-orient -depth 8 rgb:-",
-                     decoded),
-          0);
-      EXPECT_EQ(decoded, expectedRgb) << "ImageMagick";
+}
+
+TEST(OutputImage, ChoosesPngForANameEndingInPngInAnyCase) {
+  const struct Case {
+    const char* name;
+    OutputFormat format;
+  } cases[] = {
+      {"out.png", OutputFormat::kPng},       {"OUT.PNG", OutputFormat::kPng},
+      {"a/b.c/out.Png", OutputFormat::kPng}, {".png", OutputFormat::kPng},
+      {"out.tga", OutputFormat::kTga},       {"out.TGA", OutputFormat::kTga},
+      {"out.png.tga", OutputFormat::kTga},   {"outpng", OutputFormat::kTga},
+      {"png", OutputFormat::kTga},           {"out.pngx", OutputFormat::kTga},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outputFormatForName(c.name), c.format) << c.name;
+}
+
+// The PNG's pixels as Pillow decodes them: width, height, then RGB bytes top row first.
+std::string pillowRgb(const std::string& name) {
+  std::string decoded;
+  const int status = runCommand(std::string(kSystemPython) +
+                                    " -c \"import sys; from PIL import Image; "
+                                    "im = Image.open(sys.argv[1]); im.load(); "
+                                    "sys.stdout.buffer.write(bytes(im.size) + "
+                                    "im.convert('RGB').tobytes())\" " +
+                                    name + " 2>&1",
+                                decoded);
+  return status == 0 ? decoded : "Pillow failed: " + decoded;
+}
+
+TEST(OutputImage, APngStoppedEarlyHasWhiteRowsForTheRowsNeverMade) {
+  if (!pillowAvailable()) GTEST_SKIP() << "Pillow is not installed";
+  TempDir dir;
+  for (bool trueColour : {kGrey, kTrueColour}) {
+    SCOPED_TRACE(trueColour);
+    const std::string name = dir.file("stopped.png");
+    OutputImage image = outputRecord(trueColour, 2, 4);
+    ASSERT_EQ(createOutputImage(image, name), 0);
+    Bytes lineBuffer = {10, 20, 30, 40, 50, 60};
+    ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
+    ASSERT_EQ(closeOutputImage(image), 0);
+    std::string expected = {2, 4};
+    if (trueColour) {
+      expected += std::string("\x1e\x14\x0a\x3c\x32\x28");
+    } else {
+      expected += std::string("\x0a\x0a\x0a\x28\x28\x28");
     }
+    expected += std::string(3 * 2 * 3, '\xFF');
+    EXPECT_EQ(pillowRgb(name), expected);
   }
+}
+
+TEST(OutputImage, ReportsAPngThatCantBeWrittenOnce) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  const std::string name = dir.file("full.png");
+  ASSERT_EQ(symlink("/dev/full", name.c_str()), 0);
+  const int32_t width = 2000;
+  OutputImage image = outputRecord(kTrueColour, width, 100);
+  ASSERT_EQ(createOutputImage(image, name), 0);
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  int failures = 0;
+  uint32_t noise = 1;
+  for (int row = 0; row < 100 && failures == 0; ++row) {
+    // Bytes that do not compress, so that the buffers fill and reach the device.
+    Bytes lineBuffer(3 * width);
+    for (uint8_t& byte : lineBuffer) {
+      noise = noise * 1103515245u + 12345u;
+      byte = static_cast<uint8_t>(noise >> 24);
+    }
+    failures += writeOutputRow(image, lineBuffer.data(), 1);
+  }
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(closeOutputImage(image), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ERROR: Can't write to output file '" + name + "'.\n");
 }
 
 }  // namespace
