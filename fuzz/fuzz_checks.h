@@ -1,0 +1,36 @@
+#pragma once
+
+// What every reader fuzz target checks of a picture that a reader accepted.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "image/image.h"
+
+// Ends the run as a finding when `condition` is false.
+inline void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// The readers' messages are not wanted; they go to a null device opened once for the whole run.
+inline std::FILE* nullSink() {
+  static std::FILE* const sink = std::fopen("/dev/null", "w");
+  return sink;
+}
+
+// An accepted picture is 1 to 65535 pixels each way, its rows are as wide as its layout says, its
+// buffer holds every row, and a pattern image is always colour.
+inline void checkAcceptedImage(const Image& image, ImageRole role) {
+  check(image.width > 0 && image.height > 0 && image.width <= 65535 && image.height <= 65535);
+  check(role == ImageRole::kHeight || image.layout == PixelLayout::kBgr);
+  check(image.rowBytes == image.width * bytesPerPixel(image.layout));
+  check(image.pixels.size() ==
+        static_cast<size_t>(image.rowBytes) * static_cast<size_t>(image.height));
+  std::vector<uint8_t> row(static_cast<size_t>(image.rowBytes));
+  for (int32_t r = 0; r < image.height; ++r)
+    std::memcpy(row.data(), imageRow(image, r), row.size());
+}
