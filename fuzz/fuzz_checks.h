@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/decode_error.h"
 #include "image/image.h"
 
 // Ends the run as a finding when `condition` is false.
@@ -33,4 +34,30 @@ inline void checkAcceptedImage(const Image& image, ImageRole role) {
   std::vector<uint8_t> row(static_cast<size_t>(image.rowBytes));
   for (int32_t r = 0; r < image.height; ++r)
     std::memcpy(row.data(), imageRow(image, r), row.size());
+}
+
+// The body of a library decoder's target (readPngImage, readJpegImage): the input read as a height
+// image and as a pattern image, within a memory limit that keeps each try small. A refusal must
+// say why; an accepted picture must pass checkAcceptedImage.
+template <typename Decode>
+int fuzzDecoder(const uint8_t* data, size_t size, Decode decode) {
+  if (size == 0) return 0;
+  DecodeLimits limits;
+  limits.maxBytes = 64u << 20;
+  for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
+    std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (file == nullptr) return 0;
+    Image image;
+    DecodeError error;
+    const int status = decode(image, file, role, error, limits);
+    std::fclose(file);
+    check(status == 0 || status == 1);
+    if (status != 0) {
+      check(image.pixels.empty());
+      check(error.noMemory || !error.message.empty());
+      continue;
+    }
+    checkAcceptedImage(image, role);
+  }
+  return 0;
 }
