@@ -9,6 +9,7 @@ struct ProgramResult {
   int exitStatus = -1;  // exit status, or 128 + signal number when a signal ended it
   std::string out;      // standard output
   std::string err;      // standard error
+  long maxRssKb = 0;    // the most memory the program held at once, in KiB
 };
 
 // Runs the program with the arguments (not including argv[0]) in directory `workDir`. Standard

@@ -1,0 +1,317 @@
+// Image formats as users meet them: a PNG, JPEG, 32-bit or run-length TGA height map or pattern
+// image makes the same stereogram as the plain TGA of its pixels; a name ending in .png makes a
+// PNG holding the pixels of the TGA the same run would write, also when the run is stopped; a
+// broken file is refused with its message, before any output, without taking memory for what it
+// claims.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/image_fixtures.h"
+#include "support/png_builder.h"
+#include "support/run_program.h"
+#include "support/shell_command.h"
+#include "support/tga_builder.h"
+
+namespace {
+
+// A height map with a raised square, for runs whose pattern image is the file under test.
+std::string squareHeightMap(int width, int height) {
+  std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height),
+                                         std::vector<uint8_t>(static_cast<size_t>(width), 20));
+  for (int y = height / 4; y < 3 * height / 4; ++y) {
+    for (int x = width / 4; x < 3 * width / 4; ++x) {
+      rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = static_cast<uint8_t>(150 + x % 9);
+    }
+  }
+  return greyTga(rows);
+}
+
+struct FileRun {
+  ProgramResult result;
+  std::string output;  // the bytes of the output file, empty when there is none
+  bool outputExists = false;
+};
+
+// Runs the program in a fresh directory holding `files` (name, bytes), with `args`.
+FileRun runWith(const std::vector<std::pair<std::string, std::string>>& files,
+                const std::vector<std::string>& args, const std::string& outputName = "out.tga",
+                const std::string& keys = "") {
+  TempDir dir;
+  for (const auto& [name, bytes] : files) writeFileBytes(dir.file(name), bytes);
+  FileRun run;
+  run.result = runProgram(args, dir.path(), keys, keys.empty());
+  run.outputExists = std::filesystem::exists(dir.file(outputName));
+  if (run.outputExists) run.output = readFileBytes(dir.file(outputName));
+  return run;
+}
+
+TEST(ImageFormats, EveryKindOfFileMakesTheStereogramOfThePlainTgaOfItsPixels) {
+  const ImageFixtures& fixtures = imageFixtures();
+  if (!fixtures.available) GTEST_SKIP() << fixtures.why;
+  const std::string heightMap = squareHeightMap(120, 40);
+  size_t compared = 0;
+  for (const ImageFixture& fixture : fixtures.cases) {
+    const std::string file = readFileBytes(fixtures.path(fixture.file));
+    // As the height map: the file under the name it came with, and its plain reference.
+    const FileRun fromFile = runWith({{fixture.file, file}}, {"/Rand:1", fixture.file, "out.tga"});
+    const FileRun fromPlain =
+        runWith({{"plain.tga", readFileBytes(fixtures.heightReference(fixture))}},
+                {"/Rand:1", "plain.tga", "out.tga"});
+    ASSERT_EQ(fromFile.result.exitStatus, 0) << fixture.file << ": " << fromFile.result.err;
+    ASSERT_EQ(fromPlain.result.exitStatus, 0) << fixture.file << ": " << fromPlain.result.err;
+    EXPECT_TRUE(fromFile.output == fromPlain.output) << fixture.file << " as height map";
+    EXPECT_EQ(fromFile.result.out, fromPlain.result.out) << fixture.file;
+
+    // As the pattern image of a fixed height map, in true colour.
+    const std::string pattern = "/PatT:" + fixture.file;
+    const FileRun withFile = runWith({{fixture.file, file}, {"height.tga", heightMap}},
+                                     {"/Rand:1", "/TrueOut", pattern, "height.tga", "out.tga"});
+    const FileRun withPlain =
+        runWith({{"plain.tga", readFileBytes(fixtures.patternReference(fixture))},
+                 {"height.tga", heightMap}},
+                {"/Rand:1", "/TrueOut", "/PatT:plain.tga", "height.tga", "out.tga"});
+    ASSERT_EQ(withFile.result.exitStatus, 0) << fixture.file << ": " << withFile.result.err;
+    ASSERT_EQ(withPlain.result.exitStatus, 0) << fixture.file << ": " << withPlain.result.err;
+    EXPECT_TRUE(withFile.output == withPlain.output) << fixture.file << " as pattern image";
+    ++compared;
+  }
+  EXPECT_GE(compared, 35u);
+}
+
+TEST(ImageFormats, ASixteenBitGreyPngRampMakesTheStereogramOfTheSixteenBitTga) {
+  if (!pillowAvailable()) GTEST_SKIP() << "Pillow is not installed";
+  TempDir dir;
+  const int width = 200;
+  const int height = 60;
+  // Pillow writes the PNG; the TGA of the same values is built byte by byte.
+  std::string ignored;
+  ASSERT_EQ(runCommand(std::string(kSystemPython) +
+                           " -c \"from PIL import Image; im = Image.new('I;16', (200, 60)); "
+                           "im.putdata([(x * 65535) // 199 if 10 <= y < 50 else 0 "
+                           "for y in range(60) for x in range(200)]); im.save('" +
+                           dir.file("ramp.png") + "')\"",
+                       ignored),
+            0);
+  TgaLayout layout;
+  layout.imageType = 3;
+  layout.pixelDepth = 16;
+  layout.width = width;
+  layout.height = height;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int value = y >= 10 && y < 50 ? (x * 65535) / 199 : 0;
+      layout.pixels.push_back(static_cast<uint8_t>(value & 0xFF));
+      layout.pixels.push_back(static_cast<uint8_t>(value >> 8));
+    }
+  }
+  const FileRun fromPng = runWith({{"ramp.png", readFileBytes(dir.file("ramp.png"))}},
+                                  {"/Rand:3", "ramp.png", "out.tga"});
+  const FileRun fromTga =
+      runWith({{"ramp.tga", buildTga(layout)}}, {"/Rand:3", "ramp.tga", "out.tga"});
+  ASSERT_EQ(fromPng.result.exitStatus, 0) << fromPng.result.err;
+  ASSERT_EQ(fromTga.result.exitStatus, 0) << fromTga.result.err;
+  EXPECT_TRUE(fromPng.output == fromTga.output);
+  EXPECT_EQ(fromPng.result.out, fromTga.result.out);
+}
+
+// RGB bytes, top row first, of a file the program wrote as TGA (grey bytes repeated three times).
+std::string rgbOfTga(const std::string& bytes) {
+  const WrittenTga tga = parseWrittenTga(bytes);
+  std::string rgb;
+  for (int y = 0; y < tga.height; ++y) {
+    for (int x = 0; x < tga.width; ++x) {
+      for (int channel : {2, 1, 0}) rgb.push_back(static_cast<char>(tga.byteAt(x, y, channel)));
+    }
+  }
+  return rgb;
+}
+
+// RGB bytes, top row first, of a PNG file as Pillow and as ImageMagick decode it.
+std::string decodedBy(const std::string& decoder, const std::string& path) {
+  std::string decoded;
+  const std::string command =
+      decoder == "Pillow"
+          ? std::string(kSystemPython) +
+                " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                "im.load(); sys.stdout.buffer.write(im.convert('RGB').tobytes())\" " +
+                path
+          : std::string(kImageMagickConvert) + " " + path + " -depth 8 rgb:-";
+  if (runCommand(command + " 2>/dev/null", decoded) != 0) return "(" + decoder + " failed)";
+  return decoded;
+}
+
+// The colour type byte of a PNG's header: 0 grey, 2 RGB.
+int pngColourType(const std::string& bytes) {
+  return bytes.size() > 25 ? static_cast<uint8_t>(bytes[25]) : -1;
+}
+
+TEST(ImageFormats, APngOutputHoldsThePixelsOfTheTgaOfTheSameRun) {
+  if (!pillowAvailable() || !imageMagickAvailable()) {
+    GTEST_SKIP() << "Pillow or ImageMagick is not installed";
+  }
+  const std::string heightMap = squareHeightMap(160, 90);
+  const struct Case {
+    std::vector<std::string> options;
+    int colourType;
+  } cases[] = {
+      {{}, 0},          {{"/TrueOut"}, 2},           {{"/PatT:2"}, 0},
+      {{"/PatT:6"}, 2}, {{"/Double", "/CutOff"}, 0}, {{"/FocP:1", "/VInc"}, 0},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& option : c.options) what += option + " ";
+    std::vector<std::string> tgaArgs = {"/Rand:5", "height.tga", "out.tga"};
+    tgaArgs.insert(tgaArgs.end(), c.options.begin(), c.options.end());
+    std::vector<std::string> pngArgs = {"/Rand:5", "height.tga", "out.PNG"};
+    pngArgs.insert(pngArgs.end(), c.options.begin(), c.options.end());
+    const FileRun tga = runWith({{"height.tga", heightMap}}, tgaArgs);
+    TempDir dir;
+    writeFileBytes(dir.file("height.tga"), heightMap);
+    const ProgramResult png = runProgram(pngArgs, dir.path());
+    ASSERT_EQ(tga.result.exitStatus, 0) << what << tga.result.err;
+    ASSERT_EQ(png.exitStatus, 0) << what << png.err;
+    EXPECT_EQ(png.out, tga.result.out) << what;
+    EXPECT_EQ(pngColourType(readFileBytes(dir.file("out.PNG"))), c.colourType) << what;
+    const std::string expected = rgbOfTga(tga.output);
+    ASSERT_FALSE(expected.empty()) << what;
+    for (const char* decoder : {"Pillow", "ImageMagick"}) {
+      EXPECT_TRUE(decodedBy(decoder, dir.file("out.PNG")) == expected) << what << decoder;
+    }
+  }
+}
+
+TEST(ImageFormats, AStoppedRunLeavesAWholePngWithWhiteRowsForTheRowsNeverMade) {
+  if (!pillowAvailable() || !imageMagickAvailable()) {
+    GTEST_SKIP() << "Pillow or ImageMagick is not installed";
+  }
+  const std::string heightMap = squareHeightMap(160, 90);
+  // ESC waits in standard input for the first progress check, which stops after picture row 0.
+  const FileRun tga =
+      runWith({{"height.tga", heightMap}}, {"/Rand:5", "height.tga", "out.tga"}, "out.tga", "\033");
+  TempDir dir;
+  writeFileBytes(dir.file("height.tga"), heightMap);
+  const ProgramResult png =
+      runProgram({"/Rand:5", "height.tga", "out.png"}, dir.path(), "\033", false);
+  ASSERT_EQ(tga.result.exitStatus, 0) << tga.result.err;
+  ASSERT_EQ(png.exitStatus, 0) << png.err;
+  EXPECT_EQ(png.err, "abborted in line 0 of 90.\n");
+  EXPECT_EQ(png.out, tga.result.out);
+
+  // The TGA ends after the rows made; the PNG has all its rows, the rest white.
+  const WrittenTga written = parseWrittenTga(tga.output);
+  const size_t rowsMade = written.data.size() / static_cast<size_t>(written.width);
+  ASSERT_GT(rowsMade, 0u);
+  ASSERT_LT(rowsMade, static_cast<size_t>(written.height));
+  std::string expected;
+  for (size_t y = 0; y < static_cast<size_t>(written.height); ++y) {
+    for (int x = 0; x < written.width; ++x) {
+      const char grey =
+          y < rowsMade
+              ? written.data[y * static_cast<size_t>(written.width) + static_cast<size_t>(x)]
+              : '\xFF';
+      expected.append(3, grey);
+    }
+  }
+  for (const char* decoder : {"Pillow", "ImageMagick"}) {
+    EXPECT_TRUE(decodedBy(decoder, dir.file("out.png")) == expected) << decoder;
+  }
+}
+
+TEST(ImageFormats, AFailedPngWriteIsReportedAndTheRunFails) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  writeFileBytes(dir.file("height.tga"), squareHeightMap(400, 300));
+  ASSERT_EQ(symlink("/dev/full", dir.file("full.png").c_str()), 0);
+  const ProgramResult result = runProgram({"/Rand:5", "height.tga", "full.png"}, dir.path());
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "ERROR: Can't write to output file 'full.png'.\n");
+  EXPECT_EQ(result.out.find("finished."), std::string::npos);
+}
+
+TEST(ImageFormats, BrokenFilesAreRefusedWithTheirMessageAndNoOutput) {
+  const ImageFixtures& fixtures = imageFixtures();
+  if (!fixtures.available) GTEST_SKIP() << fixtures.why;
+  const std::string png = readFileBytes(fixtures.path("png-rgb8.png"));
+  const size_t idat = png.find("IDAT");
+  ASSERT_NE(idat, std::string::npos);
+  std::string badCrc = png;
+  badCrc[png.find("IEND") - 5] ^= 0x40;  // the last byte of the CRC before IEND's length
+  const std::string badIndex = pngSignature() + ihdrChunk(2, 1, 8, 3) +
+                               pngChunk("PLTE", std::string(6, '\x40')) +
+                               idatChunk(std::string("\0\x01\x05", 3)) + iendChunk();
+  const std::string jpeg = readFileBytes(fixtures.path("jpeg-grey.jpg"));
+  std::string hugeJpeg = jpeg;
+  const size_t sof = hugeJpeg.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  hugeJpeg.replace(sof + 5, 4, "\x1F\x40\xFF\xDC");  // 65500 x 8000
+  TgaLayout overrun;
+  overrun.imageType = 10;
+  overrun.pixelDepth = 24;
+  overrun.width = 2;
+  overrun.height = 2;
+  overrun.pixels = {0x82, 1, 2, 3, 0x81, 4, 5, 6};
+  TgaLayout hugeRle = overrun;
+  hugeRle.width = 65535;
+  hugeRle.height = 65535;
+  hugeRle.pixels.assign(4000, 0xFF);
+  const std::string pngError = "ERROR: Can't read PNG height (elevation) image 'in.png': ";
+  const std::string jpegError = "ERROR: Can't read JPEG height (elevation) image 'in.jpg': ";
+  const struct Case {
+    const char* what;
+    const char* name;
+    std::string bytes;
+    std::string err;
+  } cases[] = {
+      {"PNG cut inside IDAT", "in.png", png.substr(0, idat + 10), pngError + "file too short.\n"},
+      {"PNG cut before IEND", "in.png", png.substr(0, png.find("IEND") - 4),
+       pngError + "file too short.\n"},
+      {"PNG with a bad CRC", "in.png", badCrc, pngError + "IDAT: CRC error.\n"},
+      {"PNG of 65535 x 65535 in a small file", "in.png",
+       pngSignature() + ihdrChunk(65535, 65535, 8, 6) + png.substr(33),
+       pngError + "the file is too short for a picture of 65535 x 65535 pixels.\n"},
+      {"PNG wider than 65535", "in.png",
+       pngSignature() + ihdrChunk(70000, 1, 8, 0) + png.substr(33),
+       pngError + "the picture is 70000 x 1 pixels, more than 65535 in width or height.\n"},
+      {"PNG with a colour index beyond its palette", "in.png", badIndex,
+       pngError + "a colour index lies beyond the palette's 2 entries.\n"},
+      {"JPEG without its end", "in.jpg", jpeg.substr(0, jpeg.size() - 2),
+       jpegError + "Premature end of JPEG file.\n"},
+      {"CMYK JPEG", "in.jpg", readFileBytes(fixtures.path("jpeg-cmyk.jpg")),
+       jpegError + "the picture is in CMYK colours; only grey and colour (YCbCr or RGB) files "
+                   "can be read.\n"},
+      {"JPEG claiming 65500 x 8000", "in.jpg", hugeJpeg,
+       jpegError + "Corrupt JPEG data: premature end of data segment.\n"},
+      {"progressive JPEG with 600 scans", "in.jpg",
+       readFileBytes(fixtures.path("jpeg-many-scans.jpg")), jpegError + "more than 500 scans.\n"},
+      {"run-length packet past the row", "in.tga", buildTga(overrun),
+       "ERROR: Can't read targa image data: a run-length packet runs past the end of a row.\n"},
+      {"run-length 65535 x 65535 in a small file", "in.tga", buildTga(hugeRle),
+       "ERROR: Can't read targa image data: file too short.\n"},
+  };
+  for (const Case& c : cases) {
+    const FileRun run = runWith({{c.name, c.bytes}}, {c.name, "out.png"}, "out.png");
+    EXPECT_EQ(run.result.exitStatus, 1) << c.what;
+    EXPECT_EQ(run.result.err, c.err) << c.what;
+    EXPECT_NE(run.result.out.find("Reading height (elevation) image...\n"), std::string::npos)
+        << c.what;
+    EXPECT_FALSE(run.outputExists) << c.what;
+    // What a claimed size would take is never taken (the program itself needs a few MiB, more
+    // under the sanitizers).
+    EXPECT_LT(run.result.maxRssKb, 150 * 1024) << c.what;
+  }
+
+  // The pattern image is named as such.
+  const FileRun pattern =
+      runWith({{"p.png", png.substr(0, idat + 10)}, {"h.tga", squareHeightMap(80, 20)}},
+              {"/PatT:p.png", "h.tga", "out.tga"});
+  EXPECT_EQ(pattern.result.exitStatus, 1);
+  EXPECT_EQ(pattern.result.err, "ERROR: Can't read PNG pattern image 'p.png': file too short.\n");
+  EXPECT_FALSE(pattern.outputExists);
+}
+
+}  // namespace
