@@ -195,8 +195,7 @@ int openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, DecodeEr
   // large buffers against max_memory_to_use and fails with an error rather than take more.
   const size_t pictureBytes =
       static_cast<size_t>(reader.rowBytes) * static_cast<size_t>(reader.height);
-  const bool wholeBuffer =
-      info.progressive_mode || info.comps_in_scan < info.num_components;
+  const bool wholeBuffer = info.progressive_mode || info.comps_in_scan < info.num_components;
   const size_t bufferBytes = wholeBuffer ? coefficientBytes(info) : 0;
   if (pictureBytes > limits.maxBytes || bufferBytes > limits.maxBytes - pictureBytes) {
     return refuseForMemory(error);

@@ -137,10 +137,8 @@ TEST(JpegReader, RefusesBrokenFilesWithTheirMessages) {
   } cases[] = {
       {"empty", "", "Empty input file"},
       {"start marker only", "\xFF\xD8", "Premature end of JPEG file"},
-      {"no end marker", colour.substr(0, colour.size() - 2),
-       "Premature end of JPEG file"},
-      {"zero width", withSize(colour, 0, 16),
-       "Empty JPEG image (DNL not supported)"},
+      {"no end marker", colour.substr(0, colour.size() - 2), "Premature end of JPEG file"},
+      {"zero width", withSize(colour, 0, 16), "Empty JPEG image (DNL not supported)"},
       {"progressive 65500 x 65500 in a small file", hugeProgressive,
        "the file is too short for a picture of 65500 x 65500 pixels"},
       {"entropy data overwritten", corrupt, ""},
@@ -164,8 +162,7 @@ TEST(JpegReader, TakesNoMemoryForTheRowsABaselineFileDoesNotHold) {
   const std::string bytes = withSize(readFileBytes(fixtures.path("jpeg-grey.jpg")), 65500, 8000);
   const Decoded decoded = decodeJpeg(bytes, ImageRole::kHeight);
   EXPECT_EQ(decoded.status, 1);
-  EXPECT_EQ(decoded.error.message,
-            "Corrupt JPEG data: premature end of data segment");
+  EXPECT_EQ(decoded.error.message, "Corrupt JPEG data: premature end of data segment");
 }
 
 TEST(JpegReader, RefusesAPictureAboveTheMemoryLimit) {
