@@ -7,6 +7,7 @@
 #include "app/option_table.h"
 #include "app/run_settings.h"
 #include "depth/depth_mapping.h"
+#include "depth/depth_row.h"
 #include "engine/row_plan.h"
 #include "formats/output_image.h"
 #include "image/image.h"
@@ -24,7 +25,7 @@ struct RunState {
   OutputImage outputImage;
   DepthMapping depthMapping;        // how heights become depth values, fixed before the rows
   RowPlan rowPlan;                  // the geometry of the rows and the sizes of the working rows
-  std::vector<int16_t> depthRow;    // depth values of the current row, one per oversampled pixel
+  std::vector<DepthValue> depthRow;  // depth values of the current row, one per oversampled pixel
   std::vector<uint8_t> lineBuffer;  // the output row under construction, blue-green-red pixels
   std::vector<uint8_t> fillRow;     // the second pattern row, fillWidth pixels (/NoRD)
   ColourRamps colourRamps;          // foreTop, foreDelta, backTop, backDelta

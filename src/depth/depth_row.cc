@@ -6,17 +6,18 @@
 
 namespace {
 
-// The quotient in 16 bits, and no lower than 0. The numerator is formed in 64 bits because
-// the offset is a field like any other here: no value of it may overflow the subtraction.
-inline int16_t depthOf(int64_t scaledHeight, int64_t offset, int64_t scale) {
-  const auto depth = static_cast<int16_t>((scaledHeight - offset) / scale);
-  return depth < 0 ? int16_t{0} : depth;
+// The quotient, no lower than 0. The numerator is formed in 64 bits because the offset is a
+// field like any other here: no value of it may overflow the subtraction. The largest quotient,
+// a 24-bit height over the scale 1, still fits a DepthValue.
+inline DepthValue depthOf(int64_t scaledHeight, int64_t offset, int64_t scale) {
+  const auto depth = static_cast<DepthValue>((scaledHeight - offset) / scale);
+  return depth < 0 ? DepthValue{0} : depth;
 }
 
 }  // namespace
 
 void convertDepthRow(const DepthMapping& mapping, const uint8_t* heights, int32_t width,
-                     int16_t* depthRow) {
+                     DepthValue* depthRow) {
   const uint8_t* pixels = heights;
   const int64_t offset = mapping.offset;
   const int64_t scale = mapping.scale;
@@ -34,14 +35,14 @@ void convertDepthRow(const DepthMapping& mapping, const uint8_t* heights, int32_
       for (int32_t i = 0; i < width; ++i) {
         const uint8_t* p = pixels + 2 * static_cast<size_t>(i);
         const bool noHeight = (p[0] | p[1]) == 0;
-        depthRow[i] = noHeight ? int16_t{0} : depthOf(heightValue(p, 2, invert), offset, scale);
+        depthRow[i] = noHeight ? DepthValue{0} : depthOf(heightValue(p, 2, invert), offset, scale);
       }
       break;
     case 3:
       for (int32_t i = 0; i < width; ++i) {
         const uint8_t* p = pixels + 3 * static_cast<size_t>(i);
         const bool noHeight = (p[0] | p[1] | p[2]) == 0;
-        depthRow[i] = noHeight ? int16_t{0} : depthOf(heightValue(p, 3, invert), offset, scale);
+        depthRow[i] = noHeight ? DepthValue{0} : depthOf(heightValue(p, 3, invert), offset, scale);
       }
       break;
     default:

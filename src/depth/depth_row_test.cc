@@ -23,8 +23,8 @@ DepthMapping mappingOf(const Image& image, bool invert, int32_t scale, int32_t o
 
 // Converts one row into storage with room to spare, filled with a marker value beforehand, and
 // checks that nothing past the row's values was written.
-std::vector<int16_t> convertRow(const Image& image, const DepthMapping& mapping, int32_t row) {
-  std::vector<int16_t> depthRow(static_cast<size_t>(image.width) + 4, 0x5555);
+std::vector<DepthValue> convertRow(const Image& image, const DepthMapping& mapping, int32_t row) {
+  std::vector<DepthValue> depthRow(static_cast<size_t>(image.width) + 4, 0x5555);
   convertDepthRow(mapping, imageRow(image, row), image.width, depthRow.data());
   for (size_t i = static_cast<size_t>(image.width); i < depthRow.size(); ++i) {
     EXPECT_EQ(depthRow[i], 0x5555) << "past the row at " << i;
@@ -40,7 +40,7 @@ struct RowCase {
   bool invert;
   int32_t depthScale;
   int32_t depthOffset;
-  std::vector<int16_t> expected;
+  std::vector<DepthValue> expected;
 };
 
 TEST(DepthRow, ConvertsEachFormat) {
@@ -74,9 +74,11 @@ TEST(DepthRow, ConvertsEachFormat) {
       {"16-bit inverted 65535 under stretching", 2, {65535, 35535}, true, 1991, 26505, {0, 1}},
       {"24-bit inverted 16777215 under stretching", 3, {16777215}, true, 5, 100, {0}},
       {"8-bit with a negative scale", 1, {255, 0}, false, -15625, -7812, {0, 0}},
-      // A quotient beyond 16 bits keeps its low 16 bits; should they read as negative, 0.
-      {"16-bit quotient 75535", 2, {65535}, false, 1, -10000, {9999}},
-      {"16-bit quotient 40000", 2, {40000}, false, 1, 0, {0}},
+      // Quotients beyond 16 bits are kept whole: a strip can be up to 65535 pixels wide.
+      {"16-bit quotient 75535", 2, {65535}, false, 1, -10000, {75535}},
+      {"16-bit quotient 40000", 2, {40000}, false, 1, 0, {40000}},
+      {"8-bit white over the scale 7", 1, {255, 230}, false, 7, 3, {36428, 32856}},
+      {"24-bit white over the scale 1", 3, {16777215}, false, 1, 0, {16777215}},
   };
   for (const RowCase& c : cases) {
     const Image image = heightImageOf(c.greyBytes, {c.values});
@@ -98,7 +100,7 @@ TEST(DepthRow, NegativeDepthsFromStretchingAndInvertBecomeZero) {
     CapturedFile out;
     const DepthMapping mapping = scaleDepthRange(image, options, out.file());
     ASSERT_GE(mapping.offset, mapping.scale) << "greyBytes " << greyBytes;
-    EXPECT_EQ(convertRow(image, mapping, 0), (std::vector<int16_t>{0, 1, 16, 0}))
+    EXPECT_EQ(convertRow(image, mapping, 0), (std::vector<DepthValue>{0, 1, 16, 0}))
         << "greyBytes " << greyBytes;
   }
 }
@@ -118,7 +120,7 @@ TEST(DepthRow, StretchingAPictureWithNoHeightCountedGivesDepthZero) {
       const DepthMapping mapping = scaleDepthRange(image, options, out.file());
       EXPECT_EQ(mapping.scale, 1) << "greyBytes " << greyBytes << " invert " << invert;
       for (int32_t row = 0; row < 2; ++row) {
-        EXPECT_EQ(convertRow(image, mapping, row), (std::vector<int16_t>{0, 0, 0}))
+        EXPECT_EQ(convertRow(image, mapping, row), (std::vector<DepthValue>{0, 0, 0}))
             << "greyBytes " << greyBytes << " invert " << invert << " row " << row;
       }
     }
@@ -135,9 +137,8 @@ TEST(DepthRow, EveryPixelOfAFullRowFollowsTheFormula) {
                            : (greyBytes == 1 ? i : i * 251 + (greyBytes == 3 ? i << 16 : 0)));
     }
     const Image image = heightImageOf(greyBytes, {values});
-    // A scale that keeps every quotient of the format within 16 bits.
     const int64_t scale = greyBytes == 2 ? 7 : 1000;
-    const std::vector<int16_t> depthRow =
+    const std::vector<DepthValue> depthRow =
         convertRow(image, mappingOf(image, false, static_cast<int32_t>(scale), 3), 0);
     for (int32_t i = 0; i < image.width; ++i) {
       const uint8_t* p =
@@ -146,7 +147,7 @@ TEST(DepthRow, EveryPixelOfAFullRowFollowsTheFormula) {
       const int64_t scaled = (greyBytes == 0 || greyBytes == 1) ? h * 1000 : h;
       const int64_t expected = h == 0 && greyBytes >= 2 ? 0 : (scaled - 3) / scale;
       ASSERT_EQ(depthRow[static_cast<size_t>(i)],
-                static_cast<int16_t>(std::max<int64_t>(0, expected)))
+                std::max<int64_t>(0, expected))
           << "greyBytes " << greyBytes << " pixel " << i;
     }
   }
@@ -155,8 +156,8 @@ TEST(DepthRow, EveryPixelOfAFullRowFollowsTheFormula) {
 TEST(DepthRow, TakesTheRequestedRow) {
   const Image image = heightImageOf(1, {{0, 0}, {255, 128}, {8, 255}});
   const DepthMapping mapping = mappingOf(image, false, 15625, 7812);
-  EXPECT_EQ(convertRow(image, mapping, 1), (std::vector<int16_t>{15, 7}));
-  EXPECT_EQ(convertRow(image, mapping, 2), (std::vector<int16_t>{0, 15}));
+  EXPECT_EQ(convertRow(image, mapping, 1), (std::vector<DepthValue>{15, 7}));
+  EXPECT_EQ(convertRow(image, mapping, 2), (std::vector<DepthValue>{0, 15}));
 }
 
 }  // namespace

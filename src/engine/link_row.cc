@@ -34,7 +34,7 @@ LinkOptions linkGeometry(const RowPlan& plan) {
   return options;
 }
 
-void markHidden(int16_t* depthRow, int32_t stripStart, int32_t depthCount) {
+void markHidden(DepthValue* depthRow, int32_t stripStart, int32_t depthCount) {
   if (stripStart >= depthCount) return;
   int32_t prev = depthRow[stripStart];
   for (int32_t i = stripStart; i < depthCount; ++i) {
@@ -86,7 +86,7 @@ void linkLeftToRight(const LinkOptions& options, const LinkRows& rows, RandomSta
   const int32_t passRandom = nextRandom(random);
   const int32_t stripWidth = options.stripWidth;
   uint8_t* row = rows.lineBuffer;
-  const int16_t* depth = rows.depthRow;
+  const DepthValue* depth = rows.depthRow;
   int32_t fillMark = -1;  // source of the latest copy
   for (int32_t i = options.stripStart; i < options.depthCount; ++i) {
     const int32_t target = i + stripWidth;
@@ -111,7 +111,7 @@ void linkRightToLeft(const LinkOptions& options, const LinkRows& rows, RandomSta
   const int32_t stripWidth = options.stripWidth;
   const int32_t lastPixel = options.depthCount + stripWidth - 1;
   uint8_t* row = rows.lineBuffer;
-  const int16_t* depth = rows.depthRow;
+  const DepthValue* depth = rows.depthRow;
   int32_t fillMark = options.stripStart - 1;  // the next pixel the pass expects to write
   for (int32_t i = options.stripStart - 1; i >= 0; --i) {
     const int32_t source = i + stripWidth;

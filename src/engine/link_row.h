@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "depth/depth_row.h"
 #include "engine/row_plan.h"
 #include "support/random.h"
 
@@ -33,7 +34,7 @@ LinkOptions linkGeometry(const RowPlan& plan);
 // or written.
 struct LinkRows {
   uint8_t* lineBuffer = nullptr;
-  int16_t* depthRow = nullptr;
+  DepthValue* depthRow = nullptr;
   const uint8_t* fillRow = nullptr;
 };
 
@@ -44,7 +45,7 @@ void linkRow(const LinkOptions& options, const LinkRows& rows, RandomState& rand
 // /Hidden: a rise of the depth by r between neighbouring entries from stripStart on marks the
 // higher entry and the r - 1 entries before it (not below stripStart) with -1. Rises are measured
 // between the values as they were before marking.
-void markHidden(int16_t* depthRow, int32_t stripStart, int32_t depthCount);
+void markHidden(DepthValue* depthRow, int32_t stripStart, int32_t depthCount);
 
 // Writes pixels O + S to N + S - 1 from the strip rightwards. Draws one random value first.
 void linkLeftToRight(const LinkOptions& options, const LinkRows& rows, RandomState& random);

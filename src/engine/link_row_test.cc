@@ -62,7 +62,7 @@ int32_t stripStartFor(int32_t patternPos, int32_t heightWidth) {
 struct LinkRun {
   LinkOptions options;
   std::vector<uint8_t> lineBuffer;
-  std::vector<int16_t> depthRow;
+  std::vector<DepthValue> depthRow;
   std::vector<uint8_t> fillRow;
   RandomState random;
 
@@ -73,7 +73,7 @@ struct LinkRun {
 // A row as the row loop hands it to linkRow (oversampleFactor 1): the strip laid at its start,
 // every other pixel unwritten, the depth values in depthRow.
 LinkRun rowWithStrip(int32_t patternPos, int32_t hidden, const std::string& strip,
-                     const std::vector<int16_t>& depths) {
+                     const std::vector<DepthValue>& depths) {
   LinkRun run;
   const auto width = static_cast<int32_t>(depths.size());
   run.options.patternPos = patternPos;
@@ -96,12 +96,12 @@ struct LinkCase {
   int32_t hidden;
   std::vector<int32_t> remainders;  // passRandom modulo 3, one per pass in the order drawn
   const char* strip;
-  std::vector<int16_t> depths;
+  std::vector<DepthValue> depths;
   const char* expected;
 };
 
-const std::vector<int16_t> flatOne(10, 1);
-const std::vector<int16_t> raisedBlock = {0, 0, 0, 3, 3, 3, 3, 0, 0, 0, 0, 0};
+const std::vector<DepthValue> flatOne(10, 1);
+const std::vector<DepthValue> raisedBlock = {0, 0, 0, 3, 3, 3, 3, 0, 0, 0, 0, 0};
 
 const LinkCase linkCases[] = {
     // Every depth 1: the pattern repeats at distance 3, no fill pixel.
@@ -161,8 +161,8 @@ TEST(LinkRow, WorkedRows) {
 TEST(LinkRow, MarkHiddenMarksEachRiseFromTheStripStartOn) {
   struct {
     int32_t stripStart;
-    std::vector<int16_t> depths;
-    std::vector<int16_t> expected;
+    std::vector<DepthValue> depths;
+    std::vector<DepthValue> expected;
   } cases[] = {
       {0, {0, 0, 0, 3, 3, 3, 3, 0, 0, 0, 0, 0}, {0, -1, -1, -1, 3, 3, 3, 0, 0, 0, 0, 0}},
       // Rises are measured between unmarked values: 0 -> 2 -> 4 marks two and then two more.
@@ -174,7 +174,7 @@ TEST(LinkRow, MarkHiddenMarksEachRiseFromTheStripStartOn) {
       {4, {0, 5, 0, 5}, {0, 5, 0, 5}},
   };
   for (auto& c : cases) {
-    std::vector<int16_t> depths = c.depths;
+    std::vector<DepthValue> depths = c.depths;
     markHidden(depths.data(), c.stripStart, static_cast<int32_t>(depths.size()));
     EXPECT_EQ(depths, c.expected) << "strip start " << c.stripStart;
   }

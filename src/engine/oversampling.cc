@@ -29,7 +29,7 @@ void replicateStrip(uint8_t* strip, int32_t patternWidth, int32_t factor) {
   widenInPlace(strip, patternWidth, 3, factor);
 }
 
-void replicateDepths(int16_t* depthRow, int32_t heightWidth, int32_t factor) {
+void replicateDepths(DepthValue* depthRow, int32_t heightWidth, int32_t factor) {
   widenInPlace(depthRow, heightWidth, 1, factor);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "depth/depth_row.h"
 #include "engine/row_plan.h"
 
 // Widens the strip of patternWidth pixels (3 bytes each) in place to patternWidth * factor pixels
@@ -13,7 +14,7 @@ void replicateStrip(uint8_t* strip, int32_t patternWidth, int32_t factor);
 // Widens heightWidth depth values in place to heightWidth * factor values, each repeated factor
 // times. Only factors 2 and 4 change anything.
 // REQUIRES: room for heightWidth * factor values from `depthRow` on.
-void replicateDepths(int16_t* depthRow, int32_t heightWidth, int32_t factor);
+void replicateDepths(DepthValue* depthRow, int32_t heightWidth, int32_t factor);
 
 // Packs `count` pixels from the 2 * count pixels at `row`: each byte of pixel k becomes the mean,
 // rounded down, of the same byte of pixels 2k and 2k + 1.

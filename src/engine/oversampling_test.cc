@@ -54,9 +54,9 @@ TEST(Oversampling, ReplicateStripWorksInPlaceInsideTheRow) {
 
 TEST(Oversampling, ReplicateDepths) {
   struct Case {
-    std::vector<int16_t> depths;
+    std::vector<DepthValue> depths;
     int32_t factor;
-    std::vector<int16_t> expected;
+    std::vector<DepthValue> expected;
   } cases[] = {
       {{5, 7, 0}, 2, {5, 5, 7, 7, 0, 0}},
       {{5, 7, 0}, 4, {5, 5, 5, 5, 7, 7, 7, 7, 0, 0, 0, 0}},
@@ -64,10 +64,10 @@ TEST(Oversampling, ReplicateDepths) {
       {{-1, 300}, 2, {-1, -1, 300, 300}},
   };
   for (const Case& c : cases) {
-    std::vector<int16_t> row(c.depths.size() * 4, 99);
+    std::vector<DepthValue> row(c.depths.size() * 4, 99);
     std::copy(c.depths.begin(), c.depths.end(), row.begin());
     replicateDepths(row.data(), static_cast<int32_t>(c.depths.size()), c.factor);
-    std::vector<int16_t> expected = c.expected;
+    std::vector<DepthValue> expected = c.expected;
     expected.resize(row.size(), 99);
     if (c.factor == 1) std::fill(expected.begin() + 3, expected.end(), int16_t{99});
     EXPECT_EQ(row, expected) << "factor " << c.factor;

@@ -49,7 +49,7 @@ int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console
   const PatternRows patternRows{
       strip, patternWidth, parts.fillRow.empty() ? nullptr : parts.fillRow.data(), plan.fillWidth};
   const LinkRows linkRows{parts.lineBuffer.data(), parts.depthRow.data(), parts.fillRow.data()};
-  int16_t* const depthRow = parts.depthRow.data();
+  DepthValue* const depthRow = parts.depthRow.data();
   uint8_t* const window = parts.lineBuffer.data() + 3 * static_cast<size_t>(plan.cutOffStart);
   int32_t barCells = 0;
   for (int32_t row = 0; row < heightHeight; ++row) {

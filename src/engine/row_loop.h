@@ -24,7 +24,7 @@ struct RowLoopParts {
   const Image& heightImage;          // the picture, one height row per output row
   const DepthMapping& depthMapping;  // how its heights become depth values
   std::span<uint8_t> lineBuffer;     // plan.lineBufferBytes
-  std::span<int16_t> depthRow;       // plan.depthRowBytes
+  std::span<DepthValue> depthRow;    // plan.depthRowBytes
   std::span<uint8_t> fillRow;        // plan.fillRowBytes; empty without /NoRD
   OutputImage& outputImage;          // created, its header written
   RandomState& random;               // seeded

@@ -171,7 +171,7 @@ class RowLoopTest : public testing::Test {
     link.fillFromFillRow = loop.noRandomDots;
     link.narrowPattern = loop.narrowPattern;
 
-    depthRow.assign(static_cast<size_t>(plan.depthRowBytes) / 2, 0);
+    depthRow.assign(static_cast<size_t>(plan.depthRowBytes) / sizeof(DepthValue), 0);
     lineBuffer.assign(static_cast<size_t>(plan.lineBufferBytes), 0);
     fillRow.assign(static_cast<size_t>(plan.fillRowBytes), 0);
     seedRandom(random, 1);
@@ -208,7 +208,7 @@ class RowLoopTest : public testing::Test {
   DepthMapping depthMapping;
   PatternSource pattern;
   LinkOptions link;
-  std::vector<int16_t> depthRow;
+  std::vector<DepthValue> depthRow;
   std::vector<uint8_t> lineBuffer;
   std::vector<uint8_t> fillRow;
   OutputImage output;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "depth/depth_row.h"
+
 namespace {
 
 // A 64-bit size in 32 bits; see RowPlan for when it can be out of range.
@@ -63,11 +65,8 @@ RowPlan planRows(const RowPlanOptions& options, int32_t heightWidth, int32_t hei
         options.imagePattern ? options.patternImageWidth : clampTo32((patternWidth * 5 + 2) / 4);
   }
 
-  // depthRow: N values of 2 bytes are used. The block is 3 bytes for each of (heightWidth + 1)
-  // oversampled pixels, one more pixel and one more byte per value than needed, the size it was
-  // first given when it also held a row of height pixels: the memory a run asks for, and the
-  // point where a lack of it is reported, stay as they were.
-  plan.depthRowBytes = 3 * (int64_t{heightWidth} + 1) * factor;
+  // depthRow: N depth values are used, with one oversampled pixel more to spare.
+  plan.depthRowBytes = int64_t{sizeof(DepthValue)} * (int64_t{heightWidth} + 1) * factor;
   // lineBuffer: the strip and the picture at the oversampled width, (patternWidth + heightWidth)
   // x factor pixels of 3 bytes, with one pixel more to spare; and never less than the window the
   // writer takes (cutOffStart + outWidth), which /VInc averages into the front half.

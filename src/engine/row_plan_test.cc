@@ -26,7 +26,7 @@ TEST(RowPlan, DefaultRun) {
   EXPECT_EQ(plan.discSpacing, 68);
   EXPECT_EQ(plan.discLeft, 320);    // (708 - 68) / 2
   EXPECT_EQ(plan.fillWidth, 0);
-  EXPECT_EQ(plan.depthRowBytes, 3 * 641);
+  EXPECT_EQ(plan.depthRowBytes, 4 * 641);
   EXPECT_EQ(plan.lineBufferBytes, 3 * 709);
   EXPECT_EQ(plan.fillRowBytes, 0);
 }
@@ -46,43 +46,43 @@ TEST(RowPlan, GeometryByOptions) {
   };
   const Case cases[] = {
       {"/PPos:1", {.patternPos = 1}, 640, 480,
-       1, 1, 68, 640, 0, 0, 708, 496, 708, true, false, 68, 320, 1923, 2127},
+       1, 1, 68, 640, 0, 0, 708, 496, 708, true, false, 68, 320, 2564, 2127},
       {"/PPos:3", {.patternPos = 3}, 640, 480,
-       1, 1, 68, 640, 640, 0, 708, 496, 708, true, false, 68, 320, 1923, 2127},
+       1, 1, 68, 640, 640, 0, 708, 496, 708, true, false, 68, 320, 2564, 2127},
       // Positions other than 2 and 3 take the left end.
       {"/PPos:7", {.patternPos = 7}, 640, 480,
-       1, 1, 68, 640, 0, 0, 708, 496, 708, true, false, 68, 320, 1923, 2127},
+       1, 1, 68, 640, 0, 0, 708, 496, 708, true, false, 68, 320, 2564, 2127},
       // An odd picture: the middle is 321 / 2 = 160 pixels in.
       {"odd width", {}, 321, 480,
-       1, 1, 68, 321, 160, 0, 389, 496, 389, true, false, 68, 160, 966, 1170},
+       1, 1, 68, 321, 160, 0, 389, 496, 389, true, false, 68, 160, 1288, 1170},
       // /VInc: everything is built at twice the width; the output keeps its size.
       {"/VInc", {.virtualIncrease = true}, 640, 480,
-       2, 1, 136, 1280, 640, 0, 708, 496, 708, true, false, 68, 320, 3846, 4254},
+       2, 1, 136, 1280, 640, 0, 708, 496, 708, true, false, 68, 320, 5128, 4254},
       // /Double: built and written at twice the width, and every row twice.
       {"/Double", {.doubleRes = true}, 640, 480,
-       2, 2, 136, 1280, 640, 0, 1416, 992, 1416, true, false, 136, 640, 3846, 4254},
+       2, 2, 136, 1280, 640, 0, 1416, 992, 1416, true, false, 136, 640, 5128, 4254},
       {"/VInc /Double", {.virtualIncrease = true, .doubleRes = true}, 640, 480,
-       4, 2, 272, 2560, 1280, 0, 1416, 992, 1416, true, false, 136, 640, 7692, 8508},
+       4, 2, 272, 2560, 1280, 0, 1416, 992, 1416, true, false, 136, 640, 10256, 8508},
       // /CutOff: half the strip is skipped, the picture alone written; no band above it, the
       // discs move into the picture.
       {"/CutOff", {.cutOff = true}, 640, 480,
-       1, 1, 68, 640, 320, 34, 640, 480, 708, false, true, 68, 320, 1923, 2127},
+       1, 1, 68, 640, 320, 34, 640, 480, 708, false, true, 68, 320, 2564, 2127},
       // An odd strip rounds the skipped half up: (69 + 1) / 2.
       {"/CutOff odd strip", {.patternWidth = 69, .cutOff = true}, 640, 480,
-       1, 1, 69, 640, 320, 35, 640, 480, 709, false, true, 69, 319, 1923, 2130},
+       1, 1, 69, 640, 320, 35, 640, 480, 709, false, true, 69, 319, 2564, 2130},
       {"/CutOff /Double", {.doubleRes = true, .cutOff = true}, 640, 480,
-       2, 2, 136, 1280, 640, 68, 1280, 960, 1416, false, true, 136, 640, 3846, 4254},
+       2, 2, 136, 1280, 640, 68, 1280, 960, 1416, false, true, 136, 640, 5128, 4254},
       {"/FocP:0", {.focusPoints = 0}, 640, 480,
-       1, 1, 68, 640, 320, 0, 708, 480, 708, false, false, 68, 320, 1923, 2127},
+       1, 1, 68, 640, 320, 0, 708, 480, 708, false, false, 68, 320, 2564, 2127},
       {"/FocP:2", {.focusPoints = 2}, 640, 480,
-       1, 1, 68, 640, 320, 0, 708, 480, 708, false, true, 68, 320, 1923, 2127},
+       1, 1, 68, 640, 320, 0, 708, 480, 708, false, true, 68, 320, 2564, 2127},
       // A picture under 30 rows has a band of no rows.
       {"29 rows", {}, 640, 29,
-       1, 1, 68, 640, 320, 0, 708, 29, 708, true, false, 68, 320, 1923, 2127},
+       1, 1, 68, 640, 320, 0, 708, 29, 708, true, false, 68, 320, 2564, 2127},
       // A narrow picture under /CutOff: the window the writer takes (34 + 60 pixels) is within
       // the built row (68 + 60 + 1).
       {"narrow /CutOff", {.cutOff = true}, 60, 480,
-       1, 1, 68, 60, 30, 34, 60, 480, 128, false, true, 68, 30, 183, 387},
+       1, 1, 68, 60, 30, 34, 60, 480, 128, false, true, 68, 30, 244, 387},
   };
   for (const Case& c : cases) {
     const RowPlan plan = planRows(c.options, c.heightWidth, c.heightHeight);
