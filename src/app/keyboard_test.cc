@@ -13,29 +13,9 @@
 
 #include "support/pseudo_terminal.h"
 #include "support/run_program.h"
+#include "support/stdin_replaced.h"
 
 namespace {
-
-// Puts `fd` in the place of standard input for the lifetime of the object (-1: stdin closed).
-class StdinReplaced {
- public:
-  explicit StdinReplaced(int fd) : saved_(dup(STDIN_FILENO)) {
-    if (fd < 0) {
-      close(STDIN_FILENO);
-    } else {
-      dup2(fd, STDIN_FILENO);
-    }
-  }
-  ~StdinReplaced() {
-    dup2(saved_, STDIN_FILENO);
-    close(saved_);
-  }
-  StdinReplaced(const StdinReplaced&) = delete;
-  StdinReplaced& operator=(const StdinReplaced&) = delete;
-
- private:
-  int saved_;
-};
 
 std::vector<int> pollTimes(KeyInput& keys, int times) {
   std::vector<int> got;

@@ -1,0 +1,152 @@
+#include "support/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <vector>
+
+#include "support/fatal_signals.h"
+
+namespace {
+
+// The temporary file that a fatal signal removes. A signal handler gets no arguments of ours, so
+// the name has to sit at file level; it points into the open OutputFile's own string.
+std::atomic<const char*> temporaryToRemove{nullptr};
+
+void removeTemporary() {
+  const char* name = temporaryToRemove.exchange(nullptr);
+  if (name != nullptr) unlink(name);
+}
+
+// The text of a symlink, or empty when `path` is none.
+std::string linkText(const std::string& path) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (length < 0) return std::string();
+    if (static_cast<size_t>(length) < buffer.size()) {
+      return std::string(buffer.data(), static_cast<size_t>(length));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// The file that `name` leads to: every symlink on the last component replaced by what it points
+// to, relative links taken from the link's own directory. A chain longer than the system follows
+// stops where it is, and the open then fails as it would.
+std::string followLinks(const std::string& name) {
+  std::string path = name;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
+    const std::string text = linkText(path);
+    if (text.empty()) break;
+    const size_t slash = path.rfind('/');
+    path = text[0] == '/' || slash == std::string::npos ? text : path.substr(0, slash + 1) + text;
+  }
+  return path;
+}
+
+mode_t newFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { discard(); }
+
+int OutputFile::open(const std::string& name) {
+  discard();
+  target_ = followLinks(name);
+  struct stat status {};
+  const bool exists = stat(target_.c_str(), &status) == 0;
+  if (exists && S_ISDIR(status.st_mode)) {
+    errno = EISDIR;
+    return 1;
+  }
+  if (exists && !S_ISREG(status.st_mode)) {
+    stream_ = std::fopen(target_.c_str(), "wb");
+    return stream_ != nullptr ? 0 : 1;
+  }
+  // The rename would replace a file that may not be written to: refuse it as opening it would.
+  if (exists && access(target_.c_str(), W_OK) != 0) return 1;
+  const mode_t mode = exists ? static_cast<mode_t>(status.st_mode & 07777) : newFileMode();
+
+  // Beside the target, so that the rename stays within one file system.
+  std::string temporary = target_ + ".XXXXXX";
+  cleanupHandle_ = addFatalSignalCleanup(removeTemporary);
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    const int savedErrno = errno;
+    forgetTemporary();
+    errno = savedErrno;
+    return 1;
+  }
+  temporary_ = temporary;
+  temporaryToRemove.store(temporary_.c_str());
+  if (fchmod(fd, mode) != 0 || (stream_ = fdopen(fd, "wb")) == nullptr) {
+    const int savedErrno = errno;
+    close(fd);
+    discard();
+    errno = savedErrno;
+    return 1;
+  }
+  return 0;
+}
+
+int OutputFile::adopt(int fd) {
+  discard();
+  stream_ = fdopen(fd, "wb");
+  return stream_ != nullptr ? 0 : 1;
+}
+
+int OutputFile::commit() {
+  if (stream_ == nullptr) return 0;
+  std::FILE* stream = stream_;
+  stream_ = nullptr;
+  bool stored = std::fflush(stream) == 0 && std::ferror(stream) == 0;
+  // On disk before it takes the name, so that a crash leaves the old file or the whole new one.
+  if (stored && !temporary_.empty()) stored = fsync(fileno(stream)) == 0;
+  int savedErrno = errno;
+  if (std::fclose(stream) != 0 && stored) {
+    stored = false;
+    savedErrno = errno;
+  }
+  if (stored && !temporary_.empty() && std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    stored = false;
+    savedErrno = errno;
+  }
+  if (!stored) {
+    discard();
+    errno = savedErrno;
+    return 1;
+  }
+  // The name is taken: there is no temporary file left to remove.
+  forgetTemporary();
+  temporary_.clear();
+  return 0;
+}
+
+void OutputFile::discard() {
+  if (stream_ != nullptr) {
+    std::fclose(stream_);
+    stream_ = nullptr;
+  }
+  // Removed before the signal cleanup lets go of the name, so that no moment leaves it behind.
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  forgetTemporary();
+  temporary_.clear();
+}
+
+void OutputFile::forgetTemporary() {
+  temporaryToRemove.store(nullptr);
+  if (cleanupHandle_ >= 0) {
+    removeFatalSignalCleanup(cleanupHandle_);
+    cleanupHandle_ = -1;
+  }
+}

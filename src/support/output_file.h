@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// The file that a picture is written to, from its opening to the end of the run. A regular file
+// is written to a temporary file beside it, which takes the name only when the writing is
+// committed: a run that fails, or that a signal ends, leaves any earlier file of that name as it
+// was. Devices, FIFOs and standard output are written directly. Only one object with a temporary
+// file may be open at a time (the signal cleanup knows one name).
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();  // discards what was not committed
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Opens `name` for writing. Symlinks are followed: the file they lead to is the one replaced,
+  // and the links stay. An existing regular file must be writable; the new file gets its
+  // permission bits, and a file that did not exist gets those of a newly created file (0666
+  // less the umask). An existing file that is not regular is opened as it is. Returns 0, or 1
+  // with errno set (EISDIR for a directory).
+  int open(const std::string& name);
+
+  // Takes over the open descriptor `fd` (standard output, say) and writes to it directly.
+  // Returns 0, or 1 with errno set.
+  int adopt(int fd);
+
+  // The stream to write to while the file is open, else null.
+  std::FILE* stream() const { return stream_; }
+
+  // Ends the writing: everything is stored and the temporary file takes the name. Returns 0, or
+  // 1 with errno set when the bytes could not all be stored or the name not be taken; the
+  // temporary file is then removed and the earlier file untouched.
+  int commit();
+
+  // Ends the writing without keeping it: the temporary file is removed, the earlier file is
+  // untouched. (What went to a device, a FIFO or standard output is gone already.)
+  void discard();
+
+ private:
+  std::FILE* stream_ = nullptr;
+  std::string target_;     // the file the name leads to, symlinks followed
+  std::string temporary_;  // the temporary file beside the target; empty when written directly
+  int cleanupHandle_ = -1;
+
+  void forgetTemporary();
+};

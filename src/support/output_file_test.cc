@@ -1,0 +1,197 @@
+#include "support/output_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void put(OutputFile& output, const std::string& text) {
+  ASSERT_NE(output.stream(), nullptr);
+  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), output.stream()), text.size());
+}
+
+std::vector<std::string> entries(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? static_cast<mode_t>(status.st_mode & 07777) : 0;
+}
+
+TEST(OutputFile, WritesBesideTheNameAndTakesItOnlyAtTheCommit) {
+  TempDir dir;
+  writeFileBytes(dir.file("out.tga"), "old picture");
+  chmod(dir.file("out.tga").c_str(), 0640);
+  OutputFile output;
+  ASSERT_EQ(output.open(dir.file("out.tga")), 0);
+  put(output, "new picture");
+  // Until the commit the old file is whole, and the new one is a second file beside it.
+  EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
+  const std::vector<std::string> during = entries(dir);
+  ASSERT_EQ(during.size(), 2u);
+  EXPECT_EQ(during[1].rfind("out.tga.", 0), 0u) << during[1];
+  ASSERT_EQ(output.commit(), 0);
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"out.tga"});
+  EXPECT_EQ(readFileBytes(dir.file("out.tga")), "new picture");
+  EXPECT_EQ(modeOf(dir.file("out.tga")), 0640u);
+}
+
+TEST(OutputFile, DiscardedOrDestroyedWritingLeavesTheOldFile) {
+  TempDir dir;
+  writeFileBytes(dir.file("out.tga"), "old picture");
+  {
+    OutputFile output;
+    ASSERT_EQ(output.open(dir.file("out.tga")), 0);
+    put(output, "half a pic");
+    output.discard();
+    EXPECT_EQ(output.stream(), nullptr);
+  }
+  {
+    OutputFile output;
+    ASSERT_EQ(output.open(dir.file("out.tga")), 0);
+    put(output, "half a pic");
+  }
+  EXPECT_EQ(entries(dir), std::vector<std::string>{"out.tga"});
+  EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
+}
+
+TEST(OutputFile, NewFileGetsTheModeOfANewlyCreatedFile) {
+  for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+    TempDir dir;
+    const mode_t saved = umask(mask);
+    OutputFile output;
+    const int opened = output.open(dir.file("new.tga"));
+    put(output, "picture");
+    const int committed = output.commit();
+    umask(saved);
+    ASSERT_EQ(opened, 0);
+    ASSERT_EQ(committed, 0);
+    EXPECT_EQ(modeOf(dir.file("new.tga")), 0666u & ~mask) << std::oct << mask;
+  }
+}
+
+TEST(OutputFile, SymlinksAreFollowedAndStay) {
+  TempDir dir;
+  fs::create_directory(dir.file("pictures"));
+  writeFileBytes(dir.file("pictures/real.tga"), "old");
+  fs::create_symlink("pictures/real.tga", dir.file("link.tga"));
+  fs::create_symlink("link.tga", dir.file("chain.tga"));
+  fs::create_symlink("pictures/later.tga", dir.file("dangling.tga"));
+  for (const char* name : {"link.tga", "chain.tga", "dangling.tga"}) {
+    OutputFile output;
+    ASSERT_EQ(output.open(dir.file(name)), 0) << name;
+    put(output, name);
+    ASSERT_EQ(output.commit(), 0) << name;
+    EXPECT_TRUE(fs::is_symlink(dir.file(name))) << name;
+    EXPECT_EQ(readFileBytes(dir.file(name)), name);
+  }
+  EXPECT_EQ(readFileBytes(dir.file("pictures/real.tga")), "chain.tga");
+  EXPECT_EQ(readFileBytes(dir.file("pictures/later.tga")), "dangling.tga");
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"chain.tga", "dangling.tga", "link.tga",
+                                                    "pictures"}));
+}
+
+TEST(OutputFile, DevicesAndFifosAreWrittenDirectly) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  // A reader on the FIFO, so that opening it for writing does not wait.
+  const int reader = ::open(dir.file("fifo").c_str(), O_RDWR);
+  ASSERT_GE(reader, 0);
+  OutputFile toFifo;
+  ASSERT_EQ(toFifo.open(dir.file("fifo")), 0);
+  put(toFifo, "through");
+  ASSERT_EQ(toFifo.commit(), 0);
+  char got[8] = {};
+  EXPECT_EQ(read(reader, got, 7), 7);
+  EXPECT_EQ(std::string(got), "through");
+  close(reader);
+
+  fs::create_symlink("/dev/null", dir.file("null.tga"));
+  OutputFile toNull;
+  ASSERT_EQ(toNull.open(dir.file("null.tga")), 0);
+  put(toNull, "gone");
+  ASSERT_EQ(toNull.commit(), 0);
+  EXPECT_TRUE(fs::is_symlink(dir.file("null.tga")));
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"fifo", "null.tga"}));
+}
+
+TEST(OutputFile, FullDeviceAndAdoptedDescriptorReportTheirWrites) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  OutputFile full;
+  ASSERT_EQ(full.open("/dev/full"), 0);
+  put(full, "does not fit");
+  EXPECT_EQ(full.commit(), 1);
+  EXPECT_EQ(errno, ENOSPC);
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  OutputFile adopted;
+  ASSERT_EQ(adopted.adopt(fds[1]), 0);
+  put(adopted, "piped");
+  ASSERT_EQ(adopted.commit(), 0);
+  char got[6] = {};
+  EXPECT_EQ(read(fds[0], got, 5), 5);
+  EXPECT_EQ(std::string(got), "piped");
+  close(fds[0]);
+}
+
+TEST(OutputFile, RefusesDirectoriesAndPlacesItCannotWrite) {
+  TempDir dir;
+  fs::create_directory(dir.file("sub"));
+  OutputFile output;
+  EXPECT_EQ(output.open(dir.file("sub")), 1);
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(output.open(dir.file("missing/out.tga")), 1);
+  EXPECT_EQ(output.stream(), nullptr);
+  if (geteuid() != 0) {
+    // Root may write anywhere; anyone else is refused a file without write permission.
+    writeFileBytes(dir.file("locked.tga"), "kept");
+    chmod(dir.file("locked.tga").c_str(), 0444);
+    EXPECT_EQ(output.open(dir.file("locked.tga")), 1);
+    EXPECT_EQ(readFileBytes(dir.file("locked.tga")), "kept");
+  }
+  EXPECT_EQ(entries(dir).size(), geteuid() != 0 ? 2u : 1u);
+}
+
+TEST(OutputFile, AFatalSignalRemovesTheTemporaryFile) {
+  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
+    TempDir dir;
+    writeFileBytes(dir.file("out.tga"), "old picture");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      OutputFile output;
+      if (output.open(dir.file("out.tga")) != 0) _exit(2);
+      std::fputs("half", output.stream());
+      std::fflush(output.stream());
+      raise(signalNumber);
+      _exit(3);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << signalNumber << " " << status;
+    EXPECT_EQ(WTERMSIG(status), signalNumber);
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"out.tga"}) << signalNumber;
+    EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
+  }
+}
+
+}  // namespace
