@@ -10,13 +10,9 @@
 #include <cstddef>
 #include <iterator>
 
-namespace {
+#include "support/fatal_signals.h"
 
-// Besides the keyboard's and the session's signals, those that end a run which simply goes on
-// writing: SIGPIPE when standard output is piped into a program that has ended (`... | head`),
-// SIGXFSZ when the output file reaches the size cap of `ulimit -f`. Neither may leave the terminal
-// without echo.
-constexpr int kRestoreSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
+namespace {
 
 // The terminal settings to return to, and whether they are owed; the single-key settings, and
 // whether the object that made them still wants them (it does from the switch until its
@@ -60,16 +56,6 @@ void resumeSingleKeys() {
   // Owed before the change, so that a signal arriving in between still puts the settings back.
   terminalOwed = 1;
   if (setTerminal(singleKeyTerminal) != 0) terminalOwed = 0;
-}
-
-// Installed with SA_RESETHAND, so the default action is back in place; the signal stays blocked
-// while the handler runs and is raised again, which ends the process once the handler returns,
-// exactly as the signal would have without us.
-void restoreAndReraise(int signalNumber) {
-  const int savedErrno = errno;
-  restoreTerminal();
-  raise(signalNumber);
-  errno = savedErrno;
 }
 
 // The stop key (^Z): the shell gets the terminal with echo and line editing while the job is
@@ -127,6 +113,18 @@ bool atDefaultAction(int signalNumber) {
   return (previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_DFL;
 }
 
+// A byte is waiting on standard input right now.
+bool byteWaiting() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  return poll(&input, 1, 0) > 0 && (input.revents & POLLIN) != 0;
+}
+
+// One byte of standard input, or -1.
+int readByte() {
+  unsigned char byte = 0;
+  return read(STDIN_FILENO, &byte, 1) == 1 ? byte : -1;
+}
+
 void setDefaultAction(int signalNumber) {
   struct sigaction defaultAction {};
   defaultAction.sa_handler = SIG_DFL;
@@ -138,12 +136,10 @@ void setDefaultAction(int signalNumber) {
 
 ConsoleKeyInput::ConsoleKeyInput() {
   const int flags = fcntl(STDIN_FILENO, F_GETFL);
-  if (flags == -1 || (flags & O_ACCMODE) == O_WRONLY) {
-    exhausted_ = true;  // closed, or a descriptor that cannot be read
-    return;
-  }
-  terminal_ = isatty(STDIN_FILENO) == 1;
-  if (!terminal_ || terminalOwed != 0 || !inForeground()) return;
+  // Only a terminal gives keys: a pipe or a file on standard input belongs to someone else.
+  if (flags == -1 || (flags & O_ACCMODE) == O_WRONLY || isatty(STDIN_FILENO) != 1) return;
+  terminal_ = true;
+  if (terminalOwed != 0 || !inForeground()) return;
   termios current{};
   if (tcgetattr(STDIN_FILENO, &current) != 0) return;
   termios singleKeys = current;
@@ -153,14 +149,7 @@ ConsoleKeyInput::ConsoleKeyInput() {
   savedTerminal = current;
   singleKeyTerminal = singleKeys;
 
-  for (size_t i = 0; i < std::size(kRestoreSignals); ++i) {
-    if (!atDefaultAction(kRestoreSignals[i])) continue;
-    struct sigaction restoring {};
-    restoring.sa_handler = restoreAndReraise;
-    sigemptyset(&restoring.sa_mask);
-    restoring.sa_flags = SA_RESETHAND;
-    if (sigaction(kRestoreSignals[i], &restoring, nullptr) == 0) installedHandlers_ |= 1u << i;
-  }
+  cleanupHandle_ = addFatalSignalCleanup(restoreTerminal);
   for (size_t i = 0; i < std::size(kJobControlSignals); ++i) {
     const JobControlSignal& jobControl = kJobControlSignals[i];
     if (!atDefaultAction(jobControl.number)) continue;
@@ -190,31 +179,37 @@ ConsoleKeyInput::~ConsoleKeyInput() {
     restoreTerminal();
   }
   // The handlers go only after the terminal is back: a ^Z until then still gets it restored.
-  for (size_t i = 0; i < std::size(kRestoreSignals); ++i) {
-    if ((installedHandlers_ & (1u << i)) != 0) setDefaultAction(kRestoreSignals[i]);
-  }
+  if (cleanupHandle_ >= 0) removeFatalSignalCleanup(cleanupHandle_);
   for (size_t i = 0; i < std::size(kJobControlSignals); ++i) {
     if ((installedJobControl_ & (1u << i)) != 0) setDefaultAction(kJobControlSignals[i].number);
   }
 }
 
 int ConsoleKeyInput::pollKey() {
-  if (exhausted_) return -1;
   // Reading a terminal from the background would stop the job with SIGTTIN.
-  if (terminal_ && !inForeground()) return -1;
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  if (poll(&input, 1, 0) <= 0) return -1;  // nothing waiting, or interrupted
-  if ((input.revents & POLLNVAL) != 0) {
-    exhausted_ = true;
-    return -1;
+  if (!terminal_ || !inForeground() || !byteWaiting()) return -1;
+  const int key = readByte();
+  if (key == kEscapeKey && skipEscapeSequence()) return kEscapeSequenceKey;
+  return key;
+}
+
+bool ConsoleKeyInput::skipEscapeSequence() {
+  // A terminal sends the bytes of a key's sequence together, so they are waiting already; an ESC
+  // with nothing behind it is the key itself.
+  if (!byteWaiting()) return false;
+  const int next = readByte();
+  // ESC ESC is the key pressed twice before a check: it stops the run as one ESC does.
+  if (next < 0 || next == kEscapeKey) return false;
+  if (next == '[') {
+    // Control sequence: parameter and intermediate bytes up to a final byte 0x40 to 0x7E.
+    while (byteWaiting()) {
+      const int byte = readByte();
+      if (byte < 0 || (byte >= 0x40 && byte <= 0x7E)) break;
+    }
+  } else if (next == 'O') {
+    // Single shift: one byte (F1 to F4, the keypad).
+    if (byteWaiting()) readByte();
   }
-  if ((input.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return -1;
-  unsigned char key = 0;
-  const ssize_t got = read(STDIN_FILENO, &key, 1);
-  if (got == 1) return key;
-  // End of a pipe or file, or a read error; a terminal's end-of-file (^D) is no reason to stop.
-  if ((got == 0 && !terminal_) || (got < 0 && errno != EINTR && errno != EAGAIN)) {
-    exhausted_ = true;
-  }
-  return -1;
+  // Any other byte is ESC held with a key (Alt): the two are one key as well.
+  return true;
 }

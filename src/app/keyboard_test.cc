@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,30 +24,34 @@ std::vector<int> pollTimes(KeyInput& keys, int times) {
   return got;
 }
 
-TEST(ConsoleKeyInput, PipeBytesAreKeysOnePerPollWithoutWaiting) {
+// Standard input that is not a terminal may hold what another program reads next (the list of a
+// `while read` loop): none of its bytes is ever taken, ESC included.
+TEST(ConsoleKeyInput, PipesAndFilesAreNeverRead) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  StdinReplaced replaced(fds[0]);
-  close(fds[0]);
-  ASSERT_EQ(write(fds[1], "a\033", 2), 2);
-  ConsoleKeyInput keys;
-  // An empty pipe whose writer is still there gives no key at once rather than waiting.
-  EXPECT_EQ(pollTimes(keys, 3), (std::vector<int>{'a', 27, -1}));
-  ASSERT_EQ(write(fds[1], "\377", 1), 1);
-  EXPECT_EQ(keys.pollKey(), 255);
+  {
+    StdinReplaced replaced(fds[0]);
+    ASSERT_EQ(write(fds[1], "a\033", 2), 2);
+    ConsoleKeyInput keys;
+    EXPECT_EQ(pollTimes(keys, 3), (std::vector<int>{-1, -1, -1}));
+  }
   close(fds[1]);
-  EXPECT_EQ(pollTimes(keys, 2), (std::vector<int>{-1, -1}));
-}
+  char left[4] = {};
+  EXPECT_EQ(read(fds[0], left, sizeof left), 2);
+  EXPECT_EQ(std::string(left, 2), "a\033");
+  close(fds[0]);
 
-TEST(ConsoleKeyInput, FileBytesAreKeysAndItsEndGivesNone) {
   TempDir directory;
-  writeFileBytes(directory.file("keys"), std::string("x\033", 2));
+  writeFileBytes(directory.file("keys"), std::string("\033x", 2));
   const int fd = open(directory.file("keys").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
-  StdinReplaced replaced(fd);
+  {
+    StdinReplaced replaced(fd);
+    ConsoleKeyInput keys;
+    EXPECT_EQ(pollTimes(keys, 3), (std::vector<int>{-1, -1, -1}));
+  }
+  EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 0);
   close(fd);
-  ConsoleKeyInput keys;
-  EXPECT_EQ(pollTimes(keys, 4), (std::vector<int>{'x', 27, -1, -1}));
 }
 
 TEST(ConsoleKeyInput, NullClosedOrWriteOnlyStdinGivesNoKeys) {
@@ -175,10 +180,48 @@ TEST_F(TerminalKeyInput, SingleKeysWithoutEchoWhileAliveThenRestored) {
   EXPECT_TRUE(terminal.settingsAsOriginal());
 }
 
+// Arrow and function keys send ESC with more bytes right behind it: the whole sequence is one key,
+// not ESC, and nothing of it is left for the shell. ESC alone, or twice, is ESC.
+TEST_F(TerminalKeyInput, EscapeSequencesAreOneKeyReadWhole) {
+  const struct {
+    const char* name;
+    std::string typed;
+    std::vector<int> keys;
+  } cases[] = {
+      {"ESC", "\033", {27, -1}},
+      {"up arrow", "\033[A", {kEscapeSequenceKey, -1}},
+      {"F1", "\033OP", {kEscapeSequenceKey, -1}},
+      {"F5", "\033[15~", {kEscapeSequenceKey, -1}},
+      {"shift and right arrow", "\033[1;2C", {kEscapeSequenceKey, -1}},
+      {"Alt and x", "\033x", {kEscapeSequenceKey, -1}},
+      {"ESC twice", "\033\033", {27, -1}},
+      {"a key, then an arrow", "q\033[B", {'q', kEscapeSequenceKey, -1}},
+  };
+  for (const auto& c : cases) {
+    const int status = inChild([&] {
+      becomeTerminalOwner();
+      ConsoleKeyInput keys;
+      if (write(terminal.master(), c.typed.data(), c.typed.size()) !=
+          static_cast<ssize_t>(c.typed.size())) {
+        _exit(1);
+      }
+      // Until the first byte arrives; the rest of a write comes with it.
+      std::vector<int> got = {awaitKey(keys)};
+      for (size_t i = 1; i < c.keys.size(); ++i) got.push_back(keys.pollKey());
+      if (got != c.keys) _exit(2);
+      int unread = -1;
+      if (ioctl(STDIN_FILENO, FIONREAD, &unread) != 0 || unread != 0) _exit(3);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << c.name << " " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.name;
+    ASSERT_TRUE(terminal.restoreOriginal());
+  }
+}
+
 TEST_F(TerminalKeyInput, SignalsRestoreTheTerminalAndEndTheProcessAsTheyWould) {
-  // SIGPIPE: standard output piped into a program that has gone, as in `stereogram ... | head`;
-  // SIGXFSZ: the output file at the size cap of `ulimit -f`.
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ}) {
+  // Every catchable signal that ends a process, the timers' and the user signals included.
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ, SIGUSR1,
+                                 SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGRTMIN}) {
     const int status = inChild([&] {
       becomeTerminalOwner();
       signal(signalNumber, SIG_DFL);  // as a program starts, whatever the test program set

@@ -83,7 +83,9 @@ int parseOptions(std::vector<std::string>& slots, std::string_view table, int ar
       continue;
     }
     const char first = typed.empty() ? '\0' : typed[0];
-    bool positional = optionsEnded || (first != '-' && first != '/' && first != '!');
+    // A lone "-" is a file name: standard input or standard output.
+    bool positional =
+        optionsEnded || typed == "-" || (first != '-' && first != '/' && first != '!');
     if (!positional) {
       const bool clearing = first == '!';
       std::string working = typed;

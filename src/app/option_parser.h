@@ -21,7 +21,8 @@ void upperCaseOptionName(std::string& text);
 // order, a flag gets ">", a value option the text after its prefix (">" when that is empty), and
 // a '!' argument empties its option's slot. An argument that is exactly "--" makes every later
 // argument positional, and an argument that begins with '/', matches no entry and holds a further
-// '/' is taken as a positional file name (an absolute path). Returns 0, or 1 when at least one
-// argument was refused; every refused argument is reported on err and every argument is examined.
+// '/' is taken as a positional file name (an absolute path), as is a lone "-" (a standard
+// stream). Returns 0, or 1 when at least one argument was refused; every refused argument is
+// reported on err and every argument is examined.
 int parseOptions(std::vector<std::string>& slots, std::string_view table, int argc,
                  const char* const* argv, std::FILE* err);

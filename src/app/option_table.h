@@ -42,6 +42,10 @@ enum OptionSlot {
   kSlotCount  // 24
 };
 
+// What the parser puts in the slot of a flag that was given, and of a value option given without
+// a value. It is a marker, not a value: no message may show it as one.
+inline constexpr char kEmptyValue[] = ">";
+
 // Takes the settings from the filled slots in their fixed order: the numbers, the /Stret: letters
 // (the slot is changed by parseStretchLetters), then the flags. Returns 0, or 1 after an
 // "ERROR: " line on err for each number that does not fit in 32 bits. A /PatT: number that does

@@ -1,5 +1,6 @@
 #include "app/run_driver.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -9,6 +10,7 @@
 
 #include "app/file_names.h"
 #include "app/keyboard.h"
+#include "app/long_options.h"
 #include "app/option_parser.h"
 #include "app/option_table.h"
 #include "app/pattern_stretch.h"
@@ -20,9 +22,12 @@
 #include "app/usage_text.h"
 #include "depth/depth_scale.h"
 #include "engine/row_loop.h"
+#include "formats/file_ptr.h"
 #include "formats/image_file.h"
 #include "formats/output_image.h"
+#include "support/file_identity.h"
 #include "support/random.h"
+#include "support/standard_descriptors.h"
 
 namespace {
 
@@ -50,8 +55,10 @@ void freeRow(std::vector<T>& row) {
 constexpr int kGoOn = -1;
 
 // The options: the usage screen, or the settings completed and corrected, the file names given
-// their extension, the colours decoded and the generator seeded.
-int takeSettings(RunState& state, const std::string& name, int argc, char** argv) {
+// their extension and checked, the colours decoded and the generator seeded. pictureDescriptor is
+// standard output's file, set aside, when the picture goes there, else -1.
+int takeSettings(RunState& state, const std::string& name, int argc, char** argv,
+                 int pictureDescriptor) {
   RunSettings& settings = state.settings;
   std::vector<std::string>& slots = state.optionSlots;
   const int parseStatus = parseOptions(slots, optionTable, argc, argv, stderr);
@@ -67,47 +74,77 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
   if (applyOptionSlots(settings, slots, stdout, stderr) != 0) return 1;
   correctPatternType(settings);
   applyTrueColourRule(settings);
-  addDefaultExtension(slots[kSlotInput], ".TGA", true);
-  addDefaultExtension(slots[kSlotOutput], ".TGA", false);
-  if (settings.patternType == 0) addDefaultExtension(slots[kSlotPatT], ".TGA", true);
+  std::string& inputName = slots[kSlotInput];
+  std::string& outputName = slots[kSlotOutput];
+  std::string& patternName = slots[kSlotPatT];
+  if (settings.patternType == 0 && patternName == kEmptyValue) {
+    // The parser marks an option given without a value; it names no file.
+    std::fprintf(stderr,
+                 "ERROR: /PatT: needs a value: a pattern type from 1 to 7, or the name of a "
+                 "pattern image.\n");
+    return 1;
+  }
+  inputName = inputFileName(inputName);
+  if (pictureDescriptor < 0 && outputFileName(outputName, stderr) != 0) return 1;
+  if (settings.patternType == 0) patternName = inputFileName(patternName);
   state.colourRamps = decodeColourRamps(settings);
 
   if (checkOptionRanges(settings, stderr) != 0) return 1;
+  const FileIdentity output = pictureDescriptor >= 0 ? identityOfDescriptor(pictureDescriptor)
+                                                     : identityOfPath(outputName);
+  if (checkDistinctFiles(output, outputName, inputName,
+                         settings.patternType == 0 ? patternName : std::string(), stderr) != 0) {
+    return 1;
+  }
   seedRandom(state.random, takeRandomSeed(settings, std::time(nullptr)));
   return kGoOn;
 }
 
-// The pictures: the height image, depthRow (whose size the picture and the oversampling fix),
-// and for type 0 the pattern image and its stretching; then the final geometry, checked.
+// The pictures: their headers first, so that every refusal that they and the options decide
+// comes before any pixel memory is taken; the stripe count, for type 0 the pattern image's
+// stretching, and the final geometry, checked; then the pixels, and depthRow (whose size the
+// picture and the oversampling fix).
 int readPictures(RunState& state) {
   RunSettings& settings = state.settings;
-  if (readImageFile(state.heightImage, state.optionSlots[kSlotInput], ImageRole::kHeight) != 0) {
+  ImageInput heightInput;
+  if (openImageFile(heightInput, state.optionSlots[kSlotInput]) != 0 ||
+      readImageHeader(heightInput, state.heightImage, ImageRole::kHeight) != 0) {
     return 1;
   }
   convertStripeCount(settings, state.heightImage.width);
-  state.rowPlan = planRunRows(state);
-  if (allocateRow(state.depthRow, state.rowPlan.depthRowBytes) != 0) {
-    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
-    return 1;
-  }
 
+  ImageInput patternInput;
   if (settings.patternType != 0) {
     // Stretching is for pattern images only.
     clearImageStretching(settings);
   } else {
-    const std::string& patternName = state.optionSlots[kSlotPatT];
-    if (readImageFile(state.patternImage, patternName, ImageRole::kPattern) != 0) return 1;
+    if (openImageFile(patternInput, state.optionSlots[kSlotPatT]) != 0 ||
+        readImageHeader(patternInput, state.patternImage, ImageRole::kPattern) != 0) {
+      return 1;
+    }
     decidePatternStretch(state);
   }
 
   // The pattern width is final now: the whole geometry follows.
   state.rowPlan = planRunRows(state);
   if (checkPatternGeometry(settings, state.rowPlan, stderr) != 0) return 1;
+
+  if (readImagePixels(heightInput, state.heightImage, ImageRole::kHeight) != 0) return 1;
+  heightInput.file.close();
+  if (allocateRow(state.depthRow, state.rowPlan.depthRowBytes) != 0) {
+    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
+    return 1;
+  }
+  if (settings.patternType == 0 &&
+      readImagePixels(patternInput, state.patternImage, ImageRole::kPattern) != 0) {
+    return 1;
+  }
   return kGoOn;
 }
 
-// The working rows, the option warnings, the output file and the depth mapping.
-int prepareRows(RunState& state) {
+// The working rows, the option warnings, the output file (on pictureDescriptor when that is 0 or
+// more) and the depth mapping.
+int prepareRows(RunState& state, int pictureDescriptor) {
   const RowPlan& plan = state.rowPlan;
   if (allocateRow(state.lineBuffer, plan.lineBufferBytes) != 0 ||
       (plan.fillRowBytes > 0 && allocateRow(state.fillRow, plan.fillRowBytes) != 0)) {
@@ -116,7 +153,10 @@ int prepareRows(RunState& state) {
   }
   printOptionWarnings(state.settings, stdout);
   prepareOutputImage(state.outputImage, state.settings, plan);
-  if (createOutputImage(state.outputImage, state.optionSlots[kSlotOutput]) != 0) return 1;
+  if (createOutputImage(state.outputImage, state.optionSlots[kSlotOutput], pictureDescriptor) !=
+      0) {
+    return 1;
+  }
   state.depthMapping =
       scaleDepthRange(state.heightImage, depthScaleOptionsOf(state.settings, plan));
   return kGoOn;
@@ -150,18 +190,52 @@ int makeRows(RunState& state) {
 }
 
 // The main sequence after the banner; returns the exit status.
-int runMainSequence(RunState& state, const std::string& name, int argc, char** argv) {
-  if (const int status = takeSettings(state, name, argc, argv); status != kGoOn) return status;
+int runMainSequence(RunState& state, const std::string& name, int argc, char** argv,
+                    int pictureDescriptor) {
+  if (const int status = takeSettings(state, name, argc, argv, pictureDescriptor);
+      status != kGoOn) {
+    return status;
+  }
   if (const int status = readPictures(state); status != kGoOn) return status;
-  if (const int status = prepareRows(state); status != kGoOn) return status;
+  if (const int status = prepareRows(state, pictureDescriptor); status != kGoOn) return status;
   return makeRows(state);
+}
+
+// Whether the picture goes to standard output, found by a silent parse of the command line (the
+// real one, after the banner, reports what it refuses).
+bool pictureGoesToStandardOutput(int argc, char** argv) {
+  std::vector<std::string> slots;
+  const FilePtr silent(std::fopen("/dev/null", "w"));
+  const int parseStatus = silent ? parseOptions(slots, optionTable, argc, argv, silent.get()) : 1;
+  return !usageRequested(parseStatus, slots) && namesStandardOutput(slots[kSlotOutput]);
 }
 
 }  // namespace
 
 int runStereogram(int argc, char** argv) {
+  // A closed descriptor would be handed to the first file opened, and the console text would be
+  // written into it.
+  reopenClosedStandardDescriptors();
+  // Console text that can't be written (progress piped into `head`) is no reason to end the run,
+  // and a picture that reaches the size cap of `ulimit -f` fails like one on a full disk: the
+  // writer reports both failed picture writes.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+
   const std::string name = programName(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+  const LongOption longOption = findLongOption(argc, argv);
+  if (longOption != LongOption::kNone) {
+    answerLongOption(longOption, stdout, name);
+    return 0;
+  }
+  // A picture that goes to standard output has it to itself: everything printed there from the
+  // banner on goes to standard error.
+  int pictureDescriptor = -1;
+  if (pictureGoesToStandardOutput(argc, argv)) {
+    std::fflush(stdout);
+    pictureDescriptor = setStandardOutputAside();
+  }
   printBanner(stdout, name);
   RunState state;
-  return runMainSequence(state, name, argc, argv);
+  return runMainSequence(state, name, argc, argv, pictureDescriptor);
 }

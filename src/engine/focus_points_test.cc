@@ -132,7 +132,7 @@ class FocusBand : public ::testing::Test {
     std::FILE* file = std::tmpfile();
     EXPECT_NE(file, nullptr);
     const auto width = static_cast<int32_t>(state.plan.outWidth);
-    state.outputImage.file.reset(file);
+    state.outputImage.file.adopt(file);
     state.outputImage.trueColour = trueOut == 1;
     state.outputImage.width = width;
     state.outputImage.height = 16;
@@ -203,7 +203,7 @@ TEST_F(FocusBand, StopsAtTheFirstFailedWrite) {
   // A stream opened for reading refuses every write.
   std::FILE* file = std::fopen("/dev/null", "rb");
   ASSERT_NE(file, nullptr);
-  state.outputImage.file.reset(file);
+  state.outputImage.file.adopt(file);
   state.outputImage.width = static_cast<int32_t>(state.plan.outWidth);
   state.outputImage.height = 16;
   state.outputImage.rowBytes = state.outputImage.width;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kEscape = 27;
 constexpr int kBackspace = 8;
 constexpr int32_t kHalfCells = 134;  // the bar's 67 character cells
 constexpr int32_t kRowsPerCheck = 8;
@@ -26,7 +25,7 @@ bool updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& key
   for (int32_t cell = barCells; cell < halfCells / 2; ++cell) std::fputc('#', console);
   barCells = (halfCells + 1) / 2;
   if (halfCells % 2 == 1) std::fputc('|', console);
-  return keys.pollKey() == kEscape;
+  return keys.pollKey() == kEscapeKey;
 }
 
 int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console) {

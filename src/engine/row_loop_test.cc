@@ -312,7 +312,7 @@ TEST_F(RowLoopTest, StopsAtTheFirstRowThatCannotBeWritten) {
   for (const int32_t focusPoints : {0, 1}) {
     prepare(12, 40, {.focusPoints = focusPoints});
     // A file open for reading only refuses every write.
-    output.file.reset(std::fopen(outputPath.c_str(), "rb"));
+    output.file.adopt(std::fopen("/dev/null", "rb"));
     CapturedFile console;
     ScriptedKeys keys;
     testing::internal::CaptureStderr();

@@ -4,13 +4,37 @@
 
 #include "formats/read_error.h"
 #include "image/image.h"
+#include "support/input_file.h"
 
-// Reads a picture file into the record, PNG, JPEG or TGA as its first bytes say (a PNG signature,
-// a JPEG start-of-image marker, or else TGA): 0 on success with the pixels top row first, 1 after
-// printing why the file was refused (the record then holds no pixels); a refused PNG or JPEG is
-// named with its role. A height image keeps its
-// grey as stored; a pattern image is always expanded to blue-green-red. Prints a progress text
-// while reading and wipes it afterwards; the file is closed again in every case.
+// An input picture from its opening to its reading. Its header may be read first, so that a run
+// is refused before any pixel memory is taken, and the pixels later from the same open input:
+// standard input can be read only once.
+struct ImageInput {
+  InputFile file;
+  std::string name;  // as given, for messages
+};
+
+// Opens `name` for reading: "-" is standard input; it, pipes, FIFOs and other inputs that cannot
+// seek are read to their end into memory. Returns 0, or 1 after printing "ERROR: Can't open input
+// file '<name>'." (a directory cannot be opened either) or the memory message.
+int openImageFile(ImageInput& input, const std::string& name, const ReaderOutput& output = {});
+
+// Reads only what the header of the opened input says: width, height, layout and rowBytes, with
+// no pixels and no pixel memory taken. Prints nothing for an accepted header; a refused file is
+// reported exactly as readImagePixels reports it. Returns 0 or 1.
+int readImageHeader(ImageInput& input, Image& image, ImageRole role,
+                    const ReaderOutput& output = {});
+
+// Reads the whole picture of the opened input into the record, PNG, JPEG or TGA as its first
+// bytes say (a PNG signature, a JPEG start-of-image marker, or else TGA): 0 on success with the
+// pixels top row first, 1 after printing why the file was refused (the record then holds no
+// pixels); a refused PNG or JPEG is named with its role. A height image keeps its grey as stored;
+// a pattern image is always expanded to blue-green-red. Prints a progress text while reading and
+// wipes it afterwards.
+int readImagePixels(ImageInput& input, Image& image, ImageRole role,
+                    const ReaderOutput& output = {});
+
+// openImageFile and readImagePixels in one; the input is closed again in every case.
 int readImageFile(Image& image, const std::string& name, ImageRole role);
 int readImageFile(Image& image, const std::string& name, ImageRole role,
                   const ReaderOutput& output);

@@ -20,13 +20,13 @@ int startPngOutput(OutputImage& image) {
   } catch (const std::bad_alloc&) {
     return 1;
   }
-  return startPngFile(image.png, image.file.get(), image.width, image.height, image.trueColour,
+  return startPngFile(image.png, image.file.stream(), image.width, image.height, image.trueColour,
                       error);
 }
 
 bool writeRow(OutputImage& image, const uint8_t* row) {
   if (image.format == OutputFormat::kTga) {
-    return writeTgaRow(image.file.get(), row, static_cast<size_t>(image.rowBytes));
+    return writeTgaRow(image.file.stream(), row, static_cast<size_t>(image.rowBytes));
   }
   // A PNG holds exactly the rows its header announces.
   if (image.rowsWritten >= image.height) return true;
@@ -48,9 +48,10 @@ OutputFormat outputFormatForName(const std::string& name) {
   return OutputFormat::kPng;
 }
 
-int createOutputImage(OutputImage& image, const std::string& name) {
+int createOutputImage(OutputImage& image, const std::string& name, int descriptor) {
   image.fileName = name;
-  image.format = outputFormatForName(name);
+  // Standard output has no name to ask for a format.
+  image.format = descriptor >= 0 ? OutputFormat::kTga : outputFormatForName(name);
   image.rowsWritten = 0;
   image.writeFailed = false;
   // The header holds width and height in 16 bits: a larger (or empty) picture can't be stored.
@@ -61,27 +62,27 @@ int createOutputImage(OutputImage& image, const std::string& name) {
                  name.c_str(), static_cast<long>(image.width), static_cast<long>(image.height));
     return 1;
   }
-  image.file.reset(std::fopen(name.c_str(), "wb"));
-  if (!image.file) {
+  const int opened = descriptor >= 0 ? image.file.adopt(descriptor) : image.file.open(name);
+  if (opened != 0) {
     std::fprintf(stderr, "ERROR: Can't write output file '%s'.\n", name.c_str());
     return 1;
   }
   image.rowBytes = image.width * (image.trueColour ? 3 : 1);
   const bool started =
       image.format == OutputFormat::kTga
-          ? writeTgaHeader(image.file.get(), image.trueColour, image.width, image.height)
+          ? writeTgaHeader(image.file.stream(), image.trueColour, image.width, image.height)
           : startPngOutput(image) == 0;
   if (!started) {
     std::fprintf(stderr, "ERROR: Can't write output file '%s'.\n", name.c_str());
     image.png.state.reset();
-    image.file.reset();
+    image.file.discard();
     return 1;
   }
   return 0;
 }
 
 int writeOutputRow(OutputImage& image, uint8_t* window, int32_t copies) {
-  if (!image.file) return 0;
+  if (!image.writeFailed && image.file.stream() == nullptr) return 0;
   if (!image.trueColour) {
     // Grey output keeps the blue byte of each pixel. Byte k is filled from byte 3k >= k, so
     // working from the left never overwrites a byte that is still to be read.
@@ -90,6 +91,11 @@ int writeOutputRow(OutputImage& image, uint8_t* window, int32_t copies) {
   }
   for (int32_t copy = 0; copy < copies; ++copy) {
     if (image.writeFailed || !writeRow(image, window)) {
+      if (!image.writeFailed) {
+        // The picture can't be whole: no part of it takes the name.
+        image.png.state.reset();
+        image.file.discard();
+      }
       image.writeFailed = true;
       // Rows are written while the progress bar is open on standard output: end that line first,
       // so that the error stands on a line of its own on a terminal.
@@ -103,13 +109,9 @@ int writeOutputRow(OutputImage& image, uint8_t* window, int32_t copies) {
 }
 
 int closeOutputImage(OutputImage& image) {
-  if (!image.file) return 0;
-  if (image.writeFailed) {
-    // The failed write has been reported; the file is incomplete either way.
-    image.png.state.reset();
-    image.file.reset();
-    return 1;
-  }
+  // A failed write has been reported, and the file discarded with it.
+  if (image.writeFailed) return 1;
+  if (image.file.stream() == nullptr) return 0;
   bool stored = true;
   if (image.format == OutputFormat::kPng) {
     std::string error;
@@ -119,8 +121,8 @@ int closeOutputImage(OutputImage& image) {
     stored = stored && finishPngFile(image.png, error) == 0;
     image.png.state.reset();
   }
-  const int closed = std::fclose(image.file.release());
-  if (!stored || closed != 0) {
+  if (!stored) image.file.discard();
+  if (!stored || image.file.commit() != 0) {
     printWriteError(image);
     return 1;
   }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/file_ptr.h"
 #include "formats/png/png_writer.h"
+#include "support/output_file.h"
 
 // The file format of the output: PNG for a name that ends in ".png" in any case, TGA otherwise.
 enum class OutputFormat : uint8_t { kTga, kPng };
@@ -14,7 +14,7 @@ OutputFormat outputFormatForName(const std::string& name);
 
 // The output picture while it is written: open from its header to its last row.
 struct OutputImage {
-  FilePtr file;             // open from createOutputImage to closeOutputImage
+  OutputFile file;          // open from createOutputImage to closeOutputImage
   bool trueColour = false;  // 3 bytes per pixel (blue, green, red) instead of 1 grey byte
   int32_t width = 0;        // pixels per row
   int32_t height = 0;       // rows
@@ -29,20 +29,25 @@ struct OutputImage {
 
 // Creates the output file for trueColour, width and height in the format its name asks for, and
 // writes its header, then sets rowBytes. A PNG holds the same pixels as the TGA would: 8-bit grey
-// where the TGA is grey, 8-bit RGB otherwise. Returns 0, or 1 after printing an "ERROR: " line when
-// the file can't be created, its header can't be written, or the size does not fit the file's
-// header (1 to 65535 each way).
-int createOutputImage(OutputImage& image, const std::string& name);
+// where the TGA is grey, 8-bit RGB otherwise. A regular file is written beside its name and takes
+// it only when closeOutputImage succeeds (see OutputFile). With `descriptor` 0 or more the picture
+// goes to that open descriptor instead (standard output), which is taken over, always as TGA, and
+// `name` is for messages only. Returns 0, or 1 after printing an "ERROR: " line when the file
+// can't be created, its header can't be written, or the size does not fit the file's header (1
+// to 65535 each way).
+int createOutputImage(OutputImage& image, const std::string& name, int descriptor = -1);
 
 // Appends one row `copies` times from `window`, the image.width pixels (3 bytes each, blue, green,
 // red) that make up the written row; grey output keeps the blue byte of each pixel, reduced in
 // place. Writes nothing while the file is not open. Each row is flushed at once. Returns 0, or 1
-// after printing an "ERROR: " line naming the file when the write failed.
+// after printing an "ERROR: " line naming the file when the write failed; the file is then
+// discarded (an earlier file of the name stays as it was) and nothing more is written.
 // REQUIRES: window holds image.width pixels of 3 bytes.
 int writeOutputRow(OutputImage& image, uint8_t* window, int32_t copies);
 
 // Closes the output file after the last row. A PNG whose rows stopped early (the user pressed
 // ESC) gets white rows for the ones never made, so that it is a whole picture; a TGA ends after
-// the rows written. Returns 0, or 1 after printing an "ERROR: " line when the rows could not all
-// be stored (nothing more is printed after a failed row write).
+// the rows written. The finished file then takes its name. Returns 0, or 1 after printing an
+// "ERROR: " line when the rows could not all be stored (nothing more is printed after a failed
+// row write); an earlier file of the name then stays as it was.
 int closeOutputImage(OutputImage& image);

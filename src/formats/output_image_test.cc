@@ -1,9 +1,12 @@
 #include "formats/output_image.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -36,13 +39,24 @@ Bytes numberedRow(int pixels) {
 
 std::string asString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// What has been written to `name` so far: until the close the rows go to a temporary file beside
+// it, the one other file of the directory whose name begins with it.
+std::string writtenSoFar(const std::string& name) {
+  const std::filesystem::path path(name);
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+    const std::string other = entry.path().string();
+    if (other != name && other.rfind(name + ".", 0) == 0) return readFileBytes(other);
+  }
+  return std::string();
+}
+
 TEST(OutputImage, WritesTheGreyHeader) {
   TempDir dir;
   OutputImage image = outputRecord(kGrey, 500, 300);
   ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
   EXPECT_EQ(image.rowBytes, 500);
   EXPECT_EQ(closeOutputImage(image), 0);
-  EXPECT_FALSE(image.file);
+  EXPECT_EQ(image.file.stream(), nullptr);
   const Bytes header = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF4, 0x01, 0x2C, 0x01, 8, 0x20};
   EXPECT_EQ(readFileBytes(dir.file("out.tga")), asString(header));
 }
@@ -94,8 +108,9 @@ TEST(OutputImage, WritesTheWindowOfEachRowOnceOrTwice) {
         expected.insert(expected.end(), written.begin(), written.end());
       uint8_t* window = lineBuffer.data() + 3 * c.firstPixel;
       ASSERT_EQ(writeOutputRow(image, window, c.copies), 0);
-      // Rows are on disk as soon as they are written.
-      EXPECT_EQ(readFileBytes(dir.file("out.tga")).size(), 18 + expected.size());
+      // Rows are on disk as soon as they are written, beside the name until the close.
+      EXPECT_EQ(writtenSoFar(dir.file("out.tga")).size(), 18 + expected.size());
+      EXPECT_FALSE(std::filesystem::exists(dir.file("out.tga")));
     }
     EXPECT_EQ(closeOutputImage(image), 0);
     EXPECT_EQ(readFileBytes(dir.file("out.tga")).substr(18), asString(expected));
@@ -143,7 +158,7 @@ TEST(OutputImage, RefusesFilesItCantCreateOrSizesTheHeaderCantHold) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(createOutputImage(image, c.name), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
-    EXPECT_FALSE(image.file);
+    EXPECT_EQ(image.file.stream(), nullptr);
     EXPECT_NE(access(c.name.c_str(), F_OK), 0);  // nothing was created
   }
 }
@@ -155,27 +170,63 @@ TEST(OutputImage, ReportsAHeaderThatCantBeWritten) {
   EXPECT_EQ(createOutputImage(image, "/dev/full"), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ERROR: Can't write output file '/dev/full'.\n");
-  EXPECT_FALSE(image.file);
+  EXPECT_EQ(image.file.stream(), nullptr);
 }
 
-TEST(OutputImage, ReportsARowThatCantBeWrittenAndKeepsTheRowsBefore) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+TEST(OutputImage, ARowThatCantBeWrittenLeavesTheEarlierFileAsItWas) {
   TempDir dir;
   const std::string name = dir.file("out.tga");
+  writeFileBytes(name, "the earlier picture");
   OutputImage image = outputRecord(kGrey, 3, 5);
   ASSERT_EQ(createOutputImage(image, name), 0);
   Bytes lineBuffer = numberedRow(3);
   ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
-  // The disk fills up: the stream now leads to a device that takes no bytes.
-  image.file.reset(std::fopen("/dev/full", "wb"));
-  ASSERT_TRUE(image.file);
+  // The disk fills up: room for the header and one row only, and the signal of the size cap
+  // ignored, so that the write fails as on a full disk.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 18 + 3;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   lineBuffer = numberedRow(3);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "ERROR: Can't write to output file '" + name + "'.\n");
-  closeOutputImage(image);
-  EXPECT_EQ(readFileBytes(name).substr(18), asString(Bytes{1, 4, 7}));
+  // The message goes through a pipe: a captured file would be held to the size cap too.
+  int errPipe[2];
+  ASSERT_EQ(pipe(errPipe), 0);
+  const int savedErr = dup(STDERR_FILENO);
+  dup2(errPipe[1], STDERR_FILENO);
+  const int status = writeOutputRow(image, lineBuffer.data(), 1);
+  dup2(savedErr, STDERR_FILENO);
+  close(savedErr);
+  close(errPipe[1]);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, savedHandler);
+  std::string err(256, '\0');
+  const ssize_t got = read(errPipe[0], err.data(), err.size());
+  close(errPipe[0]);
+  err.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "ERROR: Can't write to output file '" + name + "'.\n");
+  EXPECT_EQ(image.file.stream(), nullptr);
+  EXPECT_EQ(closeOutputImage(image), 1);
+  EXPECT_EQ(readFileBytes(name), "the earlier picture");
+  EXPECT_EQ(writtenSoFar(name), "");
+}
+
+TEST(OutputImage, GoesToAGivenDescriptorDirectly) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  OutputImage image = outputRecord(kGrey, 2, 1);
+  ASSERT_EQ(createOutputImage(image, "-", fds[1]), 0);
+  Bytes lineBuffer = numberedRow(2);
+  ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
+  ASSERT_EQ(closeOutputImage(image), 0);
+  std::string piped(64, '\0');
+  const ssize_t got = read(fds[0], piped.data(), piped.size());
+  close(fds[0]);
+  ASSERT_EQ(got, 20);
+  EXPECT_EQ(piped.substr(0, 3), std::string("\0\0\3", 3));
+  EXPECT_EQ(piped.substr(18, 2), asString(Bytes{1, 4}));
 }
 
 TEST(OutputImage, OutputReadsBackThroughOurReader) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "support/fatal_signals.h"
@@ -60,6 +61,28 @@ mode_t newFileMode() {
 
 OutputFile::~OutputFile() { discard(); }
 
+OutputFile::OutputFile(OutputFile&& other) noexcept { takeFrom(other); }
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    discard();
+    takeFrom(other);
+  }
+  return *this;
+}
+
+void OutputFile::takeFrom(OutputFile& other) {
+  stream_ = other.stream_;
+  target_ = std::move(other.target_);
+  temporary_ = std::move(other.temporary_);
+  cleanupHandle_ = other.cleanupHandle_;
+  other.stream_ = nullptr;
+  other.temporary_.clear();
+  other.cleanupHandle_ = -1;
+  // A short name moves its characters: the signal cleanup must read them where they are now.
+  if (!temporary_.empty()) temporaryToRemove.store(temporary_.c_str());
+}
+
 int OutputFile::open(const std::string& name) {
   discard();
   target_ = followLinks(name);
@@ -103,6 +126,11 @@ int OutputFile::adopt(int fd) {
   discard();
   stream_ = fdopen(fd, "wb");
   return stream_ != nullptr ? 0 : 1;
+}
+
+void OutputFile::adopt(std::FILE* stream) {
+  discard();
+  stream_ = stream;
 }
 
 int OutputFile::commit() {

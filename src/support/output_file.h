@@ -14,6 +14,8 @@ class OutputFile {
   ~OutputFile();  // discards what was not committed
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
 
   // Opens `name` for writing. Symlinks are followed: the file they lead to is the one replaced,
   // and the links stay. An existing regular file must be writable; the new file gets its
@@ -22,9 +24,10 @@ class OutputFile {
   // with errno set (EISDIR for a directory).
   int open(const std::string& name);
 
-  // Takes over the open descriptor `fd` (standard output, say) and writes to it directly.
-  // Returns 0, or 1 with errno set.
+  // Takes over the open descriptor `fd` (standard output, say), or an open stream, and writes to
+  // it directly. Returns 0, or 1 with errno set.
   int adopt(int fd);
+  void adopt(std::FILE* stream);
 
   // The stream to write to while the file is open, else null.
   std::FILE* stream() const { return stream_; }
@@ -45,4 +48,5 @@ class OutputFile {
   int cleanupHandle_ = -1;
 
   void forgetTemporary();
+  void takeFrom(OutputFile& other);
 };

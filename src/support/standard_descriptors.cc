@@ -17,3 +17,13 @@ int reopenClosedStandardDescriptors() {
   }
   return 0;
 }
+
+int setStandardOutputAside() {
+  const int picture = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (picture < 0) return -1;
+  if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+    close(picture);
+    return -1;
+  }
+  return picture;
+}

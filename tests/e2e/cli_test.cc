@@ -289,19 +289,18 @@ TEST(CliRun, SameSeedGivesTheSameFile) {
   EXPECT_NE(readFileBytes(dir.file("a.TGA")), readFileBytes(dir.file("c.TGA")));
 }
 
-TEST(CliRun, EscapeStopsTheRunWithStatusZero) {
+// Keys come from a terminal only: an ESC in piped input is not one (the row-loop tests type
+// ESC on a terminal).
+TEST(CliRun, EscapeInPipedInputDoesNotStopTheRun) {
   TempDir dir;
   writeFileBytes(dir.file("in.tga"), heightMap(40, 30));
   const ProgramResult result = runProgram({"/Rand:1", "in.tga", "out"}, dir.path(), "\x1b", false);
   EXPECT_EQ(result.exitStatus, 0);
-  EXPECT_EQ(result.err, "abborted in line 0 of 30.\n");
-  EXPECT_EQ(result.out.find("finished."), std::string::npos);
-  // The band row and picture row 0 are in the file, under a header for the whole picture.
-  const std::string bytes = readFileBytes(dir.file("out.TGA"));
-  const WrittenTga written = parseWrittenTga(bytes);
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find(kFinished), std::string::npos);
+  const WrittenTga written = parseWrittenTga(readFileBytes(dir.file("out.TGA")));
   ASSERT_TRUE(written.valid);
-  EXPECT_EQ(written.height, 31);
-  EXPECT_EQ(written.data.size(), 2u * 108u);
+  EXPECT_EQ(written.data.size(), 31u * 108u);
 }
 
 TEST(CliRun, FailedOutputEndsWithStatusOne) {

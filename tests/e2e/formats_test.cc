@@ -15,6 +15,7 @@
 #include "support/png_builder.h"
 #include "support/run_program.h"
 #include "support/shell_command.h"
+#include "support/terminal_run.h"
 #include "support/tga_builder.h"
 
 namespace {
@@ -190,20 +191,19 @@ TEST(ImageFormats, AStoppedRunLeavesAWholePngWithWhiteRowsForTheRowsNeverMade) {
     GTEST_SKIP() << "Pillow or ImageMagick is not installed";
   }
   const std::string heightMap = squareHeightMap(160, 90);
-  // ESC waits in standard input for the first progress check, which stops after picture row 0.
-  const FileRun tga =
-      runWith({{"height.tga", heightMap}}, {"/Rand:5", "height.tga", "out.tga"}, "out.tga", "\033");
+  // ESC typed on the terminal waits for the first progress check, which stops after picture
+  // row 0.
   TempDir dir;
   writeFileBytes(dir.file("height.tga"), heightMap);
-  const ProgramResult png =
-      runProgram({"/Rand:5", "height.tga", "out.png"}, dir.path(), "\033", false);
-  ASSERT_EQ(tga.result.exitStatus, 0) << tga.result.err;
-  ASSERT_EQ(png.exitStatus, 0) << png.err;
-  EXPECT_EQ(png.err, "abborted in line 0 of 90.\n");
-  EXPECT_EQ(png.out, tga.result.out);
+  const ProgramResult tga = runOnTerminal({"/Rand:5", "height.tga", "out.tga"}, dir.path(), "\033");
+  const ProgramResult png = runOnTerminal({"/Rand:5", "height.tga", "out.png"}, dir.path(), "\033");
+  ASSERT_EQ(tga.exitStatus, 0) << tga.out;
+  ASSERT_EQ(png.exitStatus, 0) << png.out;
+  EXPECT_NE(tga.out.find("abborted in line 0 of 90.\r\n"), std::string::npos) << tga.out;
+  EXPECT_NE(png.out.find("abborted in line 0 of 90.\r\n"), std::string::npos) << png.out;
 
   // The TGA ends after the rows made; the PNG has all its rows, the rest white.
-  const WrittenTga written = parseWrittenTga(tga.output);
+  const WrittenTga written = parseWrittenTga(readFileBytes(dir.file("out.tga")));
   const size_t rowsMade = written.data.size() / static_cast<size_t>(written.width);
   ASSERT_GT(rowsMade, 0u);
   ASSERT_LT(rowsMade, static_cast<size_t>(written.height));
@@ -248,7 +248,9 @@ TEST(ImageFormats, BrokenFilesAreRefusedWithTheirMessageAndNoOutput) {
   std::string hugeJpeg = jpeg;
   const size_t sof = hugeJpeg.find("\xFF\xC0");
   ASSERT_NE(sof, std::string::npos);
-  hugeJpeg.replace(sof + 5, 4, "\x1F\x40\xFF\xDC");  // 65500 x 8000
+  std::string largeJpeg = hugeJpeg;
+  hugeJpeg.replace(sof + 5, 4, "\x1F\x40\xFF\xDC");   // 65500 x 8000
+  largeJpeg.replace(sof + 5, 4, "\x1F\x40\xEA\x60");  // 60000 x 8000
   TgaLayout overrun;
   overrun.imageType = 10;
   overrun.pixelDepth = 24;
@@ -284,7 +286,7 @@ TEST(ImageFormats, BrokenFilesAreRefusedWithTheirMessageAndNoOutput) {
       {"CMYK JPEG", "in.jpg", readFileBytes(fixtures.path("jpeg-cmyk.jpg")),
        jpegError + "the picture is in CMYK colours; only grey and colour (YCbCr or RGB) files "
                    "can be read.\n"},
-      {"JPEG claiming 65500 x 8000", "in.jpg", hugeJpeg,
+      {"JPEG claiming 60000 x 8000", "in.jpg", largeJpeg,
        jpegError + "Corrupt JPEG data: premature end of data segment.\n"},
       {"progressive JPEG with 600 scans", "in.jpg",
        readFileBytes(fixtures.path("jpeg-many-scans.jpg")), jpegError + "more than 500 scans.\n"},
@@ -304,6 +306,16 @@ TEST(ImageFormats, BrokenFilesAreRefusedWithTheirMessageAndNoOutput) {
     // under the sanitizers).
     EXPECT_LT(run.result.maxRssKb, 150 * 1024) << c.what;
   }
+
+  // A picture too wide for the output is refused on its header, before the decoder reads on.
+  const FileRun huge = runWith({{"in.jpg", hugeJpeg}}, {"in.jpg", "out.png"}, "out.png");
+  EXPECT_EQ(huge.result.exitStatus, 1);
+  EXPECT_EQ(huge.result.err,
+            "ERROR: The output would be 65568 pixels wide: at most 65535 are possible (reduce "
+            "/PSiz: or leave out /Double).\n");
+  EXPECT_EQ(huge.result.out.find("Reading"), std::string::npos) << huge.result.out;
+  EXPECT_FALSE(huge.outputExists);
+  EXPECT_LT(huge.result.maxRssKb, 150 * 1024);
 
   // The pattern image is named as such.
   const FileRun pattern =

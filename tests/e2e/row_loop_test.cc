@@ -1,16 +1,20 @@
-// The row loop as its users meet it: ESC stops a run at a progress check, whether the key comes
-// through a pipe or from the terminal; the rows written up to then stay in the file; the terminal
-// gets its settings back on every way out; a background job runs through without touching it.
+// The row loop as its users meet it: ESC typed on the terminal stops a run at a progress check,
+// and the rows written up to then stay in the file; what a pipe holds on standard input is never
+// taken for keys; the terminal gets its settings back on every way out; a background job runs
+// through without touching it.
 
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,40 +74,16 @@ const std::string kStart =
     "Calculating, please wait - press ESC to abbort...\n"
     "0% ]................:................:................:................[ 100%\r0% ]";
 
-TEST_F(PipedKeys, EscapeStopsAtTheCheckItIsReadAndKeepsTheRowsWritten) {
-  const struct {
-    const char* name;
-    std::string keys;
-    int stoppedAt;
-  } cases[] = {
-      {"ESC alone", "\033", 0},
-      {"another key, then ESC", "x\033", 8},
-      {"ESC behind two keys", "ab\033c", 16},
-  };
-  for (const auto& c : cases) {
-    const ProgramResult result = runWithPipedKeys({"in.tga", "out.tga", "/Rand:7"}, dir, c.keys);
-    EXPECT_EQ(result.exitStatus, 0) << c.name;
-    EXPECT_EQ(result.err, "abborted in line " + std::to_string(c.stoppedAt) + " of 480.\n")
-        << c.name;
-    EXPECT_NE(result.out.find(kStart), std::string::npos) << c.name;
-    EXPECT_EQ(result.out.find("finished."), std::string::npos) << c.name;
-    EXPECT_EQ(result.out.back(), '\n') << c.name;
-    // Header (announcing the whole picture), band rows and picture rows 0 to the stopping row,
-    // the same bytes as in the finished picture.
-    const std::string written = readFileBytes(dir.file("out.tga"));
-    EXPECT_EQ(written, fullFile.substr(0, bytesWithPictureRows(c.stoppedAt + 1))) << c.name;
-  }
-}
-
-TEST_F(PipedKeys, KeysWithoutEscapeOrEscapeAfterTheLastCheckFinish) {
-  // 60 checks (rows 0 to 472) read the 60 letters; the ESC meets the final bar update, which
-  // drops it.
+// Standard input that is a pipe is someone else's (a shell loop's list, say): its bytes are no
+// keys, ESC included, and the run always finishes.
+TEST_F(PipedKeys, PipedBytesNeverStopTheRun) {
   const struct {
     const char* name;
     std::string keys;
   } cases[] = {
+      {"ESC alone", "\033"},
+      {"another key, then ESC", "x\033"},
       {"letters only", "hello"},
-      {"ESC after the last check", std::string(60, 'k') + "\033"},
       {"empty pipe", ""},
   };
   for (const auto& c : cases) {
@@ -229,6 +209,55 @@ class OnTerminal : public testing::Test {
   std::string shown;
 };
 
+// Keys typed before the run wait on the terminal; each progress check takes one, and an escape
+// sequence (an arrow key) is one key that does not stop the run.
+TEST_F(OnTerminal, EscapeStopsAtTheCheckItIsReadAndKeepsTheRowsWritten) {
+  writeFileBytes(dir.file("in.tga"), heightImage(kWidth, kHeight));
+  // The whole picture, for comparison; /Rand:7 makes every run draw the same dots.
+  ASSERT_EQ(runProgram({"in.tga", "full.tga", "/Rand:7"}, dir.path()).exitStatus, 0);
+  const std::string fullFile = readFileBytes(dir.file("full.tga"));
+  ASSERT_EQ(fullFile.size(), bytesWithPictureRows(kHeight));
+  const struct {
+    const char* name;
+    std::string keys;
+    int stoppedAt;  // -1: finished
+  } cases[] = {
+      {"ESC alone", "\033", 0},
+      {"another key, then ESC", "x\033", 8},
+      {"ESC behind two keys", "ab\033", 16},
+      {"an arrow key, then ESC", "\033[A\033", 8},
+      {"function keys only", "\033OP\033[15~", -1},
+      {"ESC after the last check", std::string(60, 'k') + "\033", -1},
+  };
+  for (const auto& c : cases) {
+    shown.clear();
+    ASSERT_EQ(write(terminal.master(), c.keys.data(), c.keys.size()),
+              static_cast<ssize_t>(c.keys.size()));
+    start({"in.tga", "out.tga", "/Rand:7"});
+    const int status = finish();
+    ASSERT_TRUE(WIFEXITED(status)) << c.name << ": " << status << "\n" << shown;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << "\n" << shown;
+    const std::string written = readFileBytes(dir.file("out.tga"));
+    if (c.stoppedAt < 0) {
+      EXPECT_NE(shown.find("finished."), std::string::npos) << c.name << "\n" << shown;
+      EXPECT_EQ(written, fullFile) << c.name;
+    } else {
+      EXPECT_NE(shown.find("abborted in line " + std::to_string(c.stoppedAt) + " of 480."),
+                std::string::npos)
+          << c.name << "\n" << shown;
+      EXPECT_EQ(shown.find("finished."), std::string::npos) << c.name;
+      // Header (announcing the whole picture), band rows and picture rows 0 to the stopping
+      // row, the same bytes as in the finished picture.
+      EXPECT_EQ(written, fullFile.substr(0, bytesWithPictureRows(c.stoppedAt + 1))) << c.name;
+    }
+    EXPECT_TRUE(terminal.settingsAsOriginal()) << c.name;
+    // Nothing of the keys is left for the shell.
+    int unread = -1;
+    EXPECT_EQ(ioctl(terminal.slave(), FIONREAD, &unread), 0);
+    EXPECT_EQ(unread, 0) << c.name;
+  }
+}
+
 TEST_F(OnTerminal, EscapeTypedOnTheTerminalStopsTheRunAndTheSettingsComeBack) {
   writeFileBytes(dir.file("in.tga"), heightImage(kWidth, kHeight));
   // Typed before the run: a lone ESC with no line end, which only single-key reading sees.
@@ -256,42 +285,43 @@ TEST_F(OnTerminal, InterruptKeyRestoresTheSettingsAndEndsTheRunBySigint) {
 }
 
 TEST_F(OnTerminal, FinishedAndFailedRunsGiveTheSettingsBack) {
-  // A run that finishes, and runs whose output file reaches a size cap within picture row 100:
-  // with SIGXFSZ ignored the write of that row fails and the run ends with its ERROR and exit
-  // status 1; otherwise the signal ends the run there.
+  // A run that finishes, and runs whose output file reaches a size cap within picture row 100.
+  // The program ignores SIGXFSZ itself, so the write of that row fails as on a full disk, with or
+  // without the signal ignored by its starter: the ERROR, exit status 1, and the file finished
+  // before stays as it was.
   const size_t limit = bytesWithPictureRows(100) + 300;
   const struct {
     const char* name;
     Start how;
-    bool signalled;  // ended by the signal rather than with an exit status
-    int endedBy;     // that exit status or signal
+    int exitStatus;
     const char* shownText;
   } cases[] = {
-      {"finished", {}, false, 0, "finished."},
-      {"write failed", {false, limit, true}, false, 1, "ERROR: "},
-      {"file size signal", {false, limit, false}, true, SIGXFSZ, "Calculating, please wait"},
+      {"finished", {}, 0, "finished."},
+      {"write failed", {false, limit, true}, 1, "ERROR: Can't write to output file 'out.tga'."},
+      {"file size signal", {false, limit, false}, 1,
+       "ERROR: Can't write to output file 'out.tga'."},
   };
   writeFileBytes(dir.file("in.tga"), heightImage(kWidth, kHeight));
+  std::string finished;
   for (const auto& c : cases) {
     shown.clear();
-    start({"in.tga", "out.tga"}, c.how);
+    start({"in.tga", "out.tga", "/Rand:5"}, c.how);
     const int status = finish();
-    if (c.signalled) {
-      ASSERT_TRUE(WIFSIGNALED(status)) << c.name << ": " << status << "\n" << shown;
-      EXPECT_EQ(WTERMSIG(status), c.endedBy) << c.name;
-    } else {
-      ASSERT_TRUE(WIFEXITED(status)) << c.name << ": " << status << "\n" << shown;
-      EXPECT_EQ(WEXITSTATUS(status), c.endedBy) << c.name << "\n" << shown;
-    }
+    ASSERT_TRUE(WIFEXITED(status)) << c.name << ": " << status << "\n" << shown;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitStatus) << c.name << "\n" << shown;
     EXPECT_NE(shown.find(c.shownText), std::string::npos) << c.name << "\n" << shown;
-    const size_t written = readFileBytes(dir.file("out.tga")).size();
+    const std::string written = readFileBytes(dir.file("out.tga"));
     if (c.how.fileSizeLimit == 0) {
-      EXPECT_EQ(written, bytesWithPictureRows(kHeight)) << c.name;
+      EXPECT_EQ(written.size(), bytesWithPictureRows(kHeight)) << c.name;
+      finished = written;
     } else {
       EXPECT_EQ(shown.find("finished."), std::string::npos) << c.name << "\n" << shown;
-      EXPECT_GE(written, bytesWithPictureRows(100)) << c.name;
-      EXPECT_LE(written, limit) << c.name;
+      EXPECT_EQ(written, finished) << c.name;
     }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              2)
+        << c.name << ": no temporary file is left";
     EXPECT_TRUE(terminal.settingsAsOriginal()) << c.name;
     ASSERT_TRUE(terminal.restoreOriginal());
   }

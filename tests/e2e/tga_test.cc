@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,8 +100,8 @@ TEST(TgaFiles, OutputOnAFullDeviceEndsTheRunWithAnError) {
 }
 
 // The disk fills up after a few rows: the run stops at the first row that can't be written, says
-// so, ends with status 1, and the rows before it stay in the file.
-TEST(TgaFiles, DiskFullAfterSomeRowsKeepsTheRowsWrittenBefore) {
+// so, ends with status 1, and leaves no partial file behind.
+TEST(TgaFiles, DiskFullAfterSomeRowsLeavesNoPartialFile) {
   TempDir dir;
   writeFileBytes(dir.file("height.tga"), heightImage(64, 40));
   // Grey output 64 + 68 pixels wide; room for the header and exactly 5 rows.
@@ -125,11 +126,10 @@ TEST(TgaFiles, DiskFullAfterSomeRowsKeepsTheRowsWrittenBefore) {
   ASSERT_GE(result.out.size(), barStart.size() + 1);
   EXPECT_EQ(result.out.substr(result.out.size() - barStart.size() - 1), barStart + "\n")
       << result.out;
-  const WrittenTga tga = parseWrittenTga(readFileBytes(dir.file("out.tga")));
-  ASSERT_TRUE(tga.valid);
-  EXPECT_EQ(tga.width, 132);
-  EXPECT_EQ(tga.height, 41);
-  EXPECT_EQ(tga.data.size(), 5u * 132u);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out.tga")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);  // the height image alone: the temporary file is gone too
 }
 
 // Height images saved by Pillow (bottom row first, as it stores them; grey, true colour and

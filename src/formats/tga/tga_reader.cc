@@ -213,22 +213,49 @@ void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uin
   }
 }
 
-int readTgaImage(std::FILE* file, Image& image, ImageRole role, const ReaderOutput& output) {
-  int errorCount = 0;
-  const TgaHeader header = readTgaHeader(file);
+namespace {
+
+// Everything the reader checks before it takes pixel memory: the header, the plan, and that the
+// file holds what the header announces. Leaves the file at the colour map (or the pixels).
+int checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role,
+                 int& errorCount, const ReaderOutput& output) {
+  header = readTgaHeader(file);
   const std::string problem = tgaHeaderProblem(header, role);
   if (!problem.empty()) {
     printReadError(problem, errorCount, output);
     return 1;
   }
-  const TgaReadPlan plan = planTgaRead(header, role);
+  plan = planTgaRead(header, role);
   // An empty picture is refused like a failed allocation: there is nothing to make a stereogram
   // of. (A grey height image below 8 bits per pixel ends here too.)
   if (plan.bufferBytes == 0) {
     printReadMemoryError(output);
     return 1;
   }
-  if (findData(file, plan, errorCount, output) != 0) return 1;
+  return findData(file, plan, errorCount, output);
+}
+
+}  // namespace
+
+int readTgaImageHeader(std::FILE* file, Image& image, ImageRole role,
+                       const ReaderOutput& output) {
+  int errorCount = 0;
+  TgaHeader header;
+  TgaReadPlan plan;
+  if (checkTgaFile(file, header, plan, role, errorCount, output) != 0) return 1;
+  image.width = header.width;
+  image.height = header.height;
+  image.layout = plan.layout;
+  image.rowBytes = static_cast<int32_t>(plan.bufferRowBytes);
+  std::vector<uint8_t>().swap(image.pixels);
+  return 0;
+}
+
+int readTgaImage(std::FILE* file, Image& image, ImageRole role, const ReaderOutput& output) {
+  int errorCount = 0;
+  TgaHeader header;
+  TgaReadPlan plan;
+  if (checkTgaFile(file, header, plan, role, errorCount, output) != 0) return 1;
 
   std::vector<uint8_t> pixels;
   try {

@@ -67,6 +67,12 @@ void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uin
 // pixels (kBgr). On failure the record is left as it was. REQUIRES: `file` is open and seekable.
 int readTgaImage(std::FILE* file, Image& image, ImageRole role, const ReaderOutput& output = {});
 
+// The checks of readTgaImage without the pixels: on success the record holds width, height,
+// layout and rowBytes as readTgaImage would set them, and no pixels; no pixel memory is taken.
+// A refused file is reported as readTgaImage reports it. REQUIRES: as readTgaImage.
+int readTgaImageHeader(std::FILE* file, Image& image, ImageRole role,
+                       const ReaderOutput& output = {});
+
 // readTgaImage on a byte buffer, for the fuzzer and for tests.
 int readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole role,
                  const ReaderOutput& output = {});
