@@ -33,16 +33,6 @@ size_t lastComponentStart(const std::string& name) {
   return 0;
 }
 
-void addDefaultExtension(std::string& name, const std::string& extension, bool openTest) {
-  if (openTest) {
-    if (std::FILE* file = std::fopen(name.c_str(), "rb")) {
-      std::fclose(file);
-      return;
-    }
-  }
-  if (!hasExtension(name)) name += extension;
-}
-
 std::string inputFileName(const std::string& name) {
   if (isStandardStreamName(name) || exists(name) || hasExtension(name)) return name;
   for (const char* extension : {".TGA", ".tga"}) {

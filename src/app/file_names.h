@@ -10,10 +10,6 @@
 // directories), or at 0.
 size_t lastComponentStart(const std::string& name);
 
-// Appends the extension to a name whose last component holds no '.'. With openTest a name that
-// opens for reading as it stands is left unchanged.
-void addDefaultExtension(std::string& name, const std::string& extension, bool openTest);
-
 // The name rules of the file names on the command line. "-" stands for standard input or
 // standard output and is always taken as it is.
 

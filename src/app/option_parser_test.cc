@@ -39,6 +39,10 @@ struct ParseCase {
 
 const ParseCase kParseCases[] = {
     {{"in.tga", "out.tga"}, {{kSlotInput, "in.tga"}, {kSlotOutput, "out.tga"}}, 0, ""},
+    // A lone "-" is a standard stream, a file name; "-x" and "--x" stay options.
+    {{"-", "-"}, {{kSlotInput, "-"}, {kSlotOutput, "-"}}, 0, ""},
+    {{"/PatT:-", "in", "-"}, {{kSlotPatT, "-"}, {kSlotInput, "in"}, {kSlotOutput, "-"}}, 0, ""},
+    {{"--help"}, {}, 1, "ERROR: Unknown option: --help\n"},
     {{"/PSiz:P30"}, {{kSlotPSizP, "30"}}, 0, ""},
     {{"-PSiz:S5"}, {{kSlotPSizS, "5"}}, 0, ""},
     // Only the part before the colon is upper-cased: the P/S letter must be typed in capitals.
