@@ -123,8 +123,8 @@ TEST(FileNames, RefusesAnOutputThatIsAnInput) {
     std::string pattern;
     std::string err;
   } cases[] = {
-      {in, "", "ERROR: The output file '" + in + "' is the same file as the height image '" + in +
-                   "'.\n"},
+      {in, "",
+       "ERROR: The output file '" + in + "' is the same file as the height image '" + in + "'.\n"},
       {dir.file("link.tga"), "",
        "ERROR: The output file '" + dir.file("link.tga") +
            "' is the same file as the height image '" + in + "'.\n"},

@@ -41,8 +41,8 @@ ChildEnd inChild(Body body) {
 }
 
 TEST(FatalSignals, CleanupsRunInReverseOrderAndTheSignalStillEndsTheProcess) {
-  for (const int signalNumber : {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                                 SIGHUP, SIGRTMIN + 1}) {
+  for (const int signalNumber :
+       {SIGINT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGHUP, SIGRTMIN + 1}) {
     const ChildEnd end = inChild([&] {
       addFatalSignalCleanup(reportA);
       addFatalSignalCleanup(reportB);

@@ -89,8 +89,7 @@ TEST(InputFile, StandardInputIsReadAsAStreamUnderDashAndDevStdin) {
     InputFile input;
     ASSERT_EQ(input.open(name), InputOpen::kOpened) << name;
     // /dev/stdin opens the file anew, from its start.
-    EXPECT_EQ(readAll(input.stream()), std::string(name) == "-" ? "456789" : "0123456789")
-        << name;
+    EXPECT_EQ(readAll(input.stream()), std::string(name) == "-" ? "456789" : "0123456789") << name;
   }
   // Standard input stays open after "-" is closed.
   EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);

@@ -23,20 +23,6 @@ void put(OutputFile& output, const std::string& text) {
   ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), output.stream()), text.size());
 }
 
-std::vector<std::string> entries(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-mode_t modeOf(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 ? static_cast<mode_t>(status.st_mode & 07777) : 0;
-}
-
 TEST(OutputFile, WritesBesideTheNameAndTakesItOnlyAtTheCommit) {
   TempDir dir;
   writeFileBytes(dir.file("out.tga"), "old picture");
@@ -46,13 +32,13 @@ TEST(OutputFile, WritesBesideTheNameAndTakesItOnlyAtTheCommit) {
   put(output, "new picture");
   // Until the commit the old file is whole, and the new one is a second file beside it.
   EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
-  const std::vector<std::string> during = entries(dir);
+  const std::vector<std::string> during = directoryEntries(dir.path());
   ASSERT_EQ(during.size(), 2u);
   EXPECT_EQ(during[1].rfind("out.tga.", 0), 0u) << during[1];
   ASSERT_EQ(output.commit(), 0);
-  EXPECT_EQ(entries(dir), std::vector<std::string>{"out.tga"});
+  EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"});
   EXPECT_EQ(readFileBytes(dir.file("out.tga")), "new picture");
-  EXPECT_EQ(modeOf(dir.file("out.tga")), 0640u);
+  EXPECT_EQ(permissionBits(dir.file("out.tga")), 0640u);
 }
 
 TEST(OutputFile, DiscardedOrDestroyedWritingLeavesTheOldFile) {
@@ -70,7 +56,7 @@ TEST(OutputFile, DiscardedOrDestroyedWritingLeavesTheOldFile) {
     ASSERT_EQ(output.open(dir.file("out.tga")), 0);
     put(output, "half a pic");
   }
-  EXPECT_EQ(entries(dir), std::vector<std::string>{"out.tga"});
+  EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"});
   EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
 }
 
@@ -85,7 +71,7 @@ TEST(OutputFile, NewFileGetsTheModeOfANewlyCreatedFile) {
     umask(saved);
     ASSERT_EQ(opened, 0);
     ASSERT_EQ(committed, 0);
-    EXPECT_EQ(modeOf(dir.file("new.tga")), 0666u & ~mask) << std::oct << mask;
+    EXPECT_EQ(permissionBits(dir.file("new.tga")), 0666u & ~mask) << std::oct << mask;
   }
 }
 
@@ -106,8 +92,8 @@ TEST(OutputFile, SymlinksAreFollowedAndStay) {
   }
   EXPECT_EQ(readFileBytes(dir.file("pictures/real.tga")), "chain.tga");
   EXPECT_EQ(readFileBytes(dir.file("pictures/later.tga")), "dangling.tga");
-  EXPECT_EQ(entries(dir), (std::vector<std::string>{"chain.tga", "dangling.tga", "link.tga",
-                                                    "pictures"}));
+  EXPECT_EQ(directoryEntries(dir.path()),
+            (std::vector<std::string>{"chain.tga", "dangling.tga", "link.tga", "pictures"}));
 }
 
 TEST(OutputFile, DevicesAndFifosAreWrittenDirectly) {
@@ -131,7 +117,7 @@ TEST(OutputFile, DevicesAndFifosAreWrittenDirectly) {
   put(toNull, "gone");
   ASSERT_EQ(toNull.commit(), 0);
   EXPECT_TRUE(fs::is_symlink(dir.file("null.tga")));
-  EXPECT_EQ(entries(dir), (std::vector<std::string>{"fifo", "null.tga"}));
+  EXPECT_EQ(directoryEntries(dir.path()), (std::vector<std::string>{"fifo", "null.tga"}));
 }
 
 TEST(OutputFile, FullDeviceAndAdoptedDescriptorReportTheirWrites) {
@@ -169,7 +155,7 @@ TEST(OutputFile, RefusesDirectoriesAndPlacesItCannotWrite) {
     EXPECT_EQ(output.open(dir.file("locked.tga")), 1);
     EXPECT_EQ(readFileBytes(dir.file("locked.tga")), "kept");
   }
-  EXPECT_EQ(entries(dir).size(), geteuid() != 0 ? 2u : 1u);
+  EXPECT_EQ(directoryEntries(dir.path()).size(), geteuid() != 0 ? 2u : 1u);
 }
 
 TEST(OutputFile, AFatalSignalRemovesTheTemporaryFile) {
@@ -189,7 +175,7 @@ TEST(OutputFile, AFatalSignalRemovesTheTemporaryFile) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << signalNumber << " " << status;
     EXPECT_EQ(WTERMSIG(status), signalNumber);
-    EXPECT_EQ(entries(dir), std::vector<std::string>{"out.tga"}) << signalNumber;
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"}) << signalNumber;
     EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
   }
 }

@@ -73,8 +73,7 @@ TEST(DeepPicture, DepthsPast16BitsRepeatAtTheirOwnDistance) {
   // /PSiz:P17000 /PUse:99 /Double: the scale is 25500000 / (17000 x 99 x 2) = 7, the offset 3,
   // so grey 230 lies at depth (230000 - 3) / 7 = 32856 of a 34000-pixel strip, and the picture
   // repeats every 34000 - 32856 = 1144 pixels right of the strip.
-  const std::vector<std::string> options =
-      withCommon({"/PSiz:P17000", "/PUse:99", "/Double"});
+  const std::vector<std::string> options = withCommon({"/PSiz:P17000", "/PUse:99", "/Double"});
   const HeightRun run = runOnHeightImage(flatMap(64, 2, 230), options);
   ASSERT_EQ(run.result.exitStatus, 0) << run.result.err;
   ASSERT_TRUE(run.image.valid);

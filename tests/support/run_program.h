@@ -36,3 +36,7 @@ class TempDir {
 // Whole-file helpers.
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
+
+// The names in a directory, sorted; and the permission bits of a file (0 when there is none).
+std::vector<std::string> directoryEntries(const std::string& dir);
+unsigned permissionBits(const std::string& path);

@@ -34,3 +34,22 @@ inline bool pillowAvailable() {
 }
 
 inline bool imageMagickAvailable() { return access(kImageMagickConvert, X_OK) == 0; }
+
+// Runs the bash script `script` in directory `workDir`, with $STEREOGRAM set to `program` and
+// standard input on /dev/null, for the tests that start the program as a shell does: with closed
+// descriptors, in pipes and loops. Nothing is written into `workDir` but what the script writes.
+// Returns what the script prints on standard output.
+inline std::string runBashScript(const std::string& workDir, const std::string& program,
+                                 const std::string& script) {
+  std::FILE* scriptFile = std::tmpfile();
+  if (scriptFile == nullptr) return std::string();
+  std::fputs(script.c_str(), scriptFile);
+  std::fflush(scriptFile);
+  std::string output;
+  const std::string command = "cd '" + workDir + "' && STEREOGRAM='" + program +
+                              "' /usr/bin/bash /dev/fd/" + std::to_string(fileno(scriptFile)) +
+                              " </dev/null";
+  runCommand(command, output);
+  std::fclose(scriptFile);
+  return output;
+}
