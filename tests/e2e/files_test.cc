@@ -36,8 +36,6 @@ std::string heightMap() {
 
 constexpr size_t kPictureBytes = 18 + 132 * 41;
 
-const std::string kFinished = "\rfinished." + std::string(70, ' ') + "\n";
-
 class Files : public testing::Test {
  protected:
   void SetUp() override {

@@ -284,6 +284,27 @@ TEST_F(OnTerminal, InterruptKeyRestoresTheSettingsAndEndsTheRunBySigint) {
   EXPECT_TRUE(terminal.settingsAsOriginal());
 }
 
+// Every catchable signal that ends the run gives the terminal its settings back first, and
+// leaves no temporary file and no partial picture behind.
+TEST_F(OnTerminal, EveryEndingSignalGivesTheSettingsBack) {
+  // A large picture, so that the run is still going when the signal arrives.
+  writeFileBytes(dir.file("in.tga"), heightImage(1000, 6000));
+  for (const int signalNumber :
+       {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGTERM, SIGHUP}) {
+    shown.clear();
+    start({"in.tga", "out.tga", "/Double"});
+    ASSERT_TRUE(readUntil("Calculating, please wait")) << shown;
+    EXPECT_TRUE(terminal.readsSingleKeys()) << signalNumber;
+    kill(pid, signalNumber);
+    const int status = finish();
+    ASSERT_TRUE(WIFSIGNALED(status)) << signalNumber << ": " << status << "\n" << shown;
+    EXPECT_EQ(WTERMSIG(status), signalNumber);
+    EXPECT_TRUE(terminal.settingsAsOriginal()) << signalNumber;
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"in.tga"}) << signalNumber;
+    ASSERT_TRUE(terminal.restoreOriginal());
+  }
+}
+
 TEST_F(OnTerminal, FinishedAndFailedRunsGiveTheSettingsBack) {
   // A run that finishes, and runs whose output file reaches a size cap within picture row 100.
   // The program ignores SIGXFSZ itself, so the write of that row fails as on a full disk, with or

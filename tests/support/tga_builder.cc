@@ -54,6 +54,16 @@ std::string greyTga(const std::vector<std::vector<uint8_t>>& rows) {
   return buildTga(layout);
 }
 
+std::string trueColourTga(int width, int height, uint8_t (*byte)(int i)) {
+  TgaLayout layout;
+  layout.imageType = 2;
+  layout.pixelDepth = 24;
+  layout.width = static_cast<uint16_t>(width);
+  layout.height = static_cast<uint16_t>(height);
+  for (int i = 0; i < width * height * 3; ++i) layout.pixels.push_back(byte(i));
+  return buildTga(layout);
+}
+
 uint8_t WrittenTga::byteAt(int x, int y, int channel) const {
   const int bytesPerPixel = pixelDepth / 8;
   const size_t index = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *

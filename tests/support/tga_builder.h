@@ -31,6 +31,10 @@ TgaLayout filledLayout(uint8_t imageType, uint16_t width, uint16_t height, uint8
 // An 8-bit grey top-down file from rows of grey values (all rows the same length).
 std::string greyTga(const std::vector<std::vector<uint8_t>>& rows);
 
+// A 24-bit true-colour top-down file of width x height pixels whose bytes (blue, green, red, row
+// by row) are byte(i) for i = 0, 1, 2, ...
+std::string trueColourTga(int width, int height, uint8_t (*byte)(int i));
+
 // The header fields and the bytes after it, of a file the program wrote (no ID, no colour map).
 struct WrittenTga {
   int imageType = 0;
