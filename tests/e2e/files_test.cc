@@ -72,7 +72,7 @@ TEST_F(Files, ClosedStandardDescriptorsKeepTheConsoleOutOfThePicture) {
     const std::string status = script(std::string("\"$STEREOGRAM\" in.tga out.tga /Rand:1 ") +
                                       c.redirections + "\necho $?\n");
     EXPECT_EQ(status, "0\n") << c.name;
-    EXPECT_EQ(readFileBytes(dir.file("out.tga")), picture) << c.name;
+    EXPECT_TRUE(readFileBytes(dir.file("out.tga")) == picture) << c.name;
   }
 }
 
@@ -181,9 +181,9 @@ TEST_F(Files, AReplacedFileKeepsItsModeAndANewOneGetsTheDefault) {
     umask(savedMask);
     ASSERT_EQ(replaced.exitStatus, 0) << replaced.err;
     ASSERT_EQ(created.exitStatus, 0) << created.err;
-    EXPECT_EQ(readFileBytes(dir.file("kept.tga")), picture);
+    EXPECT_TRUE(readFileBytes(dir.file("kept.tga")) == picture);
     EXPECT_EQ(permissionBits(dir.file("kept.tga")), 0604u);
-    EXPECT_EQ(readFileBytes(dir.file("new.tga")), picture);
+    EXPECT_TRUE(readFileBytes(dir.file("new.tga")) == picture);
     EXPECT_EQ(permissionBits(dir.file("new.tga")), 0666u & ~mask);
   }
 }
@@ -198,8 +198,8 @@ TEST_F(Files, SymlinksAreFollowedAndStayLinks) {
     ASSERT_EQ(result.exitStatus, 0) << name << result.err;
     EXPECT_TRUE(fs::is_symlink(dir.file(name))) << name;
   }
-  EXPECT_EQ(readFileBytes(dir.file("pictures/real.tga")), picture);
-  EXPECT_EQ(readFileBytes(dir.file("pictures/later.tga")), picture);
+  EXPECT_TRUE(readFileBytes(dir.file("pictures/real.tga")) == picture);
+  EXPECT_TRUE(readFileBytes(dir.file("pictures/later.tga")) == picture);
   EXPECT_EQ(directoryEntries(dir.file("pictures")),
             (std::vector<std::string>{"later.tga", "real.tga"}));
 }
@@ -216,7 +216,7 @@ TEST_F(Files, DevicesAndFifosAreWrittenDirectly) {
   if (unblock >= 0) close(unblock);
   reader.join();
   EXPECT_EQ(fifo.exitStatus, 0) << fifo.err;
-  EXPECT_EQ(throughFifo, picture);
+  EXPECT_TRUE(throughFifo == picture);
   fs::create_symlink("/dev/null", dir.file("null.tga"));
   const ProgramResult null = runProgram({"in.tga", "null.tga", "/Rand:1"}, dir.path());
   EXPECT_EQ(null.exitStatus, 0) << null.err;
@@ -226,21 +226,31 @@ TEST_F(Files, DevicesAndFifosAreWrittenDirectly) {
 
 // `stereogram ... | head -c 100`: nobody reads the progress any more, and the run goes on to the
 // end; the picture does not depend on it. A picture that goes into a closed pipe is an error.
+// The picture is large, so that the run is still writing when the reader has gone.
 TEST_F(Files, AClosedReaderOfTheConsoleDoesNotStopTheRun) {
-  const std::string console = script(
-      "\"$STEREOGRAM\" in.tga out.tga /Rand:1 2>err.txt | head -c 100 >/dev/null\n"
-      "echo ${PIPESTATUS[0]}\n");
-  EXPECT_EQ(console, "0\n");
-  EXPECT_EQ(readFileBytes(dir.file("err.txt")), "");
-  EXPECT_EQ(readFileBytes(dir.file("out.tga")), picture);
+  std::vector<std::vector<uint8_t>> rows(3000, std::vector<uint8_t>(1000, 7));
+  writeFileBytes(dir.file("big.tga"), greyTga(rows));
+  ASSERT_EQ(runProgram({"big.tga", "reference.tga", "/Rand:1"}, dir.path()).exitStatus, 0);
+  const std::string bigPicture = readFileBytes(dir.file("reference.tga"));
+  // Read a little and gone; gone before the program starts.
+  for (const char* reader : {"head -c 100 >/dev/null", "{ exec 0<&-; }"}) {
+    std::filesystem::remove(dir.file("out.tga"));
+    const std::string console =
+        script(std::string("\"$STEREOGRAM\" big.tga out.tga /Rand:1 2>err.txt | ") + reader +
+               "\necho ${PIPESTATUS[0]}\n");
+    EXPECT_EQ(console, "0\n") << reader;
+    EXPECT_EQ(readFileBytes(dir.file("err.txt")), "") << reader;
+    EXPECT_TRUE(readFileBytes(dir.file("out.tga")) == bigPicture) << reader;
 
-  const std::string piped = script(
-      "\"$STEREOGRAM\" in.tga - /Rand:1 2>err.txt | head -c 100 >/dev/null\n"
-      "echo ${PIPESTATUS[0]}\n");
-  EXPECT_EQ(piped, "1\n");
-  EXPECT_NE(readFileBytes(dir.file("err.txt")).find("ERROR: Can't write to output file '-'."),
-            std::string::npos)
-      << readFileBytes(dir.file("err.txt"));
+    const std::string piped = script(std::string("\"$STEREOGRAM\" big.tga - 2>err.txt | ") +
+                                     reader + "\necho ${PIPESTATUS[0]}\n");
+    EXPECT_EQ(piped, "1\n") << reader;
+    // The header's write, or a row's: either way the picture is not whole.
+    const std::string err = readFileBytes(dir.file("err.txt"));
+    EXPECT_TRUE(err.find("ERROR: Can't write to output file '-'.\n") != std::string::npos ||
+                err.find("ERROR: Can't write output file '-'.\n") != std::string::npos)
+        << reader << err;
+  }
 }
 
 // A picture that can't be made is refused on what the headers say, before the pixels are read:

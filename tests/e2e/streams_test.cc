@@ -82,7 +82,8 @@ TEST_F(Streams, InputsFromPipesFifosAndDevStdinAreReadWhole) {
     const std::string shown = script(std::string(c.command) + " 2>err.txt\necho \"status $?\"\n");
     EXPECT_EQ(shown, (c.withPattern ? patternedConsole : console) + "status 0\n") << c.name;
     EXPECT_EQ(readFileBytes(dir.file("err.txt")), "") << c.name;
-    EXPECT_EQ(readFileBytes(dir.file("out.tga")), c.withPattern ? patterned : picture) << c.name;
+    EXPECT_TRUE(readFileBytes(dir.file("out.tga")) == (c.withPattern ? patterned : picture))
+        << c.name;
   }
 }
 
@@ -104,7 +105,7 @@ TEST_F(Streams, APictureOnStandardOutputHasItToItself) {
     std::filesystem::remove(dir.file("pic.tga"));
     const std::string shown = script(std::string(c.command) + "\necho \"status $?\"\n");
     EXPECT_EQ(shown, "status 0\n") << c.name;
-    EXPECT_EQ(readFileBytes(dir.file("pic.tga")), picture) << c.name;
+    EXPECT_TRUE(readFileBytes(dir.file("pic.tga")) == picture) << c.name;
     EXPECT_EQ(readFileBytes(dir.file("err.txt")), console) << c.name;
   }
   EXPECT_FALSE(std::filesystem::exists("/dev/stdout.TGA"));
@@ -144,8 +145,8 @@ TEST_F(Streams, AWhileReadLoopMakesEveryPicture) {
       "done < escapes\n"
       "ls made\n");
   EXPECT_EQ(shown, "a.tga\nb.tga\nc.tga\nd.tga\ne.tga\nf.tga\nxa.tga\nxb.tga\n");
-  EXPECT_EQ(readFileBytes(dir.file("made/f.tga")), picture);
-  EXPECT_EQ(readFileBytes(dir.file("made/xb.tga")), picture);
+  EXPECT_TRUE(readFileBytes(dir.file("made/f.tga")) == picture);
+  EXPECT_TRUE(readFileBytes(dir.file("made/xb.tga")) == picture);
 }
 
 }  // namespace

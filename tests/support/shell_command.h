@@ -3,10 +3,14 @@
 // Runs other programs through the shell, for tests that check our TGA files against independent
 // implementations (Pillow, ImageMagick). Header-only, beside run_program.h.
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 // The Debian packages' programs; the first `python3` or `convert` on PATH may be a stand-in.
@@ -35,21 +39,42 @@ inline bool pillowAvailable() {
 
 inline bool imageMagickAvailable() { return access(kImageMagickConvert, X_OK) == 0; }
 
-// Runs the bash script `script` in directory `workDir`, with $STEREOGRAM set to `program` and
-// standard input on /dev/null, for the tests that start the program as a shell does: with closed
-// descriptors, in pipes and loops. Nothing is written into `workDir` but what the script writes.
-// Returns what the script prints on standard output.
+// Runs the bash script `script` in directory `workDir`, with $STEREOGRAM set to `program`, standard
+// input on /dev/null and every signal at its default action, as a login shell starts (a test
+// program may ignore SIGPIPE, and an ignored signal would stay ignored in the script), for the
+// tests that start the program as a shell does: with closed descriptors, in pipes and loops.
+// Nothing is written into `workDir` but what the script writes. Returns what the script prints on
+// standard output.
 inline std::string runBashScript(const std::string& workDir, const std::string& program,
                                  const std::string& script) {
-  std::FILE* scriptFile = std::tmpfile();
-  if (scriptFile == nullptr) return std::string();
-  std::fputs(script.c_str(), scriptFile);
-  std::fflush(scriptFile);
-  std::string output;
-  const std::string command = "cd '" + workDir + "' && STEREOGRAM='" + program +
-                              "' /usr/bin/bash /dev/fd/" + std::to_string(fileno(scriptFile)) +
-                              " </dev/null";
-  runCommand(command, output);
-  std::fclose(scriptFile);
-  return output;
+  int output[2];
+  if (pipe(output) != 0) return std::string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) signal(signalNumber, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    close(output[0]);
+    close(output[1]);
+    if (chdir(workDir.c_str()) != 0 || setenv("STEREOGRAM", program.c_str(), 1) != 0) _exit(126);
+    execl("/usr/bin/bash", "bash", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(output[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) != 0;) {
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  close(output[0]);
+  waitpid(pid, nullptr, 0);
+  return text;
 }
