@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "support/file_identity.h"
 #include "support/input_file.h"
 
@@ -42,8 +44,22 @@ std::string inputFileName(const std::string& name) {
 }
 
 bool namesStandardOutput(const std::string& name) {
-  return isStandardStreamName(name) ||
-         sameFile(identityOfPath(name), identityOfDescriptor(STDOUT_FILENO));
+  if (isStandardStreamName(name)) return true;
+  std::filesystem::path path = name;
+  // As many links as the system follows; /proc/self/fd/1 itself is a link, so each name is
+  // compared before its link is followed.
+  for (int hop = 0; hop < 40; ++hop) {
+    const std::string normal = path.lexically_normal().string();
+    if (normal == "/dev/stdout" || normal == "/dev/fd/1" || normal == "/proc/self/fd/1") {
+      return true;
+    }
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error)) return false;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) return false;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return false;
 }
 
 int outputFileName(std::string& name, std::FILE* err) {

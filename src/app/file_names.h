@@ -20,8 +20,10 @@ size_t lastComponentStart(const std::string& name);
 // extension is thus added only when the name does not exist, never after another failure.
 std::string inputFileName(const std::string& name);
 
-// Whether the output name leads to standard output: "-", or a name of the file that standard
-// output already is (/dev/stdout, /proc/self/fd/1, ...).
+// Whether the output name stands for standard output: "-", one of the names the system gives it
+// (/dev/stdout, /dev/fd/1, /proc/self/fd/1), or a symlink that leads to one of them. A name that
+// merely happens to be the file standard output was redirected to is none: it is written as any
+// other file.
 bool namesStandardOutput(const std::string& name);
 
 // Turns the output name into the one written: "-", a name of standard output, and a name that

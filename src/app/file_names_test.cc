@@ -85,27 +85,33 @@ TEST(FileNames, OutputNamesOfFilesDevicesAndDirectories) {
   }
 }
 
-TEST(FileNames, StandardOutputByAnyName) {
+TEST(FileNames, StandardOutputByItsNames) {
   TempDir dir;
+  fs::create_symlink("/dev/stdout", dir.file("link"));
+  fs::create_symlink("link", dir.file("chain"));
+  fs::create_symlink("/dev/null", dir.file("null"));
   writeFileBytes(dir.file("out.tga"), "");
+  for (const std::string& name :
+       {std::string("-"), std::string("/dev/stdout"), std::string("/dev/fd/1"),
+        std::string("/proc/self/fd/1"), std::string("/dev//stdout"), dir.file("link"),
+        dir.file("chain")}) {
+    EXPECT_TRUE(namesStandardOutput(name)) << name;
+  }
+  for (const std::string& name :
+       {std::string("/dev/stdin"), std::string("/dev/null"), dir.file("null"), dir.file("out.tga"),
+        dir.file("missing"), std::string("")}) {
+    EXPECT_FALSE(namesStandardOutput(name)) << name;
+  }
+  // Even when standard output is a regular file, its names get no extension.
   const int saved = dup(STDOUT_FILENO);
   const int fd = open(dir.file("out.tga").c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
   dup2(fd, STDOUT_FILENO);
   close(fd);
-  const bool dash = namesStandardOutput("-");
-  const bool devStdout = namesStandardOutput("/dev/stdout");
-  const bool byItsName = namesStandardOutput(dir.file("out.tga"));
-  const bool other = namesStandardOutput(dir.file("other.tga"));
   std::string name = "/dev/stdout";
   const int status = outputFileName(name, stderr);
   dup2(saved, STDOUT_FILENO);
   close(saved);
-  EXPECT_TRUE(dash);
-  EXPECT_TRUE(devStdout);
-  EXPECT_TRUE(byItsName);
-  EXPECT_FALSE(other);
-  // Even when standard output is a regular file, its name gets no extension.
   EXPECT_EQ(status, 0);
   EXPECT_EQ(name, "/dev/stdout");
 }

@@ -100,18 +100,20 @@ int OutputFile::open(const std::string& name) {
   if (exists && access(target_.c_str(), W_OK) != 0) return 1;
   const mode_t mode = exists ? static_cast<mode_t>(status.st_mode & 07777) : newFileMode();
 
-  // Beside the target, so that the rename stays within one file system.
-  std::string temporary = target_ + ".XXXXXX";
+  // Beside the target, so that the rename stays within one file system. The signal cleanup knows
+  // the name before the file exists: mkstemp fills in the name where the cleanup reads it, so a
+  // signal at any moment after the file is made removes it.
+  temporary_ = target_ + ".XXXXXX";
   cleanupHandle_ = addFatalSignalCleanup(removeTemporary);
-  const int fd = mkstemp(temporary.data());
+  temporaryToRemove.store(temporary_.c_str());
+  const int fd = mkstemp(temporary_.data());
   if (fd < 0) {
     const int savedErrno = errno;
     forgetTemporary();
+    temporary_.clear();
     errno = savedErrno;
     return 1;
   }
-  temporary_ = temporary;
-  temporaryToRemove.store(temporary_.c_str());
   if (fchmod(fd, mode) != 0 || (stream_ = fdopen(fd, "wb")) == nullptr) {
     const int savedErrno = errno;
     close(fd);
