@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,14 +64,57 @@ TEST(ImageFile, SendsErrorsToStandardErrorAndProgressToStandardOutput) {
 
 TEST(ImageFile, ReportsAFileThatCantBeOpened) {
   TempDir dir;
-  const std::string name = dir.file("missing.tga");
-  CapturedFile out;
-  CapturedFile err;
-  Image image;
-  EXPECT_EQ(readImageFile(image, name, ImageRole::kHeight, ReaderOutput{out.file(), err.file()}),
-            1);
-  EXPECT_EQ(out.text(), "");
-  EXPECT_EQ(err.text(), "ERROR: Can't open input file '" + name + "'.\n");
+  std::filesystem::create_directory(dir.file("folder"));
+  // A directory opens on this system, but it is no picture file.
+  for (const std::string& name : {dir.file("missing.tga"), dir.file("folder")}) {
+    CapturedFile out;
+    CapturedFile err;
+    Image image;
+    EXPECT_EQ(readImageFile(image, name, ImageRole::kHeight, ReaderOutput{out.file(), err.file()}),
+              1);
+    EXPECT_EQ(out.text(), "");
+    EXPECT_EQ(err.text(), "ERROR: Can't open input file '" + name + "'.\n");
+  }
+}
+
+// The header is read alone first, silently and without pixel memory; a refusal is told exactly as
+// the whole read tells it, and the pixels come later from the same open input.
+TEST(ImageFile, HeaderFirstThenPixelsFromTheSameInput) {
+  TempDir dir;
+  writeFileBytes(dir.file("good.tga"), buildTga(filledLayout(3, 5, 3, 16)));
+  writeFileBytes(dir.file("bad.tga"), buildTga(filledLayout(2, 2, 2, 32)));
+  writeFileBytes(dir.file("short.tga"), buildTga(filledLayout(3, 5, 3, 8)).substr(0, 25));
+  for (const char* file : {"good.tga", "bad.tga", "short.tga"}) {
+    SCOPED_TRACE(file);
+    CapturedFile whole;
+    Image expected;
+    const int expectedStatus = readImageFile(expected, dir.file(file), ImageRole::kHeight,
+                                             ReaderOutput{whole.file(), whole.file()});
+
+    CapturedFile header;
+    ImageInput input;
+    ASSERT_EQ(openImageFile(input, dir.file(file), ReaderOutput{header.file(), header.file()}), 0);
+    Image image;
+    const int headerStatus = readImageHeader(input, image, ImageRole::kHeight,
+                                             ReaderOutput{header.file(), header.file()});
+    EXPECT_EQ(headerStatus, expectedStatus);
+    if (expectedStatus != 0) {
+      EXPECT_EQ(header.text(), whole.text());
+      continue;
+    }
+    EXPECT_EQ(header.text(), "");
+    EXPECT_EQ(image.width, expected.width);
+    EXPECT_EQ(image.height, expected.height);
+    EXPECT_EQ(image.layout, expected.layout);
+    EXPECT_EQ(image.rowBytes, expected.rowBytes);
+    EXPECT_TRUE(image.pixels.empty());
+    CapturedFile pixels;
+    EXPECT_EQ(readImagePixels(input, image, ImageRole::kHeight,
+                              ReaderOutput{pixels.file(), pixels.file()}),
+              0);
+    EXPECT_EQ(pixels.text(), whole.text());
+    EXPECT_EQ(image.pixels, expected.pixels);
+  }
 }
 
 TEST(ImageFile, MemoryMessageFollowsTheProgressTextOnTheSameLine) {
