@@ -61,7 +61,7 @@ TEST(FileNames, OutputNamesOfFilesDevicesAndDirectories) {
     std::string err;
   } cases[] = {
       {dir.file("out"), 0, dir.file("out.TGA"), ""},
-      {dir.file("existing"), 0, dir.file("existing.TGA"), ""},  // a regular file: as designed
+      {dir.file("existing"), 0, dir.file("existing.TGA"), ""},  // a regular file: still extended
       {dir.file("out.tga"), 0, dir.file("out.tga"), ""},
       {"C:\\IMG.D\\scene", 0, "C:\\IMG.D\\scene.TGA", ""},  // a dot in a directory only
       {dir.file("sub.x/name.y"), 0, dir.file("sub.x/name.y"), ""},
