@@ -7,15 +7,23 @@
 #include <cerrno>
 #include <new>
 
+#include "support/memory_limit.h"
+
 namespace {
 
 // Reads `fd` to its end into `bytes`. Returns false with errno set on a read error, and throws
-// std::bad_alloc when the input does not fit in memory.
+// std::bad_alloc when the input does not fit in memory: an endless input (/dev/zero) is given up
+// once it holds more than the process can get, before the system runs out of memory for it.
 bool readToEnd(int fd, std::vector<uint8_t>& bytes) {
+  const size_t available = memoryAvailable();
   size_t used = 0;
   bytes.resize(size_t{1} << 16);
   for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (used == bytes.size()) {
+      // The buffer doubles, and for a moment the old one lives beside the new one.
+      if (bytes.size() > available / 3) throw std::bad_alloc();
+      bytes.resize(bytes.size() * 2);
+    }
     const ssize_t got = read(fd, bytes.data() + used, bytes.size() - used);
     if (got == 0) break;
     if (got < 0) {

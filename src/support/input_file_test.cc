@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +94,25 @@ TEST(InputFile, StandardInputIsReadAsAStreamUnderDashAndDevStdin) {
   }
   // Standard input stays open after "-" is closed.
   EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
+}
+
+// An input that never ends, or one larger than the memory the process may take, is given up with
+// the memory result instead of taking all the memory there is.
+TEST(InputFile, AnEndlessInputRunsOutOfMemoryPolitely) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's own memory does not fit an address-space limit";
+#endif
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit small{size_t{256} << 20, size_t{256} << 20};
+    if (setrlimit(RLIMIT_AS, &small) != 0) _exit(2);
+    InputFile input;
+    _exit(input.open("/dev/zero") == InputOpen::kNoMemory && input.stream() == nullptr ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(InputFile, DirectoriesAndMissingFilesDoNotOpen) {

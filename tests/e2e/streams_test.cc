@@ -87,6 +87,29 @@ TEST_F(Streams, InputsFromPipesFifosAndDevStdinAreReadWhole) {
   }
 }
 
+// Every format the readers know comes through a pipe as well: a PNG (made by the program) and a
+// JPEG (made of it by ImageMagick, where it is installed).
+TEST_F(Streams, PngAndJpegComeThroughStandardInput) {
+  ASSERT_EQ(runProgram({"in.tga", "in.png", "/Rand:1"}, dir.path()).exitStatus, 0);
+  std::vector<std::string> names = {"in.png"};
+  std::string ignored;
+  if (imageMagickAvailable() &&
+      runCommand(std::string(kImageMagickConvert) + " '" + dir.file("in.png") + "' '" +
+                     dir.file("in.jpg") + "'",
+                 ignored) == 0) {
+    names.push_back("in.jpg");
+  }
+  for (const std::string& name : names) {
+    const ProgramResult fromFile = runProgram({name, "ref.tga", "/Rand:2"}, dir.path());
+    ASSERT_EQ(fromFile.exitStatus, 0) << name << fromFile.err;
+    const std::string shown =
+        script("cat " + name + " | \"$STEREOGRAM\" - out.tga /Rand:2 2>err.txt\necho $?\n");
+    EXPECT_EQ(shown, fromFile.out + "0\n") << name;
+    EXPECT_EQ(readFileBytes(dir.file("err.txt")), "") << name;
+    EXPECT_TRUE(readFileBytes(dir.file("out.tga")) == readFileBytes(dir.file("ref.tga"))) << name;
+  }
+}
+
 // The picture on standard output is all that goes there: the banner, the progress, the warnings
 // and "finished." go to standard error, in the order a terminal would show them.
 TEST_F(Streams, APictureOnStandardOutputHasItToItself) {
@@ -100,6 +123,9 @@ TEST_F(Streams, APictureOnStandardOutputHasItToItself) {
        "\"$STEREOGRAM\" in.tga /dev/stdout /Rand:1 2>err.txt | cat > pic.tga"},
       {"/dev/stdout into a file", "\"$STEREOGRAM\" in.tga /dev/stdout /Rand:1 2>err.txt > pic.tga"},
       {"from standard input too", "cat in.tga | \"$STEREOGRAM\" - - /Rand:1 2>err.txt > pic.tga"},
+      // A link to standard output named like a PNG still gets the TGA.
+      {"a link named .png",
+       "ln -sf /dev/stdout link.png; \"$STEREOGRAM\" in.tga link.png /Rand:1 2>err.txt > pic.tga"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(dir.file("pic.tga"));
