@@ -34,7 +34,9 @@ std::string programName(const std::string& programPath) {
 
 void printBanner(std::FILE* out, const std::string& name) {
   std::fprintf(out, "%s V2.0 - single image stereogram generator\n", name.c_str());
-  std::fprintf(out, "Turns a TGA height map into a stereogram; free software, without warranty.\n");
+  std::fprintf(out,
+               "Turns a height map (TGA, PNG or JPEG) into a stereogram; free software, without "
+               "warranty.\n");
 }
 
 bool usageRequested(int parseStatus, const std::vector<std::string>& slots) {

@@ -10,7 +10,8 @@
 inline std::string expectedBanner(const std::string& name) {
   return name +
          " V2.0 - single image stereogram generator\n"
-         "Turns a TGA height map into a stereogram; free software, without warranty.\n";
+         "Turns a height map (TGA, PNG or JPEG) into a stereogram; free software, without "
+         "warranty.\n";
 }
 
 // The usage screen with the built-in defaults, for a program shown as `name`.
