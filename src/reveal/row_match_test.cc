@@ -1,0 +1,170 @@
+#include "reveal/row_match.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/simple_stereogram.h"
+
+namespace {
+
+constexpr int32_t kStrip = 40;
+constexpr int32_t kRange = 10;
+
+struct Matched {
+  std::vector<int16_t> distances;
+  int64_t unknown = 0;
+};
+
+Matched match(const Image& picture, int32_t strip = kStrip, int32_t range = kRange) {
+  const MatchRange matchRange = matchRangeFor(strip, range);
+  MatchScratch scratch;
+  sizeMatchScratch(scratch, matchRange, picture.width);
+  Matched matched;
+  matched.distances.assign(static_cast<size_t>(picture.width) * picture.height, 0);
+  matched.unknown = matchRows(picture, 0, picture.height, matchRange, scratch, matched.distances.data());
+  return matched;
+}
+
+int16_t at(const Matched& m, const Image& picture, int32_t x, int32_t y) {
+  return m.distances[static_cast<size_t>(y) * picture.width + x];
+}
+
+TEST(RowMatch, FindsAPlaneInEveryPixelBothWays) {
+  // Every pixel from 6 on repeats 34 pixels along: from the strip on it is found to the left,
+  // before it to the right. The first 6 pixels are copied by none (no partner), and the sums
+  // along the row need a few pixels of run after them, and after the seam at the strip where
+  // the direction changes, and before the row end.
+  const Image picture = simpleStereogram(200, 12, kStrip, [](int32_t, int32_t) { return 6; });
+  const Matched m = match(picture);
+  for (int32_t y = 0; y < picture.height; ++y) {
+    for (int32_t x = 8; x < picture.width - 1; ++x) {
+      if (x >= kStrip - 2 && x < kStrip + 2) continue;
+      ASSERT_EQ(at(m, picture, x, y), 2 * 34) << "x " << x << " y " << y;
+    }
+  }
+  EXPECT_LE(m.unknown, 8 * picture.height);
+}
+
+TEST(RowMatch, FollowsStepsAndSlopes) {
+  struct Case {
+    const char* name;
+    DepthAt depth;
+    double share;  // at least this share of the pixels within half a pixel
+  } cases[] = {
+      {"raised block", [](int32_t x, int32_t) { return x >= 110 && x < 170 ? 8 : 0; }, 0.99},
+      {"steps of 2", [](int32_t x, int32_t) { return x / 30 % 5 * 2; }, 0.99},
+      // One depth more every pixel or every third pixel: a steep and a gentle flank.
+      {"steep slope", [](int32_t x, int32_t) { return std::clamp(x - 100, 0, 9); }, 0.98},
+      {"gentle slope", [](int32_t x, int32_t) { return std::clamp((x - 90) / 3, 0, 9); }, 0.99},
+      {"slope along the columns", [](int32_t, int32_t y) { return y / 3; }, 0.95},
+  };
+  for (const Case& c : cases) {
+    const Image picture = simpleStereogram(240, 30, kStrip, c.depth, 7);
+    const Matched m = match(picture);
+    int32_t within = 0;
+    int32_t counted = 0;
+    for (int32_t y = 0; y < picture.height; ++y) {
+      for (int32_t x = kStrip; x < picture.width; ++x) {
+        // Beside a step of 2 or more, and up to a depth range after it, where a pixel shares its
+        // partner with a nearer one (behind a fall), no answer is expected.
+        bool nearStep = false;
+        for (int32_t q = x - kRange - 2; q <= x + 2; ++q) {
+          if (q > 0 && q < picture.width && std::abs(c.depth(q, y) - c.depth(q - 1, y)) >= 2) nearStep = true;
+        }
+        if (nearStep) continue;
+        ++counted;
+        const int32_t expected = 2 * (kStrip - c.depth(x, y));
+        if (std::abs(at(m, picture, x, y) - expected) <= 1) ++within;
+      }
+    }
+    EXPECT_GE(within, c.share * counted) << c.name << ": " << within << " of " << counted;
+  }
+}
+
+TEST(RowMatch, FindsHalfPixelRepeatsOfAnAveragedPicture) {
+  // Built at twice the width with an odd repeat of 67 and averaged back in pairs, as /VInc does:
+  // the picture repeats at 33.5 pixels.
+  const Image wide =
+      simpleStereogram(480, 10, 2 * kStrip, [](int32_t, int32_t) { return 13; }, 1, false, 2);
+  Image picture = wide;
+  picture.width = wide.width / 2;
+  picture.rowBytes = 3 * picture.width;
+  picture.pixels.assign(static_cast<size_t>(picture.rowBytes) * picture.height, 0);
+  for (int32_t y = 0; y < picture.height; ++y) {
+    for (int32_t x = 0; x < picture.width; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        const uint8_t* source = wide.pixels.data() + static_cast<size_t>(y) * wide.rowBytes + 6 * x + c;
+        picture.pixels[static_cast<size_t>(y) * picture.rowBytes + 3 * x + c] =
+            static_cast<uint8_t>((source[0] + source[3]) / 2);
+      }
+    }
+  }
+  const Matched m = match(picture);
+  int32_t within = 0;
+  int32_t halves = 0;
+  int32_t counted = 0;
+  for (int32_t y = 0; y < picture.height; ++y) {
+    for (int32_t x = kStrip + 5; x < picture.width - 5; ++x) {
+      ++counted;
+      const int16_t d = at(m, picture, x, y);
+      if (d >= 66 && d <= 68) ++within;
+      if (d == 67) ++halves;
+    }
+  }
+  // Within half a pixel almost everywhere; the two whole distances beside the half match about
+  // equally well, so a good part is read as the half itself.
+  EXPECT_GE(within, counted * 95 / 100);
+  EXPECT_GE(halves, counted / 5);
+}
+
+TEST(RowMatch, LeavesTiesAndFlatStretchesUnknown) {
+  struct Case {
+    const char* name;
+    int32_t period;
+  } cases[] = {
+      {"one colour", 1},
+      // Repeats every 4 pixels: 32, 36 and 40 match equally well.
+      {"period of 4", 4},
+  };
+  for (const Case& c : cases) {
+    const Image picture = patternPicture(120, 6, c.period);
+    const Matched m = match(picture);
+    EXPECT_EQ(m.unknown, static_cast<int64_t>(picture.width) * picture.height) << c.name;
+    for (int16_t d : m.distances) ASSERT_EQ(d, kUnknownDistance) << c.name;
+  }
+}
+
+TEST(RowMatch, BandsGiveTheSameDistancesAsOnePass) {
+  // The column of rows reaches beyond a band's own rows, so splitting changes nothing.
+  const Image picture = simpleStereogram(160, 23, kStrip, [](int32_t x, int32_t y) { return (x + 2 * y) / 20 % 9; }, 3);
+  const Matched whole = match(picture);
+  const MatchRange range = matchRangeFor(kStrip, kRange);
+  MatchScratch scratch;
+  sizeMatchScratch(scratch, range, picture.width);
+  std::vector<int16_t> banded(whole.distances.size(), 0);
+  int64_t unknown = 0;
+  for (int32_t first : {0, 5, 6, 17}) {
+    const int32_t end = first == 0 ? 5 : first == 5 ? 6 : first == 6 ? 17 : 23;
+    unknown += matchRows(picture, first, end, range, scratch, banded.data());
+  }
+  EXPECT_EQ(banded, whole.distances);
+  EXPECT_EQ(unknown, whole.unknown);
+}
+
+TEST(RowMatch, ColumnGrowsWithTheStrip) {
+  struct Case {
+    int32_t strip;
+    int32_t halfHeight;
+  } cases[] = {{20, 1}, {68, 1}, {101, 1}, {102, 2}, {136, 2}, {204, 3}};
+  for (const Case& c : cases) {
+    const MatchRange range = matchRangeFor(c.strip, 5);
+    EXPECT_EQ(range.halfHeight, c.halfHeight) << c.strip;
+    EXPECT_EQ(range.nearest, c.strip - 5) << c.strip;
+  }
+}
+
+}  // namespace
