@@ -1,0 +1,3 @@
+#include "reveal/reveal_command.h"
+
+int main(int argc, char** argv) { return revealMain(argc, argv); }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "image/image.h"
+
+// Every file that stereogram-reveal reads or writes goes through here, and through the project's
+// image readers and writers below it.
+
+// Reads the stereogram named `name`, or standard input for "-": PNG, JPEG or TGA, as its first
+// bytes say, as blue-green-red pixels whatever the file stored. Returns 0, or 1 after printing
+// why on err ("ERROR: ...").
+int readStereogram(Image& picture, const std::string& name, std::FILE* err);
+
+// Writes a grey (kGrey8) or blue-green-red picture to the file `name`: PNG when the name ends in
+// ".png" in any case, TGA (top row first) otherwise. A regular file takes the name only once it
+// is whole. For "-" the picture goes to `out` (standard output), always as TGA; `out` is closed
+// afterwards. Returns 0, or 1 after printing why on standard error ("ERROR: ...").
+int writePicture(const Image& picture, const std::string& name, std::FILE* out);

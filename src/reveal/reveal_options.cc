@@ -1,0 +1,224 @@
+#include "reveal/reveal_options.h"
+
+#include <cstddef>
+
+namespace {
+
+enum class OptionId { kStrip, kDepthRange, kRaw, kUnknown, kOverlay, kHelp, kVersion };
+
+struct OptionSpec {
+  OptionId id;
+  const char* name;  // long name, without "--"
+  char letter;       // short name
+  bool takesValue;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {OptionId::kStrip, "strip", 's', true},         {OptionId::kDepthRange, "depth-range", 'd', true},
+    {OptionId::kRaw, "raw", 'r', false},            {OptionId::kUnknown, "unknown", 'u', true},
+    {OptionId::kOverlay, "overlay", 'o', true},     {OptionId::kHelp, "help", 'h', false},
+    {OptionId::kVersion, "version", 'V', false},
+};
+
+// A whole decimal number from `lowest` to `highest`, digits only.
+bool parseNumber(const std::string& text, int32_t lowest, int32_t highest, int32_t& value) {
+  if (text.empty() || text.size() > 9) return false;
+  int32_t result = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    result = result * 10 + (c - '0');
+  }
+  if (result < lowest || result > highest) return false;
+  value = result;
+  return true;
+}
+
+// Applies one option with its value (empty for a flag). Returns 0, or 1 after an error line.
+int applyOption(const OptionSpec& spec, const std::string& value, RevealOptions& options,
+                std::FILE* err) {
+  switch (spec.id) {
+    case OptionId::kStrip:
+      if (!parseNumber(value, 2, kWidestStrip, options.strip)) {
+        std::fprintf(err, "ERROR: --strip takes a width in pixels from 2 to %d, not '%s'.\n",
+                     kWidestStrip, value.c_str());
+        return 1;
+      }
+      return 0;
+    case OptionId::kDepthRange:
+      if (!parseNumber(value, 1, kWidestStrip, options.depthRange)) {
+        std::fprintf(err, "ERROR: --depth-range takes a depth in pixels from 1 up, not '%s'.\n",
+                     value.c_str());
+        return 1;
+      }
+      return 0;
+    case OptionId::kUnknown:
+      if (!parseNumber(value, 0, 255, options.unknownValue)) {
+        std::fprintf(err, "ERROR: --unknown takes a grey value from 0 to 255, not '%s'.\n",
+                     value.c_str());
+        return 1;
+      }
+      return 0;
+    case OptionId::kOverlay:
+      if (value.empty()) {
+        std::fprintf(err, "ERROR: --overlay takes a file name, not an empty one.\n");
+        return 1;
+      }
+      options.overlay = value;
+      return 0;
+    case OptionId::kRaw:
+      options.raw = true;
+      return 0;
+    case OptionId::kHelp:
+      options.help = true;
+      return 0;
+    case OptionId::kVersion:
+      options.version = true;
+      return 0;
+  }
+  return 0;
+}
+
+// The option that `name` names in full or abbreviates, or nullptr after an error line.
+const OptionSpec* findLongOption(const std::string& name, std::FILE* err) {
+  const OptionSpec* found = nullptr;
+  int matches = 0;
+  for (const OptionSpec& spec : kOptions) {
+    const std::string full = spec.name;
+    if (full == name) return &spec;
+    if (full.compare(0, name.size(), name) == 0) {
+      found = &spec;
+      ++matches;
+    }
+  }
+  if (matches == 1) return found;
+  std::fprintf(err, matches == 0 ? "ERROR: unrecognized option '--%s'.\n"
+                                 : "ERROR: option '--%s' is ambiguous.\n",
+               name.c_str());
+  return nullptr;
+}
+
+const OptionSpec* findShortOption(char letter) {
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.letter == letter) return &spec;
+  }
+  return nullptr;
+}
+
+bool stops(const RevealOptions& options) { return options.help || options.version; }
+
+}  // namespace
+
+int parseRevealOptions(const std::vector<std::string>& args, RevealOptions& options,
+                       std::FILE* err) {
+  std::vector<std::string> names;
+  bool onlyNames = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (onlyNames || arg == "-" || arg.empty() || arg[0] != '-') {
+      names.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      onlyNames = true;
+      continue;
+    }
+    if (arg.compare(0, 2, "--") == 0) {
+      const size_t equals = arg.find('=');
+      const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      const OptionSpec* spec = findLongOption(name, err);
+      if (spec == nullptr) return 1;
+      std::string value;
+      if (equals != std::string::npos) {
+        if (!spec->takesValue) {
+          std::fprintf(err, "ERROR: option '--%s' takes no value.\n", spec->name);
+          return 1;
+        }
+        value = arg.substr(equals + 1);
+      } else if (spec->takesValue) {
+        if (i + 1 == args.size()) {
+          std::fprintf(err, "ERROR: option '--%s' needs a value.\n", spec->name);
+          return 1;
+        }
+        value = args[++i];
+      }
+      if (applyOption(*spec, value, options, err) != 0) return 1;
+      if (stops(options)) return 0;
+      continue;
+    }
+    // Short options, bundled: "-rs68" is -r and -s 68; a value is the rest of the argument or,
+    // when nothing is left, the next argument.
+    for (size_t k = 1; k < arg.size(); ++k) {
+      const OptionSpec* spec = findShortOption(arg[k]);
+      if (spec == nullptr) {
+        std::fprintf(err, "ERROR: unrecognized option '-%c'.\n", arg[k]);
+        return 1;
+      }
+      std::string value;
+      if (spec->takesValue) {
+        if (k + 1 < arg.size()) {
+          value = arg.substr(k + 1);
+        } else if (i + 1 < args.size()) {
+          value = args[++i];
+        } else {
+          std::fprintf(err, "ERROR: option '-%c' needs a value.\n", spec->letter);
+          return 1;
+        }
+        k = arg.size();
+      }
+      if (applyOption(*spec, value, options, err) != 0) return 1;
+      if (stops(options)) return 0;
+    }
+  }
+  if (names.size() < 2) {
+    std::fputs(names.empty() ? "ERROR: missing file names: a stereogram and a depth map to write.\n"
+                             : "ERROR: missing the name of the depth map to write.\n",
+               err);
+    return 1;
+  }
+  if (names.size() > 2) {
+    std::fprintf(err, "ERROR: too many file names, from '%s' on.\n", names[2].c_str());
+    return 1;
+  }
+  options.stereogram = names[0];
+  options.depthMap = names[1];
+  if (options.depthMap == "-" && options.overlay == "-") {
+    std::fputs("ERROR: the depth map and the overlay can't both go to standard output.\n", err);
+    return 1;
+  }
+  return 0;
+}
+
+void printRevealHelp(std::FILE* out) {
+  std::fputs(
+      "Usage: stereogram-reveal [OPTION]... STEREOGRAM DEPTHMAP\n"
+      "Recover the depth map hidden in a single-image stereogram.\n"
+      "\n"
+      "Reads STEREOGRAM and writes DEPTHMAP, a grey picture of the same size in which the\n"
+      "background is black and the nearest depth found is white. A name of - stands for\n"
+      "standard input or standard output.\n"
+      "\n"
+      "  -s, --strip=N         width of the repeating pattern strip in pixels\n"
+      "                        (default: found from the picture)\n"
+      "  -d, --depth-range=N   largest depth to search for, in pixels\n"
+      "                        (default: 24 per cent of the strip width, plus 1)\n"
+      "  -r, --raw             write each depth in pixels instead of scaling it to 0..255\n"
+      "  -u, --unknown=N       grey value of pixels with no clear match\n"
+      "                        (default: 0, or 255 with --raw)\n"
+      "  -o, --overlay=FILE    also write the picture minus itself shifted by the strip\n"
+      "                        width, which shows the shape without free-viewing\n"
+      "  -h, --help            show this help and exit\n"
+      "  -V, --version         show the version and exit\n"
+      "\n"
+      "The stereogram may be a PNG, JPEG or TGA file. A picture is written as PNG when its\n"
+      "name ends in .png, as TGA otherwise (standard output included). The strip width, the\n"
+      "depth range and the number of pixels with no clear match are reported on standard\n"
+      "error.\n"
+      "Exit status: 0 on success, 1 on any failure.\n",
+      out);
+}
+
+void printRevealVersion(std::FILE* out) {
+  std::fputs("stereogram-reveal (stereogram) " STEREOGRAM_VERSION "\n"
+             "Reads the depth map back out of a single-image stereogram.\n",
+             out);
+}
