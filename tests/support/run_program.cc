@@ -27,6 +27,12 @@ void setNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK
 
 ProgramResult runProgram(const std::vector<std::string>& args, const std::string& workDir,
                          const std::string& input, bool stdinIsNull, const std::string& argv0) {
+  return runBinary(STEREOGRAM_BINARY, args, workDir, input, stdinIsNull, argv0);
+}
+
+ProgramResult runBinary(const std::string& binary, const std::vector<std::string>& args,
+                        const std::string& workDir, const std::string& input, bool stdinIsNull,
+                        const std::string& argv0) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) {
     throw std::runtime_error("pipe failed");
@@ -46,7 +52,7 @@ ProgramResult runProgram(const std::vector<std::string>& args, const std::string
   posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
 
   std::vector<std::string> argStrings;
-  argStrings.push_back(argv0.empty() ? std::string(STEREOGRAM_BINARY) : argv0);
+  argStrings.push_back(argv0.empty() ? binary : argv0);
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argvPtrs;
   for (std::string& a : argStrings) argvPtrs.push_back(a.data());
@@ -62,7 +68,7 @@ ProgramResult runProgram(const std::vector<std::string>& args, const std::string
 
   pid_t pid = 0;
   const int spawnStatus =
-      posix_spawn(&pid, STEREOGRAM_BINARY, &actions, nullptr, argvPtrs.data(), environ);
+      posix_spawn(&pid, binary.c_str(), &actions, nullptr, argvPtrs.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(inPipe[0]);
   close(outPipe[1]);

@@ -19,6 +19,11 @@ ProgramResult runProgram(const std::vector<std::string>& args, const std::string
                          const std::string& input = "", bool stdinIsNull = true,
                          const std::string& argv0 = "");
 
+// The same for the program at `binary` (argv0 defaults to that path).
+ProgramResult runBinary(const std::string& binary, const std::vector<std::string>& args,
+                        const std::string& workDir, const std::string& input = "",
+                        bool stdinIsNull = true, const std::string& argv0 = "");
+
 // A fresh empty directory below the system's temporary directory; removed by the destructor.
 class TempDir {
  public:
