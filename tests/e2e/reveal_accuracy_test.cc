@@ -92,21 +92,8 @@ TEST(RevealRoundTrip, RandomDotsFromEveryKindOfHeightMap) {
   }
 }
 
-// The options that change where pixels repeat, one column each of the README table.
-struct OptionCase {
-  const char* name;
-  void (*apply)(StereogramRun&);
-};
-
-const OptionCase kOptionCases[] = {
-    {"defaults", [](StereogramRun&) {}},
-    {"/VInc", [](StereogramRun& r) { r.virtualIncrease = true; }},
-    {"/Double", [](StereogramRun& r) { r.doubleRes = true; }},
-    {"/Hidden", [](StereogramRun& r) { r.hidden = true; }},
-};
-
 TEST(RevealAccuracy, RandomDotsOfTheSamplesAtLeast98Percent) {
-  for (const OptionCase& option : kOptionCases) {
+  for (const RunOptions& option : accuracyOptions()) {
     for (const char* patternType : {"1", "4", "5"}) {
       AccuracyCount total;
       for (const samples::SampleFile& sample : samples::bundledSamples()) {
@@ -129,7 +116,7 @@ TEST(RevealAccuracy, RandomDotsOfTheSamplesAtLeast98Percent) {
 // The truth is only as good as its model of the generator: every pixel it counts must repeat,
 // exactly, at the distance it names. (Under /VInc the averaged pixels repeat only on average.)
 TEST(RevealAccuracy, TheTruthIsWhatTheGeneratorWrote) {
-  for (const OptionCase& option : kOptionCases) {
+  for (const RunOptions& option : accuracyOptions()) {
     StereogramRun run;
     option.apply(run);
     if (run.virtualIncrease) continue;

@@ -11,24 +11,9 @@
 
 #include "../../tools/sample_images.h"
 #include "support/reveal_runs.h"
+#include "support/shell_command.h"
 
 namespace {
-
-struct Column {
-  const char* title;
-  void (*apply)(StereogramRun&);
-};
-
-const Column kColumns[] = {
-    {"defaults", [](StereogramRun&) {}},
-    {"/VInc", [](StereogramRun& r) { r.virtualIncrease = true; }},
-    {"/Double", [](StereogramRun& r) { r.doubleRes = true; }},
-    {"/Hidden", [](StereogramRun& r) { r.hidden = true; }},
-    {"/Hidden /PPos:1", [](StereogramRun& r) {
-       r.hidden = true;
-       r.patternPos = 1;
-     }},
-};
 
 struct PatternRow {
   const char* title;
@@ -57,13 +42,13 @@ int main(int argc, char** argv) {
   }
 
   std::string table = "| pattern type |";
-  for (const Column& column : kColumns) table += std::string(" ") + column.title + " |";
+  for (const RunOptions& column : accuracyOptions()) table += std::string(" ") + column.name + " |";
   table += "\n|---|";
-  for (size_t i = 0; i < sizeof kColumns / sizeof kColumns[0]; ++i) table += "---:|";
+  for (size_t i = 0; i < accuracyOptions().size(); ++i) table += "---:|";
   table += "\n";
   for (const PatternRow& row : kRows) {
     table += std::string("| ") + row.title + " |";
-    for (const Column& column : kColumns) {
+    for (const RunOptions& column : accuracyOptions()) {
       AccuracyCount total;
       std::string failure;
       for (const samples::SampleFile* heightMap : heightMaps) {
@@ -76,7 +61,7 @@ int main(int argc, char** argv) {
         total += result.accuracy;
         if (detail) {
           std::fprintf(stderr, "%-22s %-16s %-11s strip %3d (found %3d) unknown %6lld  %6.2f %%\n",
-                       row.title, column.title, heightMap->name.c_str(), result.expectedStrip,
+                       row.title, column.name, heightMap->name.c_str(), result.expectedStrip,
                        result.foundStrip, static_cast<long long>(result.unknownCount),
                        100.0 * result.accuracy.share());
         }
@@ -84,9 +69,23 @@ int main(int argc, char** argv) {
       char cell[64];
       std::snprintf(cell, sizeof cell, " %.1f %% |", 100.0 * total.share());
       table += failure.empty() ? std::string(cell) : " failed |";
-      if (!failure.empty()) std::fprintf(stderr, "%s, %s: %s\n", row.title, column.title, failure.c_str());
+      if (!failure.empty()) std::fprintf(stderr, "%s, %s: %s\n", row.title, column.name, failure.c_str());
     }
     table += "\n";
+  }
+  if (imageMagickAvailable()) {
+    // The same pictures after a lossy round: ImageMagick saves them as JPEG.
+    for (const PatternRow& row : {PatternRow{"1 black and white dots", "1"}, PatternRow{"4 five-colour dots", "4"}}) {
+      AccuracyCount total;
+      for (const samples::SampleFile* heightMap : heightMaps) {
+        StereogramRun run;
+        run.patternType = row.patternType;
+        total += revealStereogramRun(heightMap->bytes, run, "", 90).accuracy;
+      }
+      char cell[64];
+      std::snprintf(cell, sizeof cell, " %.1f %% |", 100.0 * total.share());
+      table += std::string("| ") + row.title + ", saved as JPEG (quality 90) |" + cell + "\n";
+    }
   }
   if (pamstereogramAvailable()) {
     for (const samples::SampleFile* heightMap : heightMaps) {

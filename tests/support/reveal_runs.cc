@@ -28,8 +28,23 @@ void revealAndCompare(const Image& picture, const RepeatTruth& truth, RevealRun&
 
 }  // namespace
 
+const std::vector<RunOptions>& accuracyOptions() {
+  static const std::vector<RunOptions> options = {
+      {"defaults", [](StereogramRun&) {}},
+      {"/VInc", [](StereogramRun& r) { r.virtualIncrease = true; }},
+      {"/Double", [](StereogramRun& r) { r.doubleRes = true; }},
+      {"/Hidden", [](StereogramRun& r) { r.hidden = true; }},
+      {"/Hidden /PPos:1",
+       [](StereogramRun& r) {
+         r.hidden = true;
+         r.patternPos = 1;
+       }},
+  };
+  return options;
+}
+
 RevealRun revealStereogramRun(const std::string& heightFile, const StereogramRun& run,
-                              const std::string& patternFile) {
+                              const std::string& patternFile, int jpegQuality) {
   RevealRun result;
   TempDir dir;
   writeFileBytes(dir.file("height.tga"), heightFile);
@@ -40,8 +55,19 @@ RevealRun revealStereogramRun(const std::string& heightFile, const StereogramRun
     result.error = "stereogram failed: " + made.err;
     return result;
   }
+  std::string stereogram = dir.file("out.tga");
+  if (jpegQuality > 0) {
+    std::string ignored;
+    stereogram = dir.file("out.jpg");
+    if (runCommand(std::string(kImageMagickConvert) + " tga:" + dir.file("out.tga") + " -quality " +
+                       std::to_string(jpegQuality) + " " + stereogram,
+                   ignored) != 0) {
+      result.error = "ImageMagick could not make the JPEG";
+      return result;
+    }
+  }
   Image picture;
-  if (readStereogram(picture, dir.file("out.tga"), stderr) != 0) {
+  if (readStereogram(picture, stereogram, stderr) != 0) {
     result.error = "the stereogram could not be read back";
     return result;
   }

@@ -5,8 +5,19 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/repeat_truth.h"
+
+// An option set of the accuracy table: a name and what it changes in a run.
+struct RunOptions {
+  const char* name;
+  void (*apply)(StereogramRun& run);
+};
+
+// The options that change where pixels repeat: the defaults, /VInc, /Double, /Hidden, and /Hidden
+// with the strip at the left, where hidden-surface marking has most to do.
+const std::vector<RunOptions>& accuracyOptions();
 
 struct RevealRun {
   std::string error;          // empty when the stereogram was made, read and revealed
@@ -18,9 +29,10 @@ struct RevealRun {
 
 // Makes the stereogram of `heightFile` (the bytes of a TGA file) under `run`, with the pattern
 // image `patternFile` written beside it when run.patternType names one, then finds the strip
-// width, reveals the depth with the default range and compares it with the truth.
+// width, reveals the depth with the default range and compares it with the truth. With a
+// jpegQuality above 0 the stereogram is first saved as a JPEG of that quality by ImageMagick.
 RevealRun revealStereogramRun(const std::string& heightFile, const StereogramRun& run,
-                              const std::string& patternFile = "");
+                              const std::string& patternFile = "", int jpegQuality = 0);
 
 // Whether pamstereogram and pamtotga, from Debian's netpbm, are installed.
 bool pamstereogramAvailable();
