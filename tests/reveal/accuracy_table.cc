@@ -1,8 +1,10 @@
 // Prints the accuracy of stereogram-reveal on stereogram's own output from the bundled samples,
 // as a table per pattern type and option: the share of counted pixels whose recovered repeat
-// distance lies within one oversampled pixel of the one the generator used.
-//   reveal_accuracy            the table, in Markdown
-//   reveal_accuracy --detail   one line per sample and run besides
+// distance lies within one oversampled pixel of the one the generator used. A second table
+// gives the same for JPEG copies (when ImageMagick is installed) and for a stereogram from
+// pamstereogram (when netpbm is).
+//   reveal_accuracy            the tables, in Markdown
+//   reveal_accuracy --detail   one line per sample and run besides, on standard error
 
 #include <cstdio>
 #include <cstring>
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
     }
     table += "\n";
   }
+  table += "\n| stereogram | share |\n|---|---:|\n";
   if (imageMagickAvailable()) {
     // The same pictures after a lossy round: ImageMagick saves them as JPEG.
     for (const PatternRow& row : {PatternRow{"1 black and white dots", "1"}, PatternRow{"4 five-colour dots", "4"}}) {
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
       }
       char cell[64];
       std::snprintf(cell, sizeof cell, " %.1f %% |", 100.0 * total.share());
-      table += std::string("| ") + row.title + ", saved as JPEG (quality 90) |" + cell + "\n";
+      table += std::string("| ") + row.title + ", saved as JPEG (quality 90) by ImageMagick |" + cell + "\n";
     }
   }
   if (pamstereogramAvailable()) {
@@ -93,7 +96,8 @@ int main(int argc, char** argv) {
       const RevealRun result = revealPamstereogramRun(heightMap->bytes, 52, 68);
       char cell[64];
       std::snprintf(cell, sizeof cell, " %.1f %% |", 100.0 * result.accuracy.share());
-      table += "| pamstereogram -planes=52,68, sphere.tga |" +
+      table += "| `pamstereogram -planes=52,68` (netpbm) of `sphere.tga`, against its height map "
+               "scaled linearly to its separations of 68 to 52 pixels |" +
                (result.error.empty() ? std::string(cell) : " failed |") + "\n";
       if (!result.error.empty()) std::fprintf(stderr, "pamstereogram: %s\n", result.error.c_str());
     }
