@@ -30,21 +30,24 @@ int chooseRange(const Image& picture, const RevealOptions& options, RevealSettin
     }
     settings.strip = findStripWidth(picture, settings.threads);
     if (settings.strip == 0) {
-      std::fprintf(err,
-                   "ERROR: No repeating strip found in '%s'; give its width with --strip.\n",
+      std::fprintf(err, "ERROR: No repeating strip found in '%s'; give its width with --strip.\n",
                    name);
       return 1;
     }
   }
   if (picture.width < 2 * settings.strip) {
-    std::fprintf(err, "ERROR: The picture is %d pixels wide, narrower than two strips of %d pixels.\n",
+    std::fprintf(err,
+                 "ERROR: The picture is %d pixels wide, narrower than two strips of %d pixels.\n",
                  picture.width, settings.strip);
     return 1;
   }
-  settings.depthRange = options.depthRange != 0 ? options.depthRange : defaultDepthRange(settings.strip);
+  settings.depthRange =
+      options.depthRange != 0 ? options.depthRange : defaultDepthRange(settings.strip);
   if (settings.depthRange >= settings.strip) {
-    std::fprintf(err, "ERROR: The depth range (%d pixels) must be smaller than the strip width (%d pixels).\n",
-                 settings.depthRange, settings.strip);
+    std::fprintf(
+        err,
+        "ERROR: The depth range (%d pixels) must be smaller than the strip width (%d pixels).\n",
+        settings.depthRange, settings.strip);
     return 1;
   }
   if (options.raw && settings.depthRange > 255) {
@@ -68,10 +71,14 @@ int reveal(const RevealOptions& options, std::FILE* out, std::FILE* err) {
                " pixels unknown (%.1f%%).\n",
                settings.strip, options.strip == 0 ? "found" : "given", settings.depthRange,
                revealed.unknownCount, pixels,
-               pixels == 0 ? 0.0 : 100.0 * static_cast<double>(revealed.unknownCount) / static_cast<double>(pixels));
+               pixels == 0 ? 0.0
+                           : 100.0 * static_cast<double>(revealed.unknownCount) /
+                                 static_cast<double>(pixels));
 
-  const int32_t unknownValue = options.unknownValue >= 0 ? options.unknownValue : (options.raw ? 255 : 0);
-  if (writePicture(depthMapImage(revealed, options.raw, unknownValue), options.depthMap, out) != 0) {
+  const int32_t unknownValue =
+      options.unknownValue >= 0 ? options.unknownValue : (options.raw ? 255 : 0);
+  if (writePicture(depthMapImage(revealed, options.raw, unknownValue), options.depthMap, out) !=
+      0) {
     return 1;
   }
   if (!options.overlay.empty() &&

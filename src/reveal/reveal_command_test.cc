@@ -73,15 +73,19 @@ TEST(RevealCommand, EveryFailureSaysWhyAndEndsWithStatus1) {
     std::string err;
   } cases[] = {
       {{}, "ERROR: missing file names: a stereogram and a depth map to write.\n" + tryHelp},
-      {{"--strip=x", "a", "b"}, "ERROR: --strip takes a width in pixels from 2 to 16383, not 'x'.\n" + tryHelp},
+      {{"--strip=x", "a", "b"},
+       "ERROR: --strip takes a width in pixels from 2 to 16383, not 'x'.\n" + tryHelp},
       {{"--frobnicate", "a", "b"}, "ERROR: unrecognized option '--frobnicate'.\n" + tryHelp},
-      {{dir.file("none.tga"), dir.file("out.tga")}, "ERROR: Can't open input file '" + dir.file("none.tga") + "'.\n"},
+      {{dir.file("none.tga"), dir.file("out.tga")},
+       "ERROR: Can't open input file '" + dir.file("none.tga") + "'.\n"},
       {{"--strip=40", dir.file("narrow.tga"), dir.file("out.tga")},
        "ERROR: The picture is 60 pixels wide, narrower than two strips of 40 pixels.\n"},
       {{dir.file("tiny.tga"), dir.file("out.tga")},
-       "ERROR: The picture is 10 pixels wide, narrower than two strips of the narrowest width (6 pixels).\n"},
+       "ERROR: The picture is 10 pixels wide, narrower than two strips of the narrowest width (6 "
+       "pixels).\n"},
       {{dir.file("flat.tga"), dir.file("out.tga")},
-       "ERROR: No repeating strip found in '" + dir.file("flat.tga") + "'; give its width with --strip.\n"},
+       "ERROR: No repeating strip found in '" + dir.file("flat.tga") +
+           "'; give its width with --strip.\n"},
       {{"-s", "40", "-d", "40", dir.file("square.tga"), dir.file("out.tga")},
        "ERROR: The depth range (40 pixels) must be smaller than the strip width (40 pixels).\n"},
       {{"-s", "600", "-d", "300", "--raw", dir.file("wide.tga"), dir.file("out.tga")},
@@ -108,19 +112,23 @@ TEST(RevealCommand, WritesTheDepthMapAndTheOverlay) {
   } cases[] = {{{}, 255, 0}, {{"--raw"}, 8, 255}, {{"--raw", "--unknown=77"}, 8, 77}};
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
-    for (const std::string& a : {std::string("-o"), dir.file("over.tga"), dir.file("in.tga"), dir.file("depth.tga")}) {
+    for (const std::string& a :
+         {std::string("-o"), dir.file("over.tga"), dir.file("in.tga"), dir.file("depth.tga")}) {
       args.push_back(a);
     }
     const Outcome run = reveal(args);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("Strip width 40 pixels (found), depths 0 to 10 searched: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind("Strip width 40 pixels (found), depths 0 to 10 searched: ", 0), 0u)
+        << run.err;
 
     Image depth;
     ASSERT_EQ(readStereogram(depth, dir.file("depth.tga"), stderr), 0);
     ASSERT_EQ(depth.width, picture.width);
     ASSERT_EQ(depth.height, picture.height);
-    auto grey = [&](int32_t x, int32_t y) { return depth.pixels[static_cast<size_t>(y) * depth.rowBytes + 3 * x]; };
+    auto grey = [&](int32_t x, int32_t y) {
+      return depth.pixels[static_cast<size_t>(y) * depth.rowBytes + 3 * x];
+    };
     EXPECT_EQ(grey(140, 30), c.raised);
     EXPECT_EQ(grey(220, 5), 0);
     // The first pixels of a row are copied by none: they have no partner.

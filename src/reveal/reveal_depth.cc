@@ -30,9 +30,8 @@ RevealedDepth revealDepth(const Image& picture, const RevealSettings& settings) 
 
   // Each band writes only its own rows of the distances and its own count.
   forEachRowBand(picture.height, bands, [&](int32_t band, int32_t first, int32_t end) {
-    unknown[static_cast<size_t>(band)] = matchRows(picture, first, end, range,
-                                                   scratch[static_cast<size_t>(band)],
-                                                   revealed.distances.data());
+    unknown[static_cast<size_t>(band)] = matchRows(
+        picture, first, end, range, scratch[static_cast<size_t>(band)], revealed.distances.data());
   });
   for (int64_t count : unknown) revealed.unknownCount += count;
   return revealed;

@@ -24,11 +24,11 @@ int32_t defaultDepthRange(int32_t strip);
 struct RevealedDepth {
   int32_t width = 0;
   int32_t height = 0;
-  int32_t strip = 0;                // the background's repeat distance
-  int32_t depthRange = 0;           // the largest depth searched
-  std::vector<int16_t> distances;   // in half pixels, width x height, row 0 at the top;
-                                    // kUnknownDistance where no clear match was found
-  int64_t unknownCount = 0;         // pixels with kUnknownDistance
+  int32_t strip = 0;               // the background's repeat distance
+  int32_t depthRange = 0;          // the largest depth searched
+  std::vector<int16_t> distances;  // in half pixels, width x height, row 0 at the top;
+                                   // kUnknownDistance where no clear match was found
+  int64_t unknownCount = 0;        // pixels with kUnknownDistance
 };
 
 // Matches every row of the picture against itself, the rows split into bands over

@@ -14,18 +14,19 @@ TEST(RevealDepth, DefaultRangeIsWhatTheDefaultUsageMakes) {
     int32_t strip;
     int32_t range;
   } cases[] = {
-      {68, 17},   // 24 % of 68 is 16.32: 16, and one for a stretched height range
-      {136, 33},  // /Double: 32.64
-      {10, 3},
-      {3, 1},
-      {2, 1},  // never the whole strip
+      {68, 17},                   // 24 % of 68 is 16.32: 16, and one for a stretched height range
+      {136, 33},                  // /Double: 32.64
+      {10, 3},   {3, 1}, {2, 1},  // never the whole strip
   };
   for (const Case& c : cases) EXPECT_EQ(defaultDepthRange(c.strip), c.range) << c.strip;
 }
 
 TEST(RevealDepth, SameResultOnOneThreadAndOnMany) {
   const Image picture = simpleStereogram(
-      320, 97, 60, [](int32_t x, int32_t y) { return (x - 160) * (x - 160) + (y - 48) * (y - 48) < 2500 ? 10 : 0; },
+      320, 97, 60,
+      [](int32_t x, int32_t y) {
+        return (x - 160) * (x - 160) + (y - 48) * (y - 48) < 2500 ? 10 : 0;
+      },
       5);
   RevealSettings settings;
   settings.strip = 60;

@@ -14,8 +14,9 @@ namespace {
 
 // A 2 x 2 PNG: 8-bit grey, or 8-bit RGB.
 std::string smallPng(bool colour) {
-  const std::string rows = colour ? std::string("\0\x09\x08\x07\x0c\x0b\x0a\0\x03\x02\x01\x06\x05\x04", 14)
-                                  : std::string("\0\x00\xc8\0\x07\xff", 6);
+  const std::string rows =
+      colour ? std::string("\0\x09\x08\x07\x0c\x0b\x0a\0\x03\x02\x01\x06\x05\x04", 14)
+             : std::string("\0\x00\xc8\0\x07\xff", 6);
   return pngSignature() + ihdrChunk(2, 2, 8, colour ? 2 : 0) + idatChunk(rows) + iendChunk();
 }
 
@@ -33,7 +34,9 @@ TEST(RevealFiles, ReadsEveryFormatAsColourTopRowFirst) {
     std::vector<uint8_t> pixels;
   } cases[] = {
       {"grey", greyTga({{0, 200}, {7, 255}}), {0, 0, 0, 200, 200, 200, 7, 7, 7, 255, 255, 255}},
-      {"colour, bottom row first", buildTga(colourBottomUp), {7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}},
+      {"colour, bottom row first",
+       buildTga(colourBottomUp),
+       {7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}},
       {"grey PNG", smallPng(false), {0, 0, 0, 200, 200, 200, 7, 7, 7, 255, 255, 255}},
       // RGB in the file, blue-green-red in the picture.
       {"colour PNG", smallPng(true), {7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}},
@@ -138,7 +141,8 @@ TEST(RevealFiles, WritesPngWhenTheNameSaysSo) {
     for (size_t i = 0; i < static_cast<size_t>(picture.width * picture.height); ++i) {
       // Read back as colour: a grey value stands in all three channels.
       for (size_t c = 0; c < 3; ++c) {
-        const uint8_t expected = picture.layout == PixelLayout::kBgr ? picture.pixels[3 * i + c] : picture.pixels[i];
+        const uint8_t expected =
+            picture.layout == PixelLayout::kBgr ? picture.pixels[3 * i + c] : picture.pixels[i];
         EXPECT_EQ(back.pixels[3 * i + c], expected) << i;
       }
     }

@@ -14,9 +14,9 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {OptionId::kStrip, "strip", 's', true},         {OptionId::kDepthRange, "depth-range", 'd', true},
-    {OptionId::kRaw, "raw", 'r', false},            {OptionId::kUnknown, "unknown", 'u', true},
-    {OptionId::kOverlay, "overlay", 'o', true},     {OptionId::kHelp, "help", 'h', false},
+    {OptionId::kStrip, "strip", 's', true},      {OptionId::kDepthRange, "depth-range", 'd', true},
+    {OptionId::kRaw, "raw", 'r', false},         {OptionId::kUnknown, "unknown", 'u', true},
+    {OptionId::kOverlay, "overlay", 'o', true},  {OptionId::kHelp, "help", 'h', false},
     {OptionId::kVersion, "version", 'V', false},
 };
 
@@ -91,8 +91,9 @@ const OptionSpec* findLongOption(const std::string& name, std::FILE* err) {
     }
   }
   if (matches == 1) return found;
-  std::fprintf(err, matches == 0 ? "ERROR: unrecognized option '--%s'.\n"
-                                 : "ERROR: option '--%s' is ambiguous.\n",
+  std::fprintf(err,
+               matches == 0 ? "ERROR: unrecognized option '--%s'.\n"
+                            : "ERROR: option '--%s' is ambiguous.\n",
                name.c_str());
   return nullptr;
 }
@@ -124,7 +125,8 @@ int parseRevealOptions(const std::vector<std::string>& args, RevealOptions& opti
     }
     if (arg.compare(0, 2, "--") == 0) {
       const size_t equals = arg.find('=');
-      const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      const std::string name =
+          arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
       const OptionSpec* spec = findLongOption(name, err);
       if (spec == nullptr) return 1;
       std::string value;
@@ -218,7 +220,8 @@ void printRevealHelp(std::FILE* out) {
 }
 
 void printRevealVersion(std::FILE* out) {
-  std::fputs("stereogram-reveal (stereogram) " STEREOGRAM_VERSION "\n"
+  std::fputs("stereogram-reveal (stereogram) " STEREOGRAM_VERSION
+             "\n"
              "Reads the depth map back out of a single-image stereogram.\n",
              out);
 }

@@ -31,11 +31,25 @@ TEST(RevealOptions, AcceptsGnuForms) {
       {{"--strip", "68", "in.tga", "out.tga"}, "in.tga", "out.tga", "", 68, 0, false, -1},
       {{"in.tga", "-s", "90", "out.tga"}, "in.tga", "out.tga", "", 90, 0, false, -1},
       {{"-s90", "in.tga", "out.tga"}, "in.tga", "out.tga", "", 90, 0, false, -1},
-      {{"in.tga", "out.tga", "--depth-range=20", "--raw"}, "in.tga", "out.tga", "", 0, 20, true, -1},
+      {{"in.tga", "out.tga", "--depth-range=20", "--raw"},
+       "in.tga",
+       "out.tga",
+       "",
+       0,
+       20,
+       true,
+       -1},
       // Abbreviations, and bundled short options with the value last.
       {{"--dep", "20", "--r", "in.tga", "out.tga"}, "in.tga", "out.tga", "", 0, 20, true, -1},
       {{"-rd20", "in.tga", "out.tga"}, "in.tga", "out.tga", "", 0, 20, true, -1},
-      {{"--unknown=128", "-o", "over.tga", "in.tga", "out.tga"}, "in.tga", "out.tga", "over.tga", 0, 0, false, 128},
+      {{"--unknown=128", "-o", "over.tga", "in.tga", "out.tga"},
+       "in.tga",
+       "out.tga",
+       "over.tga",
+       0,
+       0,
+       false,
+       128},
       {{"--overlay=-", "in.tga", "out.tga"}, "in.tga", "out.tga", "-", 0, 0, false, -1},
       {{"in.tga", "--", "-odd.tga"}, "in.tga", "-odd.tga", "", 0, 0, false, -1},
       // A later option overrides an earlier one.
@@ -44,7 +58,8 @@ TEST(RevealOptions, AcceptsGnuForms) {
   for (const Case& c : cases) {
     RevealOptions options;
     CapturedFile err;
-    ASSERT_EQ(parseRevealOptions(c.args, options, err.file()), 0) << joined(c.args) << ": " << err.text();
+    ASSERT_EQ(parseRevealOptions(c.args, options, err.file()), 0)
+        << joined(c.args) << ": " << err.text();
     EXPECT_EQ(err.text(), "") << joined(c.args);
     EXPECT_EQ(options.stereogram, c.stereogram) << joined(c.args);
     EXPECT_EQ(options.depthMap, c.depthMap) << joined(c.args);
@@ -91,15 +106,22 @@ TEST(RevealOptions, RefusesWithAMessage) {
       {{"--strip"}, "ERROR: option '--strip' needs a value.\n"},
       {{"a", "b", "-s"}, "ERROR: option '-s' needs a value.\n"},
       {{"--raw=1", "a", "b"}, "ERROR: option '--raw' takes no value.\n"},
-      {{"--strip=abc", "a", "b"}, "ERROR: --strip takes a width in pixels from 2 to 16383, not 'abc'.\n"},
-      {{"--strip=1", "a", "b"}, "ERROR: --strip takes a width in pixels from 2 to 16383, not '1'.\n"},
-      {{"--strip=16384", "a", "b"}, "ERROR: --strip takes a width in pixels from 2 to 16383, not '16384'.\n"},
-      {{"--strip=-5", "a", "b"}, "ERROR: --strip takes a width in pixels from 2 to 16383, not '-5'.\n"},
-      {{"--depth-range=0", "a", "b"}, "ERROR: --depth-range takes a depth in pixels from 1 up, not '0'.\n"},
-      {{"--depth-range=", "a", "b"}, "ERROR: --depth-range takes a depth in pixels from 1 up, not ''.\n"},
+      {{"--strip=abc", "a", "b"},
+       "ERROR: --strip takes a width in pixels from 2 to 16383, not 'abc'.\n"},
+      {{"--strip=1", "a", "b"},
+       "ERROR: --strip takes a width in pixels from 2 to 16383, not '1'.\n"},
+      {{"--strip=16384", "a", "b"},
+       "ERROR: --strip takes a width in pixels from 2 to 16383, not '16384'.\n"},
+      {{"--strip=-5", "a", "b"},
+       "ERROR: --strip takes a width in pixels from 2 to 16383, not '-5'.\n"},
+      {{"--depth-range=0", "a", "b"},
+       "ERROR: --depth-range takes a depth in pixels from 1 up, not '0'.\n"},
+      {{"--depth-range=", "a", "b"},
+       "ERROR: --depth-range takes a depth in pixels from 1 up, not ''.\n"},
       {{"-u", "256", "a", "b"}, "ERROR: --unknown takes a grey value from 0 to 255, not '256'.\n"},
       {{"--overlay=", "a", "b"}, "ERROR: --overlay takes a file name, not an empty one.\n"},
-      {{"-o", "-", "a", "-"}, "ERROR: the depth map and the overlay can't both go to standard output.\n"},
+      {{"-o", "-", "a", "-"},
+       "ERROR: the depth map and the overlay can't both go to standard output.\n"},
   };
   for (const Case& c : cases) {
     RevealOptions options;

@@ -13,5 +13,6 @@ int32_t bandThreadCount(int32_t requested, int32_t rows);
 // each should write only its own rows and its own scratch (indexed by band). When the system
 // refuses a thread, its band runs on the calling thread instead.
 // REQUIRES: threads >= 1.
-void forEachRowBand(int32_t rows, int32_t threads,
-                    const std::function<void(int32_t band, int32_t firstRow, int32_t endRow)>& work);
+void forEachRowBand(
+    int32_t rows, int32_t threads,
+    const std::function<void(int32_t band, int32_t firstRow, int32_t endRow)>& work);

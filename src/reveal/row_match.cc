@@ -177,8 +177,9 @@ int64_t chooseDistances(const MatchRange& range, MatchScratch& scratch, int16_t*
         const size_t best = static_cast<size_t>(index);
         const int32_t alongRow = halfStep(
             (leftwards ? scratch.leftSums : scratch.rightSums).data() + at * count, best, count);
-        const int32_t inWindow = halfStep(
-            (leftwards ? scratch.leftWindows : scratch.rightWindows).data() + at * count, best, count);
+        const int32_t inWindow =
+            halfStep((leftwards ? scratch.leftWindows : scratch.rightWindows).data() + at * count,
+                     best, count);
         distance = static_cast<int16_t>(kHalfPixels * d + (alongRow == inWindow ? alongRow : 0));
       }
     }
@@ -206,8 +207,9 @@ void sizeMatchScratch(MatchScratch& scratch, const MatchRange& range, int32_t wi
   const size_t volume = pixels * count;
   scratch.width = width;
   scratch.differences.assign((2 * static_cast<size_t>(range.halfHeight) + 1) * volume, 0);
-  for (std::vector<uint32_t>* v : {&scratch.leftCosts, &scratch.rightCosts, &scratch.leftSums,
-                                   &scratch.rightSums, &scratch.leftWindows, &scratch.rightWindows}) {
+  for (std::vector<uint32_t>* v :
+       {&scratch.leftCosts, &scratch.rightCosts, &scratch.leftSums, &scratch.rightSums,
+        &scratch.leftWindows, &scratch.rightWindows}) {
     v->assign(volume, 0);
   }
   for (std::vector<uint32_t>* v : {&scratch.running, &scratch.previous, &scratch.current}) {

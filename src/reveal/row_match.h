@@ -50,12 +50,12 @@ struct MatchScratch {
   std::vector<uint32_t> rightSums;    // the right costs summed along the row
   std::vector<uint32_t> leftWindows;  // the left costs summed over the tie window
   std::vector<uint32_t> rightWindows;
-  std::vector<uint32_t> running;      // per distance: a running window sum
-  std::vector<uint32_t> previous;     // per distance: the sum along the row at the pixel before
-  std::vector<uint32_t> current;      // per distance: the sum along the row at this pixel
-  std::vector<int16_t> leftChoice;    // per pixel: index of the best distance to the left
-  std::vector<int16_t> rightChoice;   // per pixel: index of the best distance to the right
-  std::vector<uint8_t> leftClear;     // per pixel: 1 when that choice is clear
+  std::vector<uint32_t> running;     // per distance: a running window sum
+  std::vector<uint32_t> previous;    // per distance: the sum along the row at the pixel before
+  std::vector<uint32_t> current;     // per distance: the sum along the row at this pixel
+  std::vector<int16_t> leftChoice;   // per pixel: index of the best distance to the left
+  std::vector<int16_t> rightChoice;  // per pixel: index of the best distance to the right
+  std::vector<uint8_t> leftClear;    // per pixel: 1 when that choice is clear
   std::vector<uint8_t> rightClear;
 };
 

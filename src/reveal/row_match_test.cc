@@ -25,7 +25,8 @@ Matched match(const Image& picture, int32_t strip = kStrip, int32_t range = kRan
   sizeMatchScratch(scratch, matchRange, picture.width);
   Matched matched;
   matched.distances.assign(static_cast<size_t>(picture.width) * picture.height, 0);
-  matched.unknown = matchRows(picture, 0, picture.height, matchRange, scratch, matched.distances.data());
+  matched.unknown =
+      matchRows(picture, 0, picture.height, matchRange, scratch, matched.distances.data());
   return matched;
 }
 
@@ -73,7 +74,8 @@ TEST(RowMatch, FollowsStepsAndSlopes) {
         // partner with a nearer one (behind a fall), no answer is expected.
         bool nearStep = false;
         for (int32_t q = x - kRange - 2; q <= x + 2; ++q) {
-          if (q > 0 && q < picture.width && std::abs(c.depth(q, y) - c.depth(q - 1, y)) >= 2) nearStep = true;
+          if (q > 0 && q < picture.width && std::abs(c.depth(q, y) - c.depth(q - 1, y)) >= 2)
+            nearStep = true;
         }
         if (nearStep) continue;
         ++counted;
@@ -88,8 +90,8 @@ TEST(RowMatch, FollowsStepsAndSlopes) {
 TEST(RowMatch, FindsHalfPixelRepeatsOfAnAveragedPicture) {
   // Built at twice the width with an odd repeat of 67 and averaged back in pairs, as /VInc does:
   // the picture repeats at 33.5 pixels.
-  const Image wide =
-      simpleStereogram(480, 10, 2 * kStrip, [](int32_t, int32_t) { return 13; }, 1, false, 2);
+  const Image wide = simpleStereogram(
+      480, 10, 2 * kStrip, [](int32_t, int32_t) { return 13; }, 1, false, 2);
   Image picture = wide;
   picture.width = wide.width / 2;
   picture.rowBytes = 3 * picture.width;
@@ -97,7 +99,8 @@ TEST(RowMatch, FindsHalfPixelRepeatsOfAnAveragedPicture) {
   for (int32_t y = 0; y < picture.height; ++y) {
     for (int32_t x = 0; x < picture.width; ++x) {
       for (int c = 0; c < 3; ++c) {
-        const uint8_t* source = wide.pixels.data() + static_cast<size_t>(y) * wide.rowBytes + 6 * x + c;
+        const uint8_t* source =
+            wide.pixels.data() + static_cast<size_t>(y) * wide.rowBytes + 6 * x + c;
         picture.pixels[static_cast<size_t>(y) * picture.rowBytes + 3 * x + c] =
             static_cast<uint8_t>((source[0] + source[3]) / 2);
       }
@@ -140,7 +143,8 @@ TEST(RowMatch, LeavesTiesAndFlatStretchesUnknown) {
 
 TEST(RowMatch, BandsGiveTheSameDistancesAsOnePass) {
   // The column of rows reaches beyond a band's own rows, so splitting changes nothing.
-  const Image picture = simpleStereogram(160, 23, kStrip, [](int32_t x, int32_t y) { return (x + 2 * y) / 20 % 9; }, 3);
+  const Image picture = simpleStereogram(
+      160, 23, kStrip, [](int32_t x, int32_t y) { return (x + 2 * y) / 20 % 9; }, 3);
   const Matched whole = match(picture);
   const MatchRange range = matchRangeFor(kStrip, kRange);
   MatchScratch scratch;

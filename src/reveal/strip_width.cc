@@ -26,8 +26,8 @@ inline int32_t pixelDifference(const uint8_t* a, const uint8_t* b) {
 void windowSums(const uint8_t* row, int32_t width, int32_t shift, std::vector<int32_t>& sums) {
   int32_t sum = 0;
   for (int32_t w = shift; w < width; ++w) {
-    sum += pixelDifference(row + 3 * static_cast<size_t>(w),
-                           row + 3 * static_cast<size_t>(w - shift));
+    sum +=
+        pixelDifference(row + 3 * static_cast<size_t>(w), row + 3 * static_cast<size_t>(w - shift));
     const int32_t leaving = w - 2 * kHalfWindow - 1;
     if (leaving >= shift) {
       sum -= pixelDifference(row + 3 * static_cast<size_t>(leaving),

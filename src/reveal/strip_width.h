@@ -25,9 +25,9 @@ std::vector<double> repeatScores(const Image& picture, int32_t narrowest, int32_
 // The background's repeat from the scores (scores[0] belongs to shift `narrowest`). Every shift
 // that repeats strongly (a fifth of the best score or more, and well above what unrelated shifts
 // score) is the repeat of some depth of the picture, or the sum of two repeating shifts (a pixel
-// that repeats one that repeats another), which is left out. The repeats of all depths lie within less than
-// twice the shortest of them, and the background's, depth 0, is the longest of those. Returns 0
-// when nothing repeats clearly.
+// that repeats one that repeats another), which is left out. The repeats of all depths lie within
+// less than twice the shortest of them, and the background's, depth 0, is the longest of those.
+// Returns 0 when nothing repeats clearly.
 int32_t pickStripWidth(const std::vector<double>& scores, int32_t narrowest);
 
 // The strip width of the picture, searched from kNarrowestStrip to half the picture's width, or

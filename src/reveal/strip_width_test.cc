@@ -13,7 +13,8 @@ namespace {
 std::vector<double> scoresWith(int32_t widest, double floor,
                                const std::vector<std::pair<int32_t, double>>& peaks) {
   std::vector<double> scores(static_cast<size_t>(widest - kNarrowestStrip + 1), floor);
-  for (const auto& [shift, score] : peaks) scores[static_cast<size_t>(shift - kNarrowestStrip)] = score;
+  for (const auto& [shift, score] : peaks)
+    scores[static_cast<size_t>(shift - kNarrowestStrip)] = score;
   return scores;
 }
 
@@ -24,15 +25,35 @@ TEST(StripWidth, PicksTheBackgroundAmongDepthsAndTheirSums) {
     int32_t strip;
   } cases[] = {
       {"background and its double", scoresWith(200, 0.005, {{68, 0.9}, {136, 0.85}}), 68},
-      {"raised planes", scoresWith(200, 0.005, {{52, 0.2}, {58, 0.3}, {68, 0.5}, {110, 0.1},
-                                                {116, 0.15}, {120, 0.12}, {126, 0.2}, {136, 0.4}}), 68},
+      {"raised planes",
+       scoresWith(200, 0.005,
+                  {{52, 0.2},
+                   {58, 0.3},
+                   {68, 0.5},
+                   {110, 0.1},
+                   {116, 0.15},
+                   {120, 0.12},
+                   {126, 0.2},
+                   {136, 0.4}}),
+       68},
       // A large plane repeats more often than the background: still the longest depth wins.
-      {"plane above the background", scoresWith(200, 0.005, {{58, 0.4}, {68, 0.27}, {126, 0.2}}), 68},
+      {"plane above the background", scoresWith(200, 0.005, {{58, 0.4}, {68, 0.27}, {126, 0.2}}),
+       68},
       // A weak depth that is not a candidate itself still makes 68 + 53 = 121 a sum.
-      {"sum with a weak depth", scoresWith(194, 0.01, {{53, 0.11}, {68, 0.62}, {121, 0.17}, {136, 0.25}}), 68},
+      {"sum with a weak depth",
+       scoresWith(194, 0.01, {{53, 0.11}, {68, 0.62}, {121, 0.17}, {136, 0.25}}), 68},
       // Fine textures match at every shift now and then; peaks must stand clear of that.
-      {"noisy floor", scoresWith(388, 0.045, {{104, 0.12}, {115, 0.24}, {126, 0.42}, {136, 0.26},
-                                              {230, 0.18}, {241, 0.17}, {252, 0.26}, {272, 0.16}}), 136},
+      {"noisy floor",
+       scoresWith(388, 0.045,
+                  {{104, 0.12},
+                   {115, 0.24},
+                   {126, 0.42},
+                   {136, 0.26},
+                   {230, 0.18},
+                   {241, 0.17},
+                   {252, 0.26},
+                   {272, 0.16}}),
+       136},
       {"nothing repeats", scoresWith(200, 0.01, {{90, 0.06}}), 0},
   };
   for (const Case& c : cases) {
@@ -51,7 +72,9 @@ TEST(StripWidth, FindsTheStripOfStereograms) {
     const int32_t depth = c.strip / 5;
     const Image picture = simpleStereogram(
         width, 60, c.strip,
-        [&](int32_t x, int32_t y) { return x > width / 3 && x < 2 * width / 3 && y > 15 && y < 45 ? depth : 0; },
+        [&](int32_t x, int32_t y) {
+          return x > width / 3 && x < 2 * width / 3 && y > 15 && y < 45 ? depth : 0;
+        },
         static_cast<uint32_t>(c.strip), c.colour);
     EXPECT_EQ(findStripWidth(picture, 2), c.strip) << c.strip;
   }
@@ -63,8 +86,8 @@ TEST(StripWidth, NoStripInPicturesThatDoNotRepeat) {
 }
 
 TEST(StripWidth, ScoresDoNotDependOnTheThreadCount) {
-  const Image picture =
-      simpleStereogram(300, 200, 50, [](int32_t x, int32_t) { return x / 60 % 3 * 4; }, 9);
+  const Image picture = simpleStereogram(
+      300, 200, 50, [](int32_t x, int32_t) { return x / 60 % 3 * 4; }, 9);
   EXPECT_EQ(repeatScores(picture, 6, 150, 1), repeatScores(picture, 6, 150, 7));
 }
 

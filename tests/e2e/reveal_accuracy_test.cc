@@ -43,7 +43,8 @@ std::vector<HeightMapCase> heightMaps() {
   auto make = [&](const char* name, auto heightAt) {
     std::vector<uint8_t> heights(pixels);
     for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) heights[static_cast<size_t>(y) * kWidth + x] = heightAt(x, y);
+      for (int x = 0; x < kWidth; ++x)
+        heights[static_cast<size_t>(y) * kWidth + x] = heightAt(x, y);
     }
     maps.push_back({name, heights});
   };
@@ -82,11 +83,13 @@ TEST(RevealRoundTrip, RandomDotsFromEveryKindOfHeightMap) {
         run.patternType = patternType;
         run.seed = seed;
         const RevealRun result = revealStereogramRun(heightFile(map.heights), run);
-        SCOPED_TRACE(std::string(map.name) + ", /PatT:" + patternType + " /Rand:" + std::to_string(seed));
+        SCOPED_TRACE(std::string(map.name) + ", /PatT:" + patternType +
+                     " /Rand:" + std::to_string(seed));
         ASSERT_EQ(result.error, "");
         EXPECT_EQ(result.foundStrip, 68);
         EXPECT_GT(result.accuracy.counted, kWidth * kHeight / 2);
-        EXPECT_GE(result.accuracy.share(), 0.98) << result.accuracy.within << " of " << result.accuracy.counted;
+        EXPECT_GE(result.accuracy.share(), 0.98)
+            << result.accuracy.within << " of " << result.accuracy.counted;
       }
     }
   }
@@ -125,7 +128,8 @@ TEST(RevealAccuracy, TheTruthIsWhatTheGeneratorWrote) {
       SCOPED_TRACE(std::string(option.name) + ", " + sample.name);
       TempDir dir;
       writeFileBytes(dir.file("height.tga"), sample.bytes);
-      ASSERT_EQ(runProgram(stereogramArguments(run, "height.tga", "out.tga"), dir.path()).exitStatus, 0);
+      ASSERT_EQ(
+          runProgram(stereogramArguments(run, "height.tga", "out.tga"), dir.path()).exitStatus, 0);
       Image picture;
       ASSERT_EQ(readStereogram(picture, dir.file("out.tga"), stderr), 0);
       RepeatTruth truth;
@@ -137,7 +141,8 @@ TEST(RevealAccuracy, TheTruthIsWhatTheGeneratorWrote) {
       for (int32_t y = 0; y < picture.height; ++y) {
         const uint8_t* row = imageRow(picture, y);
         for (int32_t x = 0; x < picture.width; ++x) {
-          const size_t at = static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x);
+          const size_t at =
+              static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x);
           for (const int32_t partner : {truth.left[at] >= 0 ? x - truth.left[at] : -1,
                                         truth.right[at] >= 0 ? x + truth.right[at] : -1}) {
             if (partner < 0) continue;
@@ -161,7 +166,8 @@ TEST(RevealAccuracy, AStereogramFromPamstereogram) {
     EXPECT_EQ(result.foundStrip, 68);
     // Reported in README, not required: pamstereogram's separations are not linear in the
     // height, so that the linear truth is out by a pixel here and there.
-    EXPECT_GE(result.accuracy.share(), 0.95) << result.accuracy.within << " of " << result.accuracy.counted;
+    EXPECT_GE(result.accuracy.share(), 0.95)
+        << result.accuracy.within << " of " << result.accuracy.counted;
   }
 }
 

@@ -40,7 +40,8 @@ std::string sampleBytes(const std::string& name) {
 
 // A seeded stereogram of the bundled dome, made by the built stereogram under `name` (its
 // ending chooses the format).
-void makeStereogram(const TempDir& dir, const std::string& name, const std::string& options = "/Rand:1") {
+void makeStereogram(const TempDir& dir, const std::string& name,
+                    const std::string& options = "/Rand:1") {
   writeFileBytes(dir.file("sphere.tga"), sampleBytes("sphere.tga"));
   ASSERT_EQ(runProgram({options, "sphere.tga", name}, dir.path()).exitStatus, 0);
 }
@@ -84,7 +85,10 @@ TEST(RevealCli, HelpAndVersion) {
   struct Case {
     std::string arg;
     std::string out;
-  } cases[] = {{"--help", help.text()}, {"-h", help.text()}, {"--version", version.text()}, {"-V", version.text()}};
+  } cases[] = {{"--help", help.text()},
+               {"-h", help.text()},
+               {"--version", version.text()},
+               {"-V", version.text()}};
   for (const Case& c : cases) {
     const ProgramResult result = reveal({c.arg}, dir.path());
     EXPECT_EQ(result.exitStatus, 0) << c.arg;
@@ -107,13 +111,17 @@ TEST(RevealCli, EveryFailureSaysWhyAndEndsWithStatus1) {
       {{}, "ERROR: missing file names: a stereogram and a depth map to write.\n" + tryHelp},
       {{"sis.tga"}, "ERROR: missing the name of the depth map to write.\n" + tryHelp},
       {{"--colour", "sis.tga", "d.tga"}, "ERROR: unrecognized option '--colour'.\n" + tryHelp},
-      {{"-s", "many", "sis.tga", "d.tga"}, "ERROR: --strip takes a width in pixels from 2 to 16383, not 'many'.\n" + tryHelp},
-      {{"-o", "-", "sis.tga", "-"}, "ERROR: the depth map and the overlay can't both go to standard output.\n" + tryHelp},
+      {{"-s", "many", "sis.tga", "d.tga"},
+       "ERROR: --strip takes a width in pixels from 2 to 16383, not 'many'.\n" + tryHelp},
+      {{"-o", "-", "sis.tga", "-"},
+       "ERROR: the depth map and the overlay can't both go to standard output.\n" + tryHelp},
       {{"missing.tga", "d.tga"}, "ERROR: Can't open input file 'missing.tga'.\n"},
       // Read as TGA, whose image type byte is the space of "no picture".
       {{"text.txt", "d.tga"}, "ERROR: Can't read TARGA image type 32 (compressed image)\n"},
-      {{"--strip=68", "narrow.tga", "d.tga"}, "ERROR: The picture is 100 pixels wide, narrower than two strips of 68 pixels.\n"},
-      {{"flat.tga", "d.tga"}, "ERROR: No repeating strip found in 'flat.tga'; give its width with --strip.\n"},
+      {{"--strip=68", "narrow.tga", "d.tga"},
+       "ERROR: The picture is 100 pixels wide, narrower than two strips of 68 pixels.\n"},
+      {{"flat.tga", "d.tga"},
+       "ERROR: No repeating strip found in 'flat.tga'; give its width with --strip.\n"},
       {{"--depth-range=68", "sis.tga", "d.tga"},
        "ERROR: The depth range (68 pixels) must be smaller than the strip width (68 pixels).\n"},
   };
@@ -136,12 +144,15 @@ TEST(RevealCli, AFailedWriteSaysWhyAndEndsWithStatus1) {
   const ProgramResult blocked = reveal({"sis.tga", "no/such/dir/depth.tga"}, dir.path());
   EXPECT_EQ(blocked.exitStatus, 1);
   EXPECT_EQ(blocked.out, "");
-  EXPECT_EQ(blocked.err, expected.report + "ERROR: Can't write output file 'no/such/dir/depth.tga'.\n");
+  EXPECT_EQ(blocked.err,
+            expected.report + "ERROR: Can't write output file 'no/such/dir/depth.tga'.\n");
   // The depth map is written, then the overlay cannot be: status 1 all the same.
-  const ProgramResult result = reveal({"-o", "no/such/dir/over.tga", "sis.tga", "depth.tga"}, dir.path());
+  const ProgramResult result =
+      reveal({"-o", "no/such/dir/over.tga", "sis.tga", "depth.tga"}, dir.path());
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, expected.report + "ERROR: Can't write output file 'no/such/dir/over.tga'.\n");
+  EXPECT_EQ(result.err,
+            expected.report + "ERROR: Can't write output file 'no/such/dir/over.tga'.\n");
   EXPECT_EQ(readFileBytes(dir.file("depth.tga")), expected.depthFile);
 }
 
@@ -176,7 +187,9 @@ TEST(RevealCli, RevealsASeededStereogramInEveryFormat) {
   EXPECT_EQ(static_cast<uint8_t>(depth[12]) + 256 * static_cast<uint8_t>(depth[13]), 388);
   EXPECT_EQ(static_cast<uint8_t>(depth[14]) + 256 * static_cast<uint8_t>(depth[15]), 248);
   // The dome's top is the nearest depth found; the background is black.
-  auto grey = [&](int x, int y) { return static_cast<uint8_t>(depth[18 + static_cast<size_t>(y) * 388 + x]); };
+  auto grey = [&](int x, int y) {
+    return static_cast<uint8_t>(depth[18 + static_cast<size_t>(y) * 388 + x]);
+  };
   EXPECT_EQ(grey(160 + 68, 8 + 120), 255);
   EXPECT_EQ(grey(380, 200), 0);
 }
@@ -199,11 +212,31 @@ TEST(RevealCli, StandardStreamsCarryThePictures) {
     std::string file;    // the file written, if any
     std::string wanted;  // its bytes
   } cases[] = {
-      {"TGA in, depth out", {"-", "-"}, readFileBytes(dir.file("sis.tga")), expected.depthFile, "", ""},
-      {"PNG in, depth out", {"-", "-"}, readFileBytes(dir.file("sis.png")), expected.depthFile, "", ""},
+      {"TGA in, depth out",
+       {"-", "-"},
+       readFileBytes(dir.file("sis.tga")),
+       expected.depthFile,
+       "",
+       ""},
+      {"PNG in, depth out",
+       {"-", "-"},
+       readFileBytes(dir.file("sis.png")),
+       expected.depthFile,
+       "",
+       ""},
       // Standard output takes TGA, whatever the name would ask for.
-      {"overlay out", {"--overlay=-", "-", "d.png"}, readFileBytes(dir.file("sis.tga")), overlay, "", ""},
-      {"depth out, overlay to a file", {"-o", "o.tga", "sis.tga", "-"}, "", expected.depthFile, "o.tga", overlay},
+      {"overlay out",
+       {"--overlay=-", "-", "d.png"},
+       readFileBytes(dir.file("sis.tga")),
+       overlay,
+       "",
+       ""},
+      {"depth out, overlay to a file",
+       {"-o", "o.tga", "sis.tga", "-"},
+       "",
+       expected.depthFile,
+       "o.tga",
+       overlay},
   };
   for (const Case& c : cases) {
     const ProgramResult result = reveal(c.args, dir.path(), c.input);
@@ -221,8 +254,8 @@ TEST(RevealCli, ReadsAJpegMostlyRight) {
   TempDir dir;
   makeStereogram(dir, "sis.png", "/Rand:1 /PatT:4");
   std::string ignored;
-  ASSERT_EQ(runCommand(std::string(kImageMagickConvert) + " " + dir.file("sis.png") + " -quality 95 " +
-                           dir.file("sis.jpg"),
+  ASSERT_EQ(runCommand(std::string(kImageMagickConvert) + " " + dir.file("sis.png") +
+                           " -quality 95 " + dir.file("sis.jpg"),
                        ignored),
             0);
   const ProgramResult result = reveal({"--raw", "sis.jpg", "depth.tga"}, dir.path());
@@ -236,8 +269,9 @@ TEST(RevealCli, ReadsAJpegMostlyRight) {
   revealed.height = depth.height;
   revealed.strip = 68;
   for (size_t i = 0; i < depth.pixels.size(); i += 3) {
-    revealed.distances.push_back(depth.pixels[i] == 255 ? kUnknownDistance
-                                                        : static_cast<int16_t>(2 * (68 - depth.pixels[i])));
+    revealed.distances.push_back(depth.pixels[i] == 255
+                                     ? kUnknownDistance
+                                     : static_cast<int16_t>(2 * (68 - depth.pixels[i])));
   }
   StereogramRun run;
   run.patternType = "4";

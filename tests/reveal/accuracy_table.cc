@@ -23,9 +23,14 @@ struct PatternRow {
 };
 
 const PatternRow kRows[] = {
-    {"1 black and white dots", "1"}, {"4 five-colour dots", "4"}, {"5 ramp-colour dots", "5"},
-    {"2 bars", "2"},                 {"3 strokes", "3"},          {"6 hard discs", "6"},
-    {"7 soft discs", "7"},           {"image (pattern.tga)", "pattern.tga"},
+    {"1 black and white dots", "1"},
+    {"4 five-colour dots", "4"},
+    {"5 ramp-colour dots", "5"},
+    {"2 bars", "2"},
+    {"3 strokes", "3"},
+    {"6 hard discs", "6"},
+    {"7 soft discs", "7"},
+    {"image (pattern.tga)", "pattern.tga"},
 };
 
 }  // namespace
@@ -71,14 +76,16 @@ int main(int argc, char** argv) {
       char cell[64];
       std::snprintf(cell, sizeof cell, " %.1f %% |", 100.0 * total.share());
       table += failure.empty() ? std::string(cell) : " failed |";
-      if (!failure.empty()) std::fprintf(stderr, "%s, %s: %s\n", row.title, column.name, failure.c_str());
+      if (!failure.empty())
+        std::fprintf(stderr, "%s, %s: %s\n", row.title, column.name, failure.c_str());
     }
     table += "\n";
   }
   table += "\n| stereogram | share |\n|---|---:|\n";
   if (imageMagickAvailable()) {
     // The same pictures after a lossy round: ImageMagick saves them as JPEG.
-    for (const PatternRow& row : {PatternRow{"1 black and white dots", "1"}, PatternRow{"4 five-colour dots", "4"}}) {
+    for (const PatternRow& row :
+         {PatternRow{"1 black and white dots", "1"}, PatternRow{"4 five-colour dots", "4"}}) {
       AccuracyCount total;
       for (const samples::SampleFile* heightMap : heightMaps) {
         StereogramRun run;
@@ -87,7 +94,8 @@ int main(int argc, char** argv) {
       }
       char cell[64];
       std::snprintf(cell, sizeof cell, " %.1f %% |", 100.0 * total.share());
-      table += std::string("| ") + row.title + ", saved as JPEG (quality 90) by ImageMagick |" + cell + "\n";
+      table += std::string("| ") + row.title + ", saved as JPEG (quality 90) by ImageMagick |" +
+               cell + "\n";
     }
   }
   if (pamstereogramAvailable()) {
@@ -96,9 +104,10 @@ int main(int argc, char** argv) {
       const RevealRun result = revealPamstereogramRun(heightMap->bytes, 52, 68);
       char cell[64];
       std::snprintf(cell, sizeof cell, " %.1f %% |", 100.0 * result.accuracy.share());
-      table += "| `pamstereogram -planes=52,68` (netpbm) of `sphere.tga`, against its height map "
-               "scaled linearly to its separations of 68 to 52 pixels |" +
-               (result.error.empty() ? std::string(cell) : " failed |") + "\n";
+      table +=
+          "| `pamstereogram -planes=52,68` (netpbm) of `sphere.tga`, against its height map "
+          "scaled linearly to its separations of 68 to 52 pixels |" +
+          (result.error.empty() ? std::string(cell) : " failed |") + "\n";
       if (!result.error.empty()) std::fprintf(stderr, "pamstereogram: %s\n", result.error.c_str());
     }
   }

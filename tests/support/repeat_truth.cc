@@ -63,12 +63,14 @@ void keepPairs(const std::vector<Pair>& pairs, RowTruth& truth) {
   std::vector<int32_t> innermost(truth.left.size(), -1);  // per right member: largest left member
   auto inRow = [pixels](const Pair& p) { return p.a >= 0 && p.a < p.b && p.b < pixels; };
   for (const Pair& p : pairs) {
-    if (inRow(p)) innermost[static_cast<size_t>(p.b)] = std::max(innermost[static_cast<size_t>(p.b)], p.a);
+    if (inRow(p))
+      innermost[static_cast<size_t>(p.b)] = std::max(innermost[static_cast<size_t>(p.b)], p.a);
   }
   for (const Pair& p : pairs) {
     if (!inRow(p)) continue;
     bool nested = innermost[static_cast<size_t>(p.b)] > p.a;  // same right member, shorter
-    for (int32_t b = p.b - 1; b > p.a && !nested; --b) nested = innermost[static_cast<size_t>(b)] >= p.a;
+    for (int32_t b = p.b - 1; b > p.a && !nested; --b)
+      nested = innermost[static_cast<size_t>(b)] >= p.a;
     if (nested) continue;
     truth.left[static_cast<size_t>(p.b)] = p.b - p.a;
     truth.right[static_cast<size_t>(p.a)] = p.b - p.a;
@@ -89,7 +91,8 @@ int32_t outputTruth(const std::vector<int32_t>& truth, const std::vector<uint8_t
   }
   // Edges between the oversampled pixels of the output pixels two to either side.
   const int64_t from = std::max<int64_t>(first - 2 * step + 1, 0);
-  const int64_t to = std::min<int64_t>(first + 3 * step - 1, static_cast<int64_t>(edges.size()) - 1);
+  const int64_t to =
+      std::min<int64_t>(first + 3 * step - 1, static_cast<int64_t>(edges.size()) - 1);
   for (int64_t q = from; q <= to; ++q) {
     if (edges[static_cast<size_t>(q)] != 0) return -1;
   }
@@ -101,7 +104,8 @@ int32_t outputTruth(const std::vector<int32_t>& truth, const std::vector<uint8_t
 void storeRow(const RowTruth& row, int32_t offset, int32_t y, RepeatTruth& truth) {
   for (int32_t x = 0; x < truth.width; ++x) {
     const int64_t first = static_cast<int64_t>(x + offset) * truth.step;
-    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(truth.width) + static_cast<size_t>(x);
+    const size_t at =
+        static_cast<size_t>(y) * static_cast<size_t>(truth.width) + static_cast<size_t>(x);
     truth.left[at] = outputTruth(row.left, row.leftEdge, first, truth.step);
     truth.right[at] = outputTruth(row.right, row.rightEdge, first, truth.step);
   }
@@ -209,7 +213,8 @@ RepeatTruth pamstereogramTruth(const std::vector<uint8_t>& heights, int32_t widt
   for (int32_t y = 0; y < height; ++y) {
     row.clear();
     for (int32_t c = 0; c < width; ++c) {
-      const int32_t h = heights[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(c)];
+      const int32_t h =
+          heights[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(c)];
       const int32_t separation = farSeparation - (span * h + 127) / 255;
       Pair& p = pairs[static_cast<size_t>(c)];
       p.a = c - separation / 2;
@@ -230,8 +235,8 @@ AccuracyCount compareWithTruth(const RevealedDepth& revealed, const RepeatTruth&
   const int32_t step = truth.step;
   for (int32_t y = 0; y < truth.height; ++y) {
     for (int32_t x = 0; x < truth.width; ++x) {
-      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(truth.width) +
-                        static_cast<size_t>(x);
+      const size_t at =
+          static_cast<size_t>(y) * static_cast<size_t>(truth.width) + static_cast<size_t>(x);
       const int32_t expected = x >= revealed.strip ? truth.left[at] : truth.right[at];
       if (expected < 0) continue;
       ++count.counted;

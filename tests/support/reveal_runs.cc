@@ -87,25 +87,29 @@ RevealRun revealStereogramRun(const std::string& heightFile, const StereogramRun
   return result;
 }
 
-bool pamstereogramAvailable() { return access(kPamstereogram, X_OK) == 0 && access(kPamToTga, X_OK) == 0; }
+bool pamstereogramAvailable() {
+  return access(kPamstereogram, X_OK) == 0 && access(kPamToTga, X_OK) == 0;
+}
 
 RevealRun revealPamstereogramRun(const std::string& heightFile, int32_t nearSeparation,
                                  int32_t farSeparation) {
   RevealRun result;
   result.expectedStrip = farSeparation;
   // The height map as a PGM file: its grey values follow the 18-byte TGA header.
-  const int32_t width = static_cast<uint8_t>(heightFile[12]) + 256 * static_cast<uint8_t>(heightFile[13]);
-  const int32_t height = static_cast<uint8_t>(heightFile[14]) + 256 * static_cast<uint8_t>(heightFile[15]);
+  const int32_t width =
+      static_cast<uint8_t>(heightFile[12]) + 256 * static_cast<uint8_t>(heightFile[13]);
+  const int32_t height =
+      static_cast<uint8_t>(heightFile[14]) + 256 * static_cast<uint8_t>(heightFile[15]);
   const std::vector<uint8_t> heights(heightFile.begin() + 18, heightFile.end());
   TempDir dir;
   writeFileBytes(dir.file("height.pgm"), "P5 " + std::to_string(width) + " " +
                                              std::to_string(height) + " 255\n" +
                                              std::string(heights.begin(), heights.end()));
   std::string ignored;
-  const std::string command = std::string(kPamstereogram) + " -quiet -randomseed=1 -planes=" +
-                              std::to_string(nearSeparation) + "," + std::to_string(farSeparation) +
-                              " " + dir.file("height.pgm") + " | " + kPamToTga + " -quiet -norle > " +
-                              dir.file("out.tga");
+  const std::string command = std::string(kPamstereogram) +
+                              " -quiet -randomseed=1 -planes=" + std::to_string(nearSeparation) +
+                              "," + std::to_string(farSeparation) + " " + dir.file("height.pgm") +
+                              " | " + kPamToTga + " -quiet -norle > " + dir.file("out.tga");
   if (runCommand(command, ignored) != 0) {
     result.error = "pamstereogram failed";
     return result;
@@ -115,7 +119,7 @@ RevealRun revealPamstereogramRun(const std::string& heightFile, int32_t nearSepa
     result.error = "pamstereogram's stereogram could not be read";
     return result;
   }
-  revealAndCompare(picture, pamstereogramTruth(heights, width, height, nearSeparation, farSeparation),
-                   result);
+  revealAndCompare(
+      picture, pamstereogramTruth(heights, width, height, nearSeparation, farSeparation), result);
   return result;
 }

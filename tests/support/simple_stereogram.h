@@ -25,7 +25,8 @@ inline Image simpleStereogram(int32_t width, int32_t height, int32_t strip, cons
   picture.pixels.assign(static_cast<size_t>(picture.rowBytes) * static_cast<size_t>(height), 0);
   uint32_t state = seed;
   for (int32_t y = 0; y < height; ++y) {
-    uint8_t* row = picture.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(picture.rowBytes);
+    uint8_t* row =
+        picture.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(picture.rowBytes);
     for (int32_t x = 0; x < width; ++x) {
       uint8_t* pixel = row + 3 * static_cast<size_t>(x);
       if (x < strip && x % dotWidth != 0) {
@@ -56,7 +57,8 @@ inline Image patternPicture(int32_t width, int32_t height, int32_t period) {
   picture.pixels.resize(static_cast<size_t>(picture.rowBytes) * static_cast<size_t>(height));
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
     const size_t x = (i / 3) % static_cast<size_t>(width);
-    picture.pixels[i] = static_cast<uint8_t>(period <= 1 ? 128 : x % static_cast<size_t>(period) * 60);
+    picture.pixels[i] =
+        static_cast<uint8_t>(period <= 1 ? 128 : x % static_cast<size_t>(period) * 60);
   }
   return picture;
 }
