@@ -14,7 +14,15 @@
 namespace {
 
 const char* roleText(ImageRole role) {
-  return role == ImageRole::kHeight ? "height (elevation) image" : "pattern image";
+  switch (role) {
+    case ImageRole::kHeight:
+      return "height (elevation) image";
+    case ImageRole::kStereogram:
+      return "stereogram";
+    case ImageRole::kPattern:
+      break;
+  }
+  return "pattern image";
 }
 
 // Runs one of the library decoders and prints its refusal as the TGA reader prints its own: the
@@ -115,9 +123,7 @@ int readImageHeader(ImageInput& input, Image& image, ImageRole role,
 
 int readImagePixels(ImageInput& input, Image& image, ImageRole role,
                     const ReaderOutput& output) {
-  std::fputs(role == ImageRole::kHeight ? "Reading height (elevation) image..."
-                                        : "Reading pattern image...",
-             output.out);
+  std::fprintf(output.out, "Reading %s...", roleText(role));
   std::FILE* stream = input.file.stream();
   int status = 1;
   if (stream == nullptr || std::fseek(stream, 0, SEEK_SET) != 0) {

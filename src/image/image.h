@@ -14,9 +14,9 @@ enum class PixelLayout : uint8_t {
   kGrey24,  // 3 bytes, low byte first
 };
 
-// Which picture of a run an image is. A height map keeps its grey as stored; a pattern image is
-// always expanded to colour.
-enum class ImageRole : uint8_t { kPattern, kHeight };
+// Which picture an image is. A height map keeps its grey as stored; a pattern image, and a
+// stereogram read back to find its depth, are always expanded to colour.
+enum class ImageRole : uint8_t { kPattern, kHeight, kStereogram };
 
 // Bytes per pixel of a layout: 3, 1, 2 or 3.
 int32_t bytesPerPixel(PixelLayout layout);

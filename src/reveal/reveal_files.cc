@@ -53,8 +53,8 @@ class QuietReaderOutput {
 
 int readStereogram(Image& picture, const std::string& name, std::FILE* err) {
   const QuietReaderOutput quiet(err);
-  // As a pattern image, which the readers always give as blue-green-red pixels.
-  return readImageFile(picture, name, ImageRole::kPattern, quiet.output());
+  // The readers give a stereogram as blue-green-red pixels, whatever the file holds.
+  return readImageFile(picture, name, ImageRole::kStereogram, quiet.output());
 }
 
 int writePicture(const Image& picture, const std::string& name, std::FILE* out) {

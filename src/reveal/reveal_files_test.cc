@@ -66,7 +66,7 @@ TEST(RevealFiles, SaysWhyAFileCannotBeRead) {
       {"missing", "", "ERROR: Can't open input file '@'.\n"},
       {"short header", std::string(10, '\0'), "ERROR: Can't read targa header: file too short.\n"},
       {"cut PNG", png.substr(0, png.size() - 20),
-       "ERROR: Can't read PNG pattern image '@': file too short.\n"},
+       "ERROR: Can't read PNG stereogram '@': file too short.\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -145,8 +145,8 @@ Transforms chooseTransforms(int colourType, int bitDepth, bool hasTransparency, 
   transforms.transparencyToAlpha = hasTransparency && !palette;
   transforms.keep16 = bitDepth == 16 && grey && role == ImageRole::kHeight;
   transforms.scale16 = bitDepth == 16 && !transforms.keep16;
-  transforms.greyToColour = grey && role == ImageRole::kPattern;
-  transforms.colour = (!grey && !palette) || (grey && role == ImageRole::kPattern);
+  transforms.greyToColour = grey && role != ImageRole::kHeight;
+  transforms.colour = (!grey && !palette) || (grey && role != ImageRole::kHeight);
   return transforms;
 }
 

@@ -104,7 +104,7 @@ std::string tgaHeaderProblem(const TgaHeader& h, ImageRole role) {
   // least the one byte that the expansion takes from each.
   if (type == tga::kColourMapped && depth == 0) return "Can't read <8bit color mapped targas.";
   if (type == tga::kColourMapped && depth > 3) return "Can't read >24bit color mapped targas.";
-  if (type == tga::kGrey && role == ImageRole::kPattern && depth == 0)
+  if (type == tga::kGrey && role != ImageRole::kHeight && depth == 0)
     return "Can't read <8bit grayscale targas.";
   return {};
 }
