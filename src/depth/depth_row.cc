@@ -16,6 +16,10 @@ inline DepthValue depthOf(int64_t scaledHeight, int64_t offset, int64_t scale) {
 
 }  // namespace
 
+DepthValue depthOfScaledHeight(const DepthMapping& mapping, int64_t scaledHeight) {
+  return depthOf(scaledHeight, mapping.offset, mapping.scale);
+}
+
 void convertDepthRow(const DepthMapping& mapping, const uint8_t* heights, int32_t width,
                      DepthValue* depthRow) {
   const uint8_t* pixels = heights;

@@ -15,3 +15,7 @@ using DepthValue = int32_t;
 // REQUIRES: depthRow holds width values; heights holds width pixels.
 void convertDepthRow(const DepthMapping& mapping, const uint8_t* heights, int32_t width,
                      DepthValue* depthRow);
+
+// The depth of one scaled height (the height value, times 1000 for 8-bit grey and colour) under
+// the mapping, as every conversion stores it.
+DepthValue depthOfScaledHeight(const DepthMapping& mapping, int64_t scaledHeight);
