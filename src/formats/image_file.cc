@@ -37,24 +37,8 @@ int readWithDecoder(Decode decode, const char* format, std::FILE* file, Image& i
     return 1;
   }
   int errorCount = 0;
-  printReadError(std::string("Can't read ") + format + " " + roleText(role) + " '" + name +
-                     "': " + error.message + ".",
-                 errorCount, output);
+  printReadError(decodeErrorText(format, role, name, error), errorCount, output);
   return 1;
-}
-
-// The file formats the readers know, told apart by their first bytes.
-enum class FileFormat { kPng, kJpeg, kTga };
-
-// Neither signature can begin a TGA file that the TGA reader accepts (its image type byte would
-// be 'N' or 255), so every TGA file is read as before. Leaves the file at its start.
-FileFormat formatOf(std::FILE* file) {
-  std::array<uint8_t, 8> start{};
-  const size_t startBytes = std::fread(start.data(), 1, start.size(), file);
-  std::rewind(file);
-  if (hasPngSignature(start.data(), startBytes)) return FileFormat::kPng;
-  if (hasJpegSignature(start.data(), startBytes)) return FileFormat::kJpeg;
-  return FileFormat::kTga;
 }
 
 // What an opened row reader (PngReader, JpegReader) knows from the header alone.
@@ -70,26 +54,60 @@ void takeHeader(const Reader& reader, Image& image) {
 // The header checks of each reader, silent: 0 when the picture can be read as far as they show.
 int checkHeader(std::FILE* file, Image& image, ImageRole role, const ReaderOutput& silent) {
   DecodeError error;
-  switch (formatOf(file)) {
-    case FileFormat::kPng: {
+  switch (pictureFormatOf(file)) {
+    case PictureFormat::kPng: {
       PngReader reader;
       if (openPngReader(reader, file, role, error) != 0) return 1;
       takeHeader(reader, image);
       return 0;
     }
-    case FileFormat::kJpeg: {
+    case PictureFormat::kJpeg: {
       JpegReader reader;
       if (openJpegReader(reader, file, role, error) != 0) return 1;
       takeHeader(reader, image);
       return 0;
     }
-    case FileFormat::kTga:
+    case PictureFormat::kTga:
       break;
   }
   return readTgaImageHeader(file, image, role, silent);
 }
 
 }  // namespace
+
+std::string decodeErrorText(const char* format, ImageRole role, const std::string& name,
+                            const DecodeError& error) {
+  return std::string("Can't read ") + format + " " + roleText(role) + " '" + name +
+         "': " + error.message + ".";
+}
+
+PictureFormat pictureFormatOf(std::FILE* file) {
+  // Neither signature can begin a TGA file that the TGA reader accepts (its image type byte
+  // would be 'N' or 255), so every TGA file is read as before.
+  std::array<uint8_t, 8> start{};
+  const size_t startBytes = std::fread(start.data(), 1, start.size(), file);
+  std::rewind(file);
+  if (hasPngSignature(start.data(), startBytes)) return PictureFormat::kPng;
+  if (hasJpegSignature(start.data(), startBytes)) return PictureFormat::kJpeg;
+  return PictureFormat::kTga;
+}
+
+int decodePictureFile(std::FILE* file, PictureFormat format, Image& image, ImageRole role,
+                      const std::string& name, const ReaderOutput& output) {
+  switch (format) {
+    case PictureFormat::kPng:
+      return readWithDecoder(readPngImage, "PNG", file, image, role, name, output);
+    case PictureFormat::kJpeg:
+      return readWithDecoder(readJpegImage, "JPEG", file, image, role, name, output);
+    case PictureFormat::kTga:
+      break;
+  }
+  return readTgaImage(file, image, role, output);
+}
+
+void printPictureText(ImageRole role, const ReaderOutput& output) {
+  std::fprintf(output.out, "Reading %s...", roleText(role));
+}
 
 int openImageFile(ImageInput& input, const std::string& name, const ReaderOutput& output) {
   input.name = name;
@@ -123,24 +141,14 @@ int readImageHeader(ImageInput& input, Image& image, ImageRole role,
 
 int readImagePixels(ImageInput& input, Image& image, ImageRole role,
                     const ReaderOutput& output) {
-  std::fprintf(output.out, "Reading %s...", roleText(role));
+  printPictureText(role, output);
   std::FILE* stream = input.file.stream();
   int status = 1;
   if (stream == nullptr || std::fseek(stream, 0, SEEK_SET) != 0) {
     int errorCount = 0;
     printReadError("Can't read the input file from its start.", errorCount, output);
   } else {
-    switch (formatOf(stream)) {
-      case FileFormat::kPng:
-        status = readWithDecoder(readPngImage, "PNG", stream, image, role, input.name, output);
-        break;
-      case FileFormat::kJpeg:
-        status = readWithDecoder(readJpegImage, "JPEG", stream, image, role, input.name, output);
-        break;
-      case FileFormat::kTga:
-        status = readTgaImage(stream, image, role, output);
-        break;
-    }
+    status = decodePictureFile(stream, pictureFormatOf(stream), image, role, input.name, output);
   }
   wipeProgressText(output.out);
   return status;

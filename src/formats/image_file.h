@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
+#include "formats/decode_error.h"
 #include "formats/read_error.h"
 #include "image/image.h"
 #include "support/input_file.h"
@@ -38,3 +41,23 @@ int readImagePixels(ImageInput& input, Image& image, ImageRole role,
 int readImageFile(Image& image, const std::string& name, ImageRole role);
 int readImageFile(Image& image, const std::string& name, ImageRole role,
                   const ReaderOutput& output);
+
+// The progress text of a picture read in `role`, without a line end; wiped when the reading is
+// done.
+void printPictureText(ImageRole role, const ReaderOutput& output);
+
+// The formats a picture file may be in.
+enum class PictureFormat : uint8_t { kTga, kPng, kJpeg };
+
+// The format of an open picture file, as its first bytes say: a PNG signature, a JPEG
+// start-of-image marker, or else TGA. Leaves the file at its start.
+PictureFormat pictureFormatOf(std::FILE* file);
+
+// Decodes the whole picture of `file`, at its start, with the reader of `format`, printing a
+// refusal as readImagePixels does (`name` names the file in the messages of PNG and JPEG).
+int decodePictureFile(std::FILE* file, PictureFormat format, Image& image, ImageRole role,
+                      const std::string& name, const ReaderOutput& output);
+
+// What a refused PNG or JPEG file ("PNG", "JPEG") is reported as, without "ERROR: ".
+std::string decodeErrorText(const char* format, ImageRole role, const std::string& name,
+                            const DecodeError& error);

@@ -214,6 +214,11 @@ int openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, DecodeEr
   return 0;
 }
 
+bool jpegReaderHoldsPicture(const JpegReader& reader) {
+  const jpeg_decompress_struct& info = reader.state->decompress;
+  return info.progressive_mode || info.comps_in_scan < info.num_components;
+}
+
 int readJpegRow(JpegReader& reader, uint8_t* row, DecodeError& error) {
   JpegReadState& state = *reader.state;
   struct Line {

@@ -45,6 +45,11 @@ struct JpegReader {
 int openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, DecodeError& error,
                    const DecodeLimits& limits = {});
 
+// True when the open reader holds the coefficients of the whole picture: a progressive file, or
+// one whose components come in separate scans. Only a baseline file of one interleaved scan is
+// read a few rows at a time.
+bool jpegReaderHoldsPicture(const JpegReader& reader);
+
 // Decodes the next row into `row`. Returns 0, or 1 with `error` filled.
 // REQUIRES: an open reader with rows left, row holds rowBytes bytes.
 int readJpegRow(JpegReader& reader, uint8_t* row, DecodeError& error);

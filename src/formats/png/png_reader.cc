@@ -318,6 +318,8 @@ int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeErro
   return 0;
 }
 
+bool pngReaderHoldsPicture(const PngReader& reader) { return reader.state->interlaced; }
+
 int readPngRow(PngReader& reader, uint8_t* row, DecodeError& error) {
   PngReadState& state = *reader.state;
   const size_t rowBytes = static_cast<size_t>(reader.rowBytes);

@@ -42,6 +42,9 @@ struct PngReader {
 int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeError& error,
                   const DecodeLimits& limits = {});
 
+// True when the open reader decodes the whole picture before its first row: an interlaced file.
+bool pngReaderHoldsPicture(const PngReader& reader);
+
 // Decodes the next row into `row`. Returns 0, or 1 with `error` filled; after a failure the reader
 // is of no further use. REQUIRES: an open reader with rows left, row holds rowBytes bytes.
 int readPngRow(PngReader& reader, uint8_t* row, DecodeError& error);

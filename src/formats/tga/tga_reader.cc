@@ -136,6 +136,13 @@ TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role) {
   return plan;
 }
 
+void flattenTgaRow(const TgaHeader& header, const TgaReadPlan& plan, uint8_t* wideRow) {
+  if (!plan.flattenAlpha) {
+    for (size_t k = 0; k < static_cast<size_t>(header.width); ++k) wideRow[4 * k + 3] = 0xFF;
+  }
+  compositeBgraRow(wideRow, header.width, plan.role);
+}
+
 int readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
                 uint8_t* colourMap, uint8_t* pixels, int& errorCount, const ReaderOutput& output) {
   // The colour map stays in file order (blue, green, red). A colour map in a type 2 or 3 file is
@@ -171,10 +178,7 @@ int readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& pla
       return 1;
     }
     if (!wideRow.empty()) {
-      if (!plan.flattenAlpha) {
-        for (size_t k = 0; k < static_cast<size_t>(header.width); ++k) wideRow[4 * k + 3] = 0xFF;
-      }
-      compositeBgraRow(wideRow.data(), header.width, plan.role);
+      flattenTgaRow(header, plan, wideRow.data());
       std::memcpy(place, wideRow.data(), plan.bufferRowBytes);
     }
   }
@@ -213,10 +217,6 @@ void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uin
   }
 }
 
-namespace {
-
-// Everything the reader checks before it takes pixel memory: the header, the plan, and that the
-// file holds what the header announces. Leaves the file at the colour map (or the pixels).
 int checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role,
                  int& errorCount, const ReaderOutput& output) {
   header = readTgaHeader(file);
@@ -234,8 +234,6 @@ int checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRol
   }
   return findData(file, plan, errorCount, output);
 }
-
-}  // namespace
 
 int readTgaImageHeader(std::FILE* file, Image& image, ImageRole role,
                        const ReaderOutput& output) {

@@ -49,12 +49,24 @@ std::string tgaHeaderProblem(const TgaHeader& header, ImageRole role);
 // Layout planning: the memory layout and the sizes of a checked header.
 TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role);
 
+// The checks before any pixel is read: header read, header check, layout planning, and a file
+// long enough for everything the header announces, so that a short file claiming 65535 x 65535
+// pixels costs nothing. Leaves the file at plan.dataStart (the colour map, or the pixels).
+// Returns 0, or 1 after printing why the file is refused.
+int checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role,
+                 int& errorCount, const ReaderOutput& output);
+
 // Row reading: reads the colour map and then every row into image.pixels (bufferRowBytes apart,
 // top row first), unpacking run-length packets and flattening 32-bit pixels to blue, green, red
 // on the way. Returns 0, or 1 after printing why. REQUIRES: the file is at plan.dataStart and
 // image.pixels holds plan.bufferBytes bytes; colourMap holds plan.colourMapBytes bytes.
 int readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
                 uint8_t* colourMap, uint8_t* pixels, int& errorCount, const ReaderOutput& output);
+
+// 32-bit flattening: turns one row of blue, green, red, alpha pixels, as the file stores them, into
+// blue, green, red in place (pixel k moves from byte 4k to byte 3k): alpha that counts is
+// flattened over the role's background, and alpha the descriptor does not announce is ignored.
+void flattenTgaRow(const TgaHeader& header, const TgaReadPlan& plan, uint8_t* wideRow);
 
 // Pixel expansion: widens the rows of a colour-mapped file, or of a grey pattern image, in place
 // to 3 bytes per pixel (blue, green, red). Other layouts are left as read.

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "formats/image_file.h"
+#include "formats/read_error.h"
+#include "image/image.h"
+
+// The rows of a picture, top row first, one after the other: read from the file as they are
+// asked for, or taken from a picture decoded whole beforehand. A row comes in the layout of an
+// Image row (rowBytes bytes): a height map's grey as stored, everything else blue-green-red.
+class RowSource {
+ public:
+  RowSource(int32_t width, int32_t height, PixelLayout layout)
+      : width_(width), height_(height), layout_(layout),
+        rowBytes_(width * bytesPerPixel(layout)) {}
+  virtual ~RowSource() = default;
+  RowSource(const RowSource&) = delete;
+  RowSource& operator=(const RowSource&) = delete;
+
+  int32_t width() const { return width_; }
+  int32_t height() const { return height_; }
+  PixelLayout layout() const { return layout_; }
+  int32_t rowBytes() const { return rowBytes_; }
+
+  // Copies the next row into `row`. Returns 0, or 1 when it can't be read; problem() then says
+  // why, for the caller to print when it suits the console.
+  // REQUIRES: fewer than height() rows read since the start or the last rewind(); row holds
+  // rowBytes() bytes.
+  virtual int readRow(uint8_t* row) = 0;
+
+  // Starts again at the top row. Returns 0, or 1 with problem() set.
+  virtual int rewind() = 0;
+
+  // Why the last readRow or rewind failed.
+  const std::string& problem() const { return problem_; }
+
+ protected:
+  std::string problem_;
+
+ private:
+  int32_t width_;
+  int32_t height_;
+  PixelLayout layout_;
+  int32_t rowBytes_;
+};
+
+// Rows of a picture held in memory: owned (moved in) or borrowed.
+class ImageRowSource final : public RowSource {
+ public:
+  explicit ImageRowSource(Image&& image);
+  // REQUIRES: `image` outlives the source.
+  explicit ImageRowSource(const Image& image);
+  int readRow(uint8_t* row) override;
+  int rewind() override;
+
+ private:
+  Image owned_;
+  const Image* image_;
+  int32_t nextRow_ = 0;
+};
+
+// How much of a file a row reader holds at a time: whole rows, at most this many bytes (but at
+// least one row).
+constexpr size_t kRowBlockBytes = size_t{1} << 20;
+
+// Reads the picture of an opened input row by row from here on, with the progress text and the
+// messages of readImagePixels, which are printed before it returns. A file that can be read again
+// (a regular file) keeps only a few rows in memory: an uncompressed TGA file, checked whole, is
+// read a block of rows at a time as the rows are asked for; a PNG or JPEG file is decoded once
+// whole, its rows discarded, so that a file its decoder refuses is refused now, and then again as
+// the rows are asked for. Everything else (standard input and other streams, run-length TGA,
+// interlaced PNG, progressive JPEG, whose readers hold the whole picture anyway) is decoded whole
+// now. The source owns the input from here on. Returns 0 with `source` set, or 1 after printing
+// why the file was refused.
+// REQUIRES: `input` opened by openImageFile.
+int openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
+                  ImageRole role, const ReaderOutput& output = {},
+                  size_t blockBytes = kRowBlockBytes);

@@ -1,0 +1,224 @@
+#include "formats/row_source.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/image_file.h"
+#include "support/captured_file.h"
+#include "support/image_fixtures.h"
+#include "support/run_program.h"
+#include "support/tga_builder.h"
+
+namespace {
+
+constexpr ImageRole kHeight = ImageRole::kHeight;
+constexpr ImageRole kPattern = ImageRole::kPattern;
+
+// Pixels that count up from `seed`, so that a row taken from the wrong place shows.
+TgaLayout countingLayout(uint8_t imageType, uint16_t width, uint16_t height, uint8_t pixelDepth,
+                         bool bottomUp, int seed = 1) {
+  TgaLayout layout;
+  layout.imageType = imageType;
+  layout.width = width;
+  layout.height = height;
+  layout.pixelDepth = pixelDepth;
+  layout.descriptor = bottomUp ? 0x00 : 0x20;
+  const size_t bytes = static_cast<size_t>(width) * height * (pixelDepth / 8);
+  for (size_t i = 0; i < bytes; ++i) layout.pixels.push_back(static_cast<uint8_t>(i * 7 + seed));
+  return layout;
+}
+
+TgaLayout mapped(TgaLayout layout, uint16_t entries) {
+  layout.colourMapType = 1;
+  layout.colourMapLength = entries;
+  layout.colourMapEntryBits = 24;
+  for (int i = 0; i < entries * 3; ++i) layout.colourMap.push_back(static_cast<uint8_t>(250 - i));
+  return layout;
+}
+
+struct Opened {
+  int status = -1;
+  std::string text;  // standard output and standard error, in the order printed
+  std::unique_ptr<RowSource> source;
+};
+
+Opened openRows(const std::string& path, ImageRole role, size_t blockBytes) {
+  CapturedFile both;
+  Opened opened;
+  const ReaderOutput output{both.file(), both.file()};
+  auto input = std::make_unique<ImageInput>();
+  opened.status = openImageFile(*input, path, output) != 0
+                      ? 1
+                      : openRowSource(opened.source, std::move(input), role, output, blockBytes);
+  opened.text = both.text();
+  return opened;
+}
+
+struct Decoded {
+  int status = -1;
+  std::string text;
+  Image image;
+};
+
+Decoded decodeWhole(const std::string& path, ImageRole role) {
+  CapturedFile both;
+  Decoded decoded;
+  decoded.status = readImageFile(decoded.image, path, role, {both.file(), both.file()});
+  decoded.text = both.text();
+  return decoded;
+}
+
+// Every row of the source, from where it stands.
+std::vector<uint8_t> allRows(RowSource& source) {
+  std::vector<uint8_t> pixels;
+  std::vector<uint8_t> row(static_cast<size_t>(source.rowBytes()));
+  for (int32_t r = 0; r < source.height(); ++r) {
+    EXPECT_EQ(source.readRow(row.data()), 0) << "row " << r << ": " << source.problem();
+    pixels.insert(pixels.end(), row.begin(), row.end());
+  }
+  return pixels;
+}
+
+TEST(RowSource, GivesTheRowsOfTheWholePictureReaderInEveryLayoutAndBlockSize) {
+  struct Case {
+    const char* what;
+    TgaLayout layout;
+    ImageRole role;
+  };
+  TgaLayout withId = countingLayout(3, 5, 7, 16, true);
+  withId.idLength = 3;
+  const std::vector<Case> cases = {
+      {"8-bit grey, top-down", countingLayout(3, 5, 7, 8, false), kHeight},
+      {"8-bit grey, bottom-up", countingLayout(3, 5, 7, 8, true), kHeight},
+      {"16-bit grey with an ID, bottom-up", withId, kHeight},
+      {"24-bit grey, top-down", countingLayout(3, 4, 6, 24, false), kHeight},
+      {"true colour, bottom-up", countingLayout(2, 3, 9, 24, true), kHeight},
+      {"colour mapped, 8-bit indexes, bottom-up", mapped(countingLayout(1, 6, 5, 8, true), 40), kHeight},
+      {"colour mapped, 16-bit indexes, top-down", mapped(countingLayout(1, 3, 4, 16, false), 9), kPattern},
+      {"grey pattern image, expanded", countingLayout(3, 4, 5, 8, true), kPattern},
+      {"one row", countingLayout(3, 9, 1, 8, true), kHeight},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.file("in.tga");
+    writeFileBytes(path, buildTga(c.layout));
+    const Decoded whole = decodeWhole(path, c.role);
+    ASSERT_EQ(whole.status, 0) << c.what;
+    const size_t fileRow = c.layout.pixels.size() / c.layout.height;
+    // One row per block, two rows and a bit, and everything in one block.
+    for (const size_t blockBytes : {size_t{1}, 2 * fileRow + 1, kRowBlockBytes}) {
+      SCOPED_TRACE(std::string(c.what) + ", blocks of " + std::to_string(blockBytes) + " bytes");
+      Opened opened = openRows(path, c.role, blockBytes);
+      ASSERT_EQ(opened.status, 0);
+      EXPECT_EQ(opened.text, whole.text);
+      RowSource& source = *opened.source;
+      EXPECT_EQ(source.width(), whole.image.width);
+      EXPECT_EQ(source.height(), whole.image.height);
+      EXPECT_EQ(source.layout(), whole.image.layout);
+      EXPECT_EQ(source.rowBytes(), whole.image.rowBytes);
+      EXPECT_EQ(allRows(source), whole.image.pixels);
+      // Read again from the top, as the scan of the height range does before the rows.
+      ASSERT_EQ(source.rewind(), 0);
+      EXPECT_EQ(allRows(source), whole.image.pixels);
+    }
+  }
+}
+
+TEST(RowSource, RefusesBadFilesWithTheWholePictureReadersMessages) {
+  const std::string good = buildTga(countingLayout(2, 3, 2, 24, true));
+  TgaLayout claims = countingLayout(3, 1, 1, 8, false);
+  claims.width = claims.height = 65535;
+  TgaLayout shortMap = mapped(countingLayout(1, 2, 2, 8, false), 4);
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty file", ""},
+      {"header cut short", good.substr(0, 12)},
+      {"16-bit true colour", buildTga(countingLayout(2, 2, 2, 16, false))},
+      {"zero width", buildTga(countingLayout(3, 0, 4, 8, false))},
+      {"colour map cut short", buildTga(shortMap).substr(0, 18 + 5)},
+      {"pixel data one byte short", good.substr(0, good.size() - 1)},
+      {"65535 x 65535 pixels claimed by a tiny file", buildTga(claims)},
+  };
+  TempDir dir;
+  for (const auto& [what, bytes] : cases) {
+    for (const ImageRole role : {kHeight, kPattern}) {
+      SCOPED_TRACE(std::string(what) + (role == kHeight ? ", height" : ", pattern"));
+      const std::string path = dir.file("bad.tga");
+      writeFileBytes(path, bytes);
+      const Decoded whole = decodeWhole(path, role);
+      const Opened opened = openRows(path, role, kRowBlockBytes);
+      EXPECT_EQ(whole.status, 1);
+      EXPECT_EQ(opened.status, 1);
+      EXPECT_EQ(opened.text, whole.text);
+      EXPECT_EQ(opened.source, nullptr);
+    }
+  }
+  const Opened missing = openRows(dir.file("missing.tga"), kHeight, kRowBlockBytes);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.text, "ERROR: Can't open input file '" + dir.file("missing.tga") + "'.\n");
+}
+
+TEST(RowSource, AFileCutShortAfterItWasCheckedFailsAtTheMissingRow) {
+  TempDir dir;
+  const std::string path = dir.file("in.tga");
+  const TgaLayout layout = countingLayout(3, 4, 6, 8, false);
+  const std::string bytes = buildTga(layout);
+  writeFileBytes(path, bytes);
+  Opened opened = openRows(path, kHeight, 4);  // one row per block
+  ASSERT_EQ(opened.status, 0);
+  writeFileBytes(path, bytes.substr(0, 18 + 4 * 3));  // three rows left
+  std::vector<uint8_t> row(4);
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(opened.source->readRow(row.data()), 0) << "row " << r;
+  EXPECT_EQ(opened.source->readRow(row.data()), 1);
+  EXPECT_EQ(opened.source->problem(), "Can't read targa image data: file too short.");
+}
+
+// Every fixture file (PNG of every kind, baseline and progressive JPEG, TGA of every depth, plain
+// and run-length), read row by row in either role, gives the rows of the whole-picture reader, the
+// same text, and the same rows again after a rewind. Cut in half, each is refused with the
+// whole-picture reader's message, or read as it reads it.
+TEST(RowSource, GivesTheWholePictureReadersRowsForEveryFixture) {
+  const ImageFixtures& fixtures = imageFixtures();
+  if (!fixtures.available) GTEST_SKIP() << fixtures.why;
+  TempDir dir;
+  for (const ImageFixture& fixture : fixtures.cases) {
+    const std::string bytes = readFileBytes(fixtures.path(fixture.file));
+    for (const bool cut : {false, true}) {
+      const std::string path = dir.file(cut ? "cut-" + fixture.file : fixture.file);
+      writeFileBytes(path, cut ? bytes.substr(0, bytes.size() / 2) : bytes);
+      for (const ImageRole role : {kHeight, kPattern}) {
+        SCOPED_TRACE(fixture.file + (cut ? ", cut in half" : "") +
+                     (role == kHeight ? ", height" : ", pattern"));
+        const Decoded whole = decodeWhole(path, role);
+        Opened opened = openRows(path, role, 4096);
+        ASSERT_EQ(opened.status, whole.status);
+        EXPECT_EQ(opened.text, whole.text);
+        if (whole.status != 0) continue;
+        EXPECT_EQ(opened.source->layout(), whole.image.layout);
+        EXPECT_EQ(allRows(*opened.source), whole.image.pixels);
+        ASSERT_EQ(opened.source->rewind(), 0);
+        EXPECT_EQ(allRows(*opened.source), whole.image.pixels);
+      }
+    }
+  }
+}
+
+TEST(RowSource, APictureInMemoryGivesItsRows) {
+  Image image;
+  image.width = 2;
+  image.height = 3;
+  image.layout = PixelLayout::kGrey16;
+  image.rowBytes = 4;
+  for (uint8_t i = 0; i < 12; ++i) image.pixels.push_back(i);
+  ImageRowSource borrowed(image);
+  EXPECT_EQ(allRows(borrowed), image.pixels);
+  const std::vector<uint8_t> pixels = image.pixels;
+  ImageRowSource owned(std::move(image));
+  EXPECT_EQ(allRows(owned), pixels);
+  ASSERT_EQ(owned.rewind(), 0);
+  EXPECT_EQ(allRows(owned), pixels);
+}
+
+}  // namespace
