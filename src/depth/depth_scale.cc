@@ -1,6 +1,8 @@
 #include "depth/depth_scale.h"
 
 #include <cstdio>
+#include <new>
+#include <vector>
 
 #include "support/progress_text.h"
 
@@ -26,16 +28,16 @@ constexpr int32_t kNoValueYet = 16777216;  // above every 24-bit value: the scan
 
 }  // namespace
 
-DepthMapping scaleDepthRange(const Image& heightImage, const DepthScaleOptions& options,
-                             std::FILE* out) {
+int scaleDepthRange(RowSource& heights, const DepthScaleOptions& options, DepthMapping& result,
+                    const ReaderOutput& output) {
   // The options are not range-checked, so the product of three of them may not fit 32 bits;
   // formed in 64 bits, a divisor beyond the constants below simply gives the smallest scale.
   int64_t depthDivisor =
       static_cast<int64_t>(options.patternWidth) * options.patternUse * options.oversampleFactor;
   if (depthDivisor == 0) depthDivisor = 1;
-  const int32_t storedBytes = greyBytes(heightImage.layout);
+  const int32_t storedBytes = greyBytes(heights.layout());
   DepthMapping mapping;
-  mapping.layout = heightImage.layout;
+  mapping.layout = heights.layout();
   mapping.invert = options.invert;
 
   if (!options.stretchZ) {
@@ -44,19 +46,32 @@ DepthMapping scaleDepthRange(const Image& heightImage, const DepthScaleOptions& 
     mapping.scale = scale;
     // Half a depth step, so that the conversion rounds rather than truncates.
     mapping.offset = scale / 2;
-    return mapping;
+    result = mapping;
+    return 0;
   }
 
-  std::fputs("Scaling height (Z) information...", out);
+  std::fputs("Scaling height (Z) information...", output.out);
+  std::vector<uint8_t> row;
+  try {
+    row.resize(static_cast<size_t>(heights.rowBytes()));
+  } catch (const std::bad_alloc&) {
+    printReadMemoryError(output);
+    return 1;
+  }
   const int32_t pixelBytes = storedBytes >= 1 && storedBytes <= 3 ? storedBytes : 3;
   // In 16- and 24-bit grey the value 0 is the background, which takes no part in the range.
   const bool hasBackground = storedBytes == 2 || storedBytes == 3;
   int32_t largest = 0;
   int32_t smallest = kNoValueYet;
   bool noHeightSeen = false;
-  for (int32_t row = 0; row < heightImage.height; ++row) {
-    const uint8_t* pixel = imageRow(heightImage, row);
-    for (int32_t i = 0; i < heightImage.width; ++i, pixel += pixelBytes) {
+  int errorCount = 0;
+  for (int32_t r = 0; r < heights.height(); ++r) {
+    if (heights.readRow(row.data()) != 0) {
+      printReadError(heights.problem(), errorCount, output);
+      return 1;
+    }
+    const uint8_t* pixel = row.data();
+    for (int32_t i = 0; i < heights.width(); ++i, pixel += pixelBytes) {
       const int32_t value = heightValue(pixel, storedBytes, options.invert);
       if (hasBackground && value == 0) {
         noHeightSeen = true;
@@ -84,6 +99,21 @@ DepthMapping scaleDepthRange(const Image& heightImage, const DepthScaleOptions& 
   if (scale == 0) scale = 1;
   mapping.scale = scale;
   mapping.offset = static_cast<int32_t>(offset);
-  wipeProgressText(out);
+  // The rows are read again for the stereogram, from the top.
+  if (heights.rewind() != 0) {
+    printReadError(heights.problem(), errorCount, output);
+    return 1;
+  }
+  wipeProgressText(output.out);
+  result = mapping;
+  return 0;
+}
+
+DepthMapping scaleDepthRange(const Image& heightImage, const DepthScaleOptions& options,
+                             std::FILE* out) {
+  // Rows in memory can always be read, so the scan cannot fail.
+  ImageRowSource rows(heightImage);
+  DepthMapping mapping;
+  scaleDepthRange(rows, options, mapping, ReaderOutput{out, stderr});
   return mapping;
 }

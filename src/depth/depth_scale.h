@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "depth/depth_mapping.h"
+#include "formats/row_source.h"
 #include "image/image.h"
 
 // What the depth range depends on besides the picture.
@@ -21,3 +22,9 @@ struct DepthScaleOptions {
 // present is mapped instead, printing a progress text on `out` meanwhile. The scale is never 0.
 DepthMapping scaleDepthRange(const Image& heightImage, const DepthScaleOptions& options,
                              std::FILE* out = stdout);
+
+// The same for rows read from a source: with stretchZ the rows are read once for the scan and the
+// source is then rewound, so that the stereogram reads them again from the top. Returns 0 with
+// `mapping` set, or 1 after printing why a row could not be read.
+int scaleDepthRange(RowSource& heights, const DepthScaleOptions& options, DepthMapping& mapping,
+                    const ReaderOutput& output = {});

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "formats/image_file.h"
 #include "support/captured_file.h"
+#include "support/run_program.h"
+#include "support/tga_builder.h"
 #include "support/height_image.h"
 
 namespace {
@@ -85,6 +89,68 @@ TEST(DepthScale, ScansEveryRowAndPixel) {
   const DepthMapping mapping = scaleDepthRange(image, options, out.file());
   EXPECT_EQ(mapping.scale, 150 * 100000 / 1632);
   EXPECT_EQ(mapping.offset, 90000 - 9191 / 2);
+}
+
+TEST(DepthScale, ScansRowsFromTheFileAndRewindsThemForTheStereogram) {
+  // Bottom-up 16-bit grey, one row per block: the scan reads the file from its end.
+  TgaLayout layout;
+  layout.width = 3;
+  layout.height = 4;
+  layout.pixelDepth = 16;
+  layout.descriptor = 0x00;
+  const std::vector<int32_t> stored = {0, 30000, 41000, 500, 0, 0, 60000, 12, 7, 0, 65535, 9};
+  for (const int32_t v : stored) {
+    layout.pixels.push_back(static_cast<uint8_t>(v & 0xFF));
+    layout.pixels.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  TempDir dir;
+  writeFileBytes(dir.file("h.tga"), buildTga(layout));
+  CapturedFile out;
+  std::unique_ptr<RowSource> rows;
+  ASSERT_EQ(openRowSource(rows, dir.file("h.tga"), ImageRole::kHeight, {out.file(), out.file()}, 1), 0);
+  Image image;
+  ASSERT_EQ(readImageFile(image, dir.file("h.tga"), ImageRole::kHeight, {out.file(), out.file()}), 0);
+  for (const bool invert : {false, true}) {
+    DepthScaleOptions options;
+    options.stretchZ = true;
+    options.invert = invert;
+    DepthMapping fromRows;
+    ASSERT_EQ(scaleDepthRange(*rows, options, fromRows, {out.file(), out.file()}), 0);
+    const DepthMapping fromImage = scaleDepthRange(image, options, out.file());
+    EXPECT_EQ(fromRows.scale, fromImage.scale) << "invert " << invert;
+    EXPECT_EQ(fromRows.offset, fromImage.offset) << "invert " << invert;
+    std::vector<uint8_t> top(6);
+    ASSERT_EQ(rows->readRow(top.data()), 0);
+    EXPECT_EQ(top, std::vector<uint8_t>(image.pixels.begin(), image.pixels.begin() + 6));
+    ASSERT_EQ(rows->rewind(), 0);
+  }
+}
+
+// Rows that can't be read past the first: a file cut short after it was checked.
+class FailingRows : public RowSource {
+ public:
+  FailingRows() : RowSource(2, 3, PixelLayout::kGrey8) {}
+  int readRow(uint8_t* row) override {
+    row[0] = row[1] = 9;
+    if (++read_ < 2) return 0;
+    problem_ = "Can't read targa image data: file too short.";
+    return 1;
+  }
+  int rewind() override { return 0; }
+
+ private:
+  int read_ = 0;
+};
+
+TEST(DepthScale, AScanThatCannotReadARowSaysWhy) {
+  FailingRows rows;
+  DepthScaleOptions options;
+  options.stretchZ = true;
+  CapturedFile both;
+  DepthMapping mapping;
+  EXPECT_EQ(scaleDepthRange(rows, options, mapping, {both.file(), both.file()}), 1);
+  EXPECT_EQ(both.text(),
+            "Scaling height (Z) information...\nERROR: Can't read targa image data: file too short.\n");
 }
 
 TEST(DepthScale, HeightValueByFormat) {
