@@ -80,10 +80,7 @@ void fillPixel(const LinkOptions& options, const LinkRows& rows, int32_t q, int3
   copyWithinRow(row, q, fillNeighbour(q, passRandom, options.stripWidth, direction, lastPixel));
 }
 
-void linkLeftToRight(const LinkOptions& options, const LinkRows& rows, RandomState& random) {
-  // Drawn first and always, also when nothing needs filling or the fill comes from fillRow, so
-  // that a seeded run draws the same sequence whatever the row holds.
-  const int32_t passRandom = nextRandom(random);
+void linkLeftToRight(const LinkOptions& options, const LinkRows& rows, int32_t passRandom) {
   const int32_t stripWidth = options.stripWidth;
   uint8_t* row = rows.lineBuffer;
   const DepthValue* depth = rows.depthRow;
@@ -106,8 +103,7 @@ void linkLeftToRight(const LinkOptions& options, const LinkRows& rows, RandomSta
   }
 }
 
-void linkRightToLeft(const LinkOptions& options, const LinkRows& rows, RandomState& random) {
-  const int32_t passRandom = nextRandom(random);
+void linkRightToLeft(const LinkOptions& options, const LinkRows& rows, int32_t passRandom) {
   const int32_t stripWidth = options.stripWidth;
   const int32_t lastPixel = options.depthCount + stripWidth - 1;
   uint8_t* row = rows.lineBuffer;
@@ -134,8 +130,21 @@ void linkRightToLeft(const LinkOptions& options, const LinkRows& rows, RandomSta
   }
 }
 
-void linkRow(const LinkOptions& options, const LinkRows& rows, RandomState& random) {
+LinkDraws drawLinkRandoms(const LinkOptions& options, RandomState& random) {
+  // Drawn always, also when nothing needs filling or the fill comes from fillRow, so that a
+  // seeded run draws the same sequence whatever the row holds.
+  LinkDraws draws;
+  if (options.patternPos < 3) draws.leftToRight = nextRandom(random);
+  if (options.patternPos > 1) draws.rightToLeft = nextRandom(random);
+  return draws;
+}
+
+void linkRow(const LinkOptions& options, const LinkRows& rows, const LinkDraws& draws) {
   if (options.hidden) markHidden(rows.depthRow, options.stripStart, options.depthCount);
-  if (options.patternPos < 3) linkLeftToRight(options, rows, random);
-  if (options.patternPos > 1) linkRightToLeft(options, rows, random);
+  if (options.patternPos < 3) linkLeftToRight(options, rows, draws.leftToRight);
+  if (options.patternPos > 1) linkRightToLeft(options, rows, draws.rightToLeft);
+}
+
+void linkRow(const LinkOptions& options, const LinkRows& rows, RandomState& random) {
+  linkRow(options, rows, drawLinkRandoms(options, random));
 }

@@ -38,21 +38,36 @@ struct LinkRows {
   const uint8_t* fillRow = nullptr;
 };
 
+// The random values of one row's linking passes, one per pass that the pattern position runs;
+// each pass uses its value for every fill pixel, and takes it whatever the row holds, so the
+// values can be drawn before the row's depths are known.
+struct LinkDraws {
+  int32_t leftToRight = 0;  // drawn when patternPos < 3
+  int32_t rightToLeft = 0;  // drawn next, when patternPos > 1
+};
+
+// Draws a row's linking values in the order the passes take them: left to right, then right to
+// left.
+LinkDraws drawLinkRandoms(const LinkOptions& options, RandomState& random);
+
 // Links one row: every pixel of lineBuffer outside the strip becomes a copy of its partner or a
 // fill pixel. Each linking pass draws one random value.
 void linkRow(const LinkOptions& options, const LinkRows& rows, RandomState& random);
+
+// The same with the values drawn beforehand.
+void linkRow(const LinkOptions& options, const LinkRows& rows, const LinkDraws& draws);
 
 // /Hidden: a rise of the depth by r between neighbouring entries from stripStart on marks the
 // higher entry and the r - 1 entries before it (not below stripStart) with -1. Rises are measured
 // between the values as they were before marking.
 void markHidden(DepthValue* depthRow, int32_t stripStart, int32_t depthCount);
 
-// Writes pixels O + S to N + S - 1 from the strip rightwards. Draws one random value first.
-void linkLeftToRight(const LinkOptions& options, const LinkRows& rows, RandomState& random);
+// Writes pixels O + S to N + S - 1 from the strip rightwards, with the pass's random value.
+void linkLeftToRight(const LinkOptions& options, const LinkRows& rows, int32_t passRandom);
 
 // Writes the pixels below O + S, down to pixel 0, from the strip leftwards, ending with the edge
-// copy. Draws one random value first. depthCount only bounds the reads to the row.
-void linkRightToLeft(const LinkOptions& options, const LinkRows& rows, RandomState& random);
+// copy, with the pass's random value. depthCount only bounds the reads to the row.
+void linkRightToLeft(const LinkOptions& options, const LinkRows& rows, int32_t passRandom);
 
 // The pixel whose colour the random fill rule gives pixel q: k pixels away (1 <= k <= S / 6 + 2)
 // to the left (direction -1) or right (+1), computed on wrapping unsigned 32-bit arithmetic from
