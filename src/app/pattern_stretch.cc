@@ -18,8 +18,8 @@ bool slotGiven(const RunState& state, int slot) {
 // quotient is the one that 32-bit arithmetic gives where it does not overflow.
 void applyAutomaticRules(RunState& state) {
   RunSettings& settings = state.settings;
-  const int64_t heightWidth = state.heightImage.width;
-  const int64_t heightRows = state.heightImage.height;
+  const int64_t heightWidth = state.heightShape.width;
+  const int64_t heightRows = state.heightShape.height;
   const int64_t imageWidth = state.patternImage.width;
   const int64_t imageRows = state.patternImage.height;
   const int64_t stripWidth = settings.patternWidth;
@@ -40,7 +40,7 @@ void applyAutomaticRules(RunState& state) {
   if (heightRows / 2 < scaledRows) settings.stretchY = true;
   if (settings.stretchX && !settings.stretchY) settings.stretchRatio = true;
   // 16- and 24-bit grey height maps seldom use their full range.
-  if (greyBytes(state.heightImage.layout) > 1) settings.stretchZ = true;
+  if (greyBytes(state.heightShape.layout) > 1) settings.stretchZ = true;
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void decidePatternStretch(RunState& state, std::FILE* warnings) {
     settings.patternWidth = imageWidth;
     settings.stretchX = false;
   }
-  if (imageWidth < state.heightImage.width / 3) settings.narrowPattern = true;
+  if (imageWidth < state.heightShape.width / 3) settings.narrowPattern = true;
   // A plain copy would read past the image row, so a strip wider than the image is stretched.
   if (imageWidth < settings.patternWidth && !settings.stretchX) {
     if (!settings.stretchAuto) {

@@ -34,9 +34,9 @@ const char kStretchWarning[] =
 
 // Runs the decision on an 8-bit grey height image of 640 x 480 and returns what it printed.
 std::string decide(RunState& state, const Case& c) {
-  state.heightImage.layout = PixelLayout::kGrey8;
-  state.heightImage.width = 640;
-  state.heightImage.height = 480;
+  state.heightShape.layout = PixelLayout::kGrey8;
+  state.heightShape.width = 640;
+  state.heightShape.height = 480;
   state.patternImage.width = c.imageWidth;
   state.patternImage.height = c.imageHeight;
   state.settings.patternType = 0;
@@ -142,9 +142,9 @@ TEST(PatternStretch, DeepGreyHeightImageTurnsOnZ) {
   };
   for (const auto& c : cases) {
     RunState state;
-    state.heightImage.width = 640;
-    state.heightImage.height = 480;
-    state.heightImage.layout = c.layout;
+    state.heightShape.width = 640;
+    state.heightShape.height = 480;
+    state.heightShape.layout = c.layout;
     state.patternImage.width = 300;
     state.patternImage.height = 100;
     state.settings.stretchAuto = c.stretchAuto;
@@ -167,8 +167,8 @@ TEST(PatternStretch, HugeStripWidthDoesNotOverflow) {
 
 TEST(PatternStretch, WarningGoesToStandardError) {
   RunState state;
-  state.heightImage.width = 640;
-  state.heightImage.height = 480;
+  state.heightShape.width = 640;
+  state.heightShape.height = 480;
   state.patternImage.width = 50;
   state.patternImage.height = 100;
   state.settings.stretchAuto = false;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -25,30 +24,13 @@
 #include "formats/file_ptr.h"
 #include "formats/image_file.h"
 #include "formats/output_image.h"
+#include "formats/row_source.h"
 #include "support/file_identity.h"
+#include "support/processors.h"
 #include "support/random.h"
 #include "support/standard_descriptors.h"
 
 namespace {
-
-// Resizes a working row to hold `bytes` bytes. Returns 0, or 1 when the memory is not there.
-template <typename T>
-int allocateRow(std::vector<T>& row, int64_t bytes) {
-  const int64_t elements =
-      (bytes + static_cast<int64_t>(sizeof(T)) - 1) / static_cast<int64_t>(sizeof(T));
-  if (bytes <= 0 || static_cast<uint64_t>(elements) > row.max_size()) return 1;
-  try {
-    row.assign(static_cast<size_t>(elements), T{});
-  } catch (const std::bad_alloc&) {
-    return 1;
-  }
-  return 0;
-}
-
-template <typename T>
-void freeRow(std::vector<T>& row) {
-  std::vector<T>().swap(row);
-}
 
 // Each phase of the main sequence returns kGoOn, or the exit status it ends the run with. What
 // a phase takes lives in `state`, so every early return leaves the freeing to its owner.
@@ -102,16 +84,18 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
 
 // The pictures: their headers first, so that every refusal that they and the options decide
 // comes before any pixel memory is taken; the stripe count, for type 0 the pattern image's
-// stretching, and the final geometry, checked; then the pixels, and depthRow (whose size the
-// picture and the oversampling fix).
+// stretching, and the final geometry, checked; then the height rows, opened to be read as the
+// rows need them, and the pattern image's pixels.
 int readPictures(RunState& state) {
   RunSettings& settings = state.settings;
-  ImageInput heightInput;
-  if (openImageFile(heightInput, state.optionSlots[kSlotInput]) != 0 ||
-      readImageHeader(heightInput, state.heightImage, ImageRole::kHeight) != 0) {
+  auto heightInput = std::make_unique<ImageInput>();
+  Image heightHeader;
+  if (openImageFile(*heightInput, state.optionSlots[kSlotInput]) != 0 ||
+      readImageHeader(*heightInput, heightHeader, ImageRole::kHeight) != 0) {
     return 1;
   }
-  convertStripeCount(settings, state.heightImage.width);
+  state.heightShape = HeightShape{heightHeader.width, heightHeader.height, heightHeader.layout};
+  convertStripeCount(settings, state.heightShape.width);
 
   ImageInput patternInput;
   if (settings.patternType != 0) {
@@ -129,12 +113,7 @@ int readPictures(RunState& state) {
   state.rowPlan = planRunRows(state);
   if (checkPatternGeometry(settings, state.rowPlan, stderr) != 0) return 1;
 
-  if (readImagePixels(heightInput, state.heightImage, ImageRole::kHeight) != 0) return 1;
-  heightInput.file.close();
-  if (allocateRow(state.depthRow, state.rowPlan.depthRowBytes) != 0) {
-    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
-    return 1;
-  }
+  if (openRowSource(state.heightRows, std::move(heightInput), ImageRole::kHeight) != 0) return 1;
   if (settings.patternType == 0 &&
       readImagePixels(patternInput, state.patternImage, ImageRole::kPattern) != 0) {
     return 1;
@@ -146,8 +125,16 @@ int readPictures(RunState& state) {
 // more) and the depth mapping.
 int prepareRows(RunState& state, int pictureDescriptor) {
   const RowPlan& plan = state.rowPlan;
-  if (allocateRow(state.lineBuffer, plan.lineBufferBytes) != 0 ||
-      (plan.fillRowBytes > 0 && allocateRow(state.fillRow, plan.fillRowBytes) != 0)) {
+  RowWorkSizes sizes;
+  sizes.heightRowBytes = state.heightRows->rowBytes();
+  sizes.outputRowBytes = static_cast<int32_t>(plan.outWidth) * (state.settings.trueOut ? 3 : 1);
+  sizes.processors = usableProcessors();
+  const int work = prepareRowWork(state.rowWork, plan, shapeRowWork(plan, sizes), sizes);
+  if (work == kNoMemoryForRows) {
+    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
+    return 1;
+  }
+  if (work == kNoMemoryForPattern) {
     std::fprintf(stderr, "ERROR: Not enough memory for pattern. Reduce pattern width.\n");
     return 1;
   }
@@ -157,8 +144,14 @@ int prepareRows(RunState& state, int pictureDescriptor) {
       0) {
     return 1;
   }
-  state.depthMapping =
-      scaleDepthRange(state.heightImage, depthScaleOptionsOf(state.settings, plan));
+  if (scaleDepthRange(*state.heightRows, depthScaleOptionsOf(state.settings, plan),
+                      state.depthMapping) != 0) {
+    return 1;
+  }
+  if (buildDepthTable(state.depthMapping, state.depthTable) != 0) {
+    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
+    return 1;
+  }
   return kGoOn;
 }
 
@@ -171,20 +164,21 @@ int makeRows(RunState& state) {
     loopResult = runRows(state, keys);
   }
 
-  freeRow(state.depthRow);
-  freeRow(state.lineBuffer);
-  freeRow(state.fillRow);
-  freeRow(state.heightImage.pixels);
+  state.rowWork = RowWork();
+  state.heightRows.reset();
   const int closeStatus = closeOutputImage(state.outputImage);
-  freeRow(state.patternImage.pixels);
+  state.patternImage = Image();
 
-  // A failed write or close has printed its ERROR: the file is incomplete, so no success line.
-  if (loopResult == kRowLoopWriteFailed || closeStatus != 0) return 1;
+  // A failed write, close or read has printed its ERROR: the file is incomplete, so no success
+  // line.
+  if (loopResult == kRowLoopWriteFailed || loopResult == kRowLoopReadFailed || closeStatus != 0) {
+    return 1;
+  }
   if (loopResult == kRowLoopFinished) {
     std::printf("\rfinished.%70s\n", "");
   } else {
     std::fprintf(stderr, "abborted in line %i of %li.\n", loopResult,
-                 static_cast<long>(state.heightImage.height));
+                 static_cast<long>(state.heightShape.height));
   }
   return 0;
 }

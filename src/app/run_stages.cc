@@ -17,8 +17,8 @@ RowPlanOptions rowPlanOptionsOf(const RunSettings& settings, const Image& patter
 }
 
 RowPlan planRunRows(const RunState& state) {
-  return planRows(rowPlanOptionsOf(state.settings, state.patternImage), state.heightImage.width,
-                  state.heightImage.height);
+  return planRows(rowPlanOptionsOf(state.settings, state.patternImage), state.heightShape.width,
+                  state.heightShape.height);
 }
 
 DepthScaleOptions depthScaleOptionsOf(const RunSettings& settings, const RowPlan& plan) {
@@ -42,7 +42,7 @@ PatternSource patternSourceOf(const RunState& state) {
   source.image.stretchRatio = settings.stretchRatio;
   source.patternImage = &state.patternImage;
   source.ramps = state.colourRamps;
-  source.pictureRows = state.heightImage.height;
+  source.pictureRows = state.heightShape.height;
   return source;
 }
 
@@ -62,11 +62,9 @@ int32_t runRows(RunState& state, KeyInput& keys, std::FILE* console) {
   const RowLoopParts parts{plan,
                            pattern,
                            link,
-                           state.heightImage,
-                           state.depthMapping,
-                           state.lineBuffer,
-                           state.depthRow,
-                           state.fillRow,
+                           *state.heightRows,
+                           state.depthTable,
+                           state.rowWork,
                            state.outputImage,
                            state.random};
   return runRowLoop(parts, keys, console);

@@ -28,6 +28,5 @@ PatternSource patternSourceOf(const RunState& state);
 LinkOptions linkOptionsOf(const RunSettings& settings, const RowPlan& plan);
 
 // Runs the row loop over the run's rows and output. Returns what runRowLoop returns.
-// REQUIRES: the working rows allocated to the plan's sizes, the output created, the depth
-// mapping fixed.
+// REQUIRES: the row work prepared for the plan, the output created, the depth table built.
 int32_t runRows(RunState& state, KeyInput& keys, std::FILE* console = stdout);

@@ -23,8 +23,8 @@ TEST(RunStages, EachStageGetsItsOptionsFromTheSettings) {
   settings.stretchRatio = true;
   settings.stretchZ = true;
   settings.invert = true;
-  state.heightImage.width = 300;
-  state.heightImage.height = 90;
+  state.heightShape.width = 300;
+  state.heightShape.height = 90;
   state.patternImage.width = 50;
   state.colourRamps.backTop = {1, 2, 3};
 

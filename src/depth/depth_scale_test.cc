@@ -107,9 +107,12 @@ TEST(DepthScale, ScansRowsFromTheFileAndRewindsThemForTheStereogram) {
   writeFileBytes(dir.file("h.tga"), buildTga(layout));
   CapturedFile out;
   std::unique_ptr<RowSource> rows;
-  ASSERT_EQ(openRowSource(rows, dir.file("h.tga"), ImageRole::kHeight, {out.file(), out.file()}, 1), 0);
+  const ReaderOutput output{out.file(), out.file()};
+  auto input = std::make_unique<ImageInput>();
+  ASSERT_EQ(openImageFile(*input, dir.file("h.tga"), output), 0);
+  ASSERT_EQ(openRowSource(rows, std::move(input), ImageRole::kHeight, output, 1), 0);
   Image image;
-  ASSERT_EQ(readImageFile(image, dir.file("h.tga"), ImageRole::kHeight, {out.file(), out.file()}), 0);
+  ASSERT_EQ(readImageFile(image, dir.file("h.tga"), ImageRole::kHeight, output), 0);
   for (const bool invert : {false, true}) {
     DepthScaleOptions options;
     options.stretchZ = true;

@@ -1,9 +1,12 @@
 #include "engine/row_loop.h"
 
-#include "depth/depth_row.h"
+#include <cstring>
+#include <span>
+
 #include "engine/focus_points.h"
 #include "engine/link_row.h"
 #include "engine/oversampling.h"
+#include "engine/row_pipeline.h"
 #include "patterns/pattern_row.h"
 
 namespace {
@@ -11,6 +14,106 @@ namespace {
 constexpr int kBackspace = 8;
 constexpr int32_t kHalfCells = 134;  // the bar's 67 character cells
 constexpr int32_t kRowsPerCheck = 8;
+
+// The row loop's three stages over the parts' slots and workers.
+class RowMaker final : public RowStages {
+ public:
+  RowMaker(const RowLoopParts& parts, KeyInput& keys, std::FILE* console)
+      : parts_(parts), plan_(parts.plan), work_(parts.work), keys_(keys), console_(console) {}
+
+  // The heights, the pattern strip and fill row and the linking values of each row, in row
+  // order, so that the random draws come as on one thread: strip, fill row, linking passes.
+  void prepareRows(int32_t slot, int32_t firstRow, int32_t rowCount) override {
+    SlotRows& rows = work_.slots[static_cast<size_t>(slot)];
+    rows.unreadRow = -1;
+    for (int32_t k = 0; k < rowCount; ++k) {
+      const int32_t row = firstRow + k;
+      // After a row that could not be read no other is: the writer stops there.
+      if (heightsFailed_ || parts_.heights.readRow(work_.heights(rows, k)) != 0) {
+        heightsFailed_ = true;
+        rows.unreadRow = row;
+        return;
+      }
+      const PatternRows pattern{work_.strip(rows, k), plan_.patternWidth, work_.fillRow(rows, k),
+                                plan_.fillWidth};
+      makePatternRow(parts_.pattern, pattern, patternState_, row, parts_.random);
+      rows.draws[static_cast<size_t>(k)] = drawLinkRandoms(parts_.link, parts_.random);
+    }
+  }
+
+  // Everything else a row needs, into the worker's own rows, ending in the bytes to write.
+  void workRows(int32_t slot, int32_t worker, int32_t firstRow, int32_t rowCount) override {
+    SlotRows& rows = work_.slots[static_cast<size_t>(slot)];
+    WorkerRows& own = work_.workers[static_cast<size_t>(worker)];
+    const int32_t made = rows.unreadRow >= 0 ? rows.unreadRow - firstRow : rowCount;
+    for (int32_t k = 0; k < made; ++k) buildRow(rows, k, own, firstRow + k);
+  }
+
+  // The rows in order: written, the bar advanced and a key polled after every eighth.
+  bool writeRows(int32_t slot, int32_t firstRow, int32_t rowCount) override {
+    SlotRows& rows = work_.slots[static_cast<size_t>(slot)];
+    for (int32_t k = 0; k < rowCount; ++k) {
+      const int32_t row = firstRow + k;
+      if (row == rows.unreadRow) {
+        std::fputs("\n", console_);
+        std::fprintf(stderr, "ERROR: %s\n", parts_.heights.problem().c_str());
+        result_ = kRowLoopReadFailed;
+        return false;
+      }
+      for (int32_t copy = 0; copy < plan_.rowCopies; ++copy) {
+        if (writePackedRow(parts_.outputImage, work_.written(rows, k)) != 0) {
+          result_ = kRowLoopWriteFailed;
+          return false;
+        }
+      }
+      if (row % kRowsPerCheck == 0 &&
+          updateProgress(row, parts_.heights.height(), barCells_, keys_, console_)) {
+        std::fputc('\n', console_);
+        result_ = row;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  int32_t result() const { return result_; }
+  int32_t& barCells() { return barCells_; }
+
+ private:
+  void buildRow(SlotRows& rows, int32_t k, WorkerRows& own, int32_t row) {
+    const std::span<uint8_t> lineBuffer(own.lineBuffer);
+    uint8_t* const strip = lineBuffer.data() + 3 * static_cast<size_t>(plan_.stripStart);
+    std::memcpy(strip, work_.strip(rows, k), work_.stripBytes);
+    replicateStrip(strip, plan_.patternWidth, plan_.oversampleFactor);
+    const int32_t heightWidth = parts_.heights.width();
+    DepthValue* const depthRow = own.depthRow.data();
+    convertDepthRow(parts_.depths, work_.heights(rows, k), heightWidth, depthRow);
+    replicateDepths(depthRow, heightWidth, plan_.oversampleFactor);
+    linkRow(parts_.link, LinkRows{lineBuffer.data(), depthRow, work_.fillRow(rows, k)},
+            rows.draws[static_cast<size_t>(k)]);
+    if (plan_.averageBack) averagePairs(plan_, lineBuffer);
+    if (plan_.discsInPicture && row <= plan_.bandRows) drawFocusDiscs(plan_, lineBuffer, row);
+    const uint8_t* window = lineBuffer.data() + 3 * static_cast<size_t>(plan_.cutOffStart);
+    uint8_t* const written = work_.written(rows, k);
+    if (parts_.outputImage.trueColour) {
+      std::memcpy(written, window, static_cast<size_t>(work_.sizes.outputRowBytes));
+    } else {
+      packGreyRow(window, static_cast<size_t>(plan_.outWidth), written);
+    }
+  }
+
+  const RowLoopParts& parts_;
+  const RowPlan& plan_;
+  RowWork& work_;
+  KeyInput& keys_;
+  std::FILE* console_;
+  // The source's alone: the generators set their state up at row 0.
+  PatternRowState patternState_;
+  bool heightsFailed_ = false;
+  // The writer's alone.
+  int32_t barCells_ = 0;
+  int32_t result_ = kRowLoopFinished;
+};
 
 }  // namespace
 
@@ -30,43 +133,23 @@ bool updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& key
 
 int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console) {
   const RowPlan& plan = parts.plan;
-  const Image& heightImage = parts.heightImage;
-  const int32_t heightWidth = heightImage.width;
-  const int32_t heightHeight = heightImage.height;
-
+  RowWork& work = parts.work;
   std::fputs("Calculating, please wait - press ESC to abbort...\n", console);
-  if (plan.bandAbove && drawFocusBand(plan, parts.lineBuffer, parts.outputImage) != 0) {
+  // The band goes out before any picture row, built in the first worker's row while the workers
+  // wait.
+  if (plan.bandAbove &&
+      drawFocusBand(plan, work.workers.front().lineBuffer, parts.outputImage) != 0) {
     return kRowLoopWriteFailed;
   }
   std::fputs("0% ]................:................:................:................[ 100%\r0% ]",
              console);
 
-  // The generators set their state up at row 0.
-  PatternRowState patternState;
-  uint8_t* const strip = parts.lineBuffer.data() + 3 * static_cast<size_t>(plan.stripStart);
-  const int32_t patternWidth = plan.patternWidth;
-  const PatternRows patternRows{
-      strip, patternWidth, parts.fillRow.empty() ? nullptr : parts.fillRow.data(), plan.fillWidth};
-  const LinkRows linkRows{parts.lineBuffer.data(), parts.depthRow.data(), parts.fillRow.data()};
-  DepthValue* const depthRow = parts.depthRow.data();
-  uint8_t* const window = parts.lineBuffer.data() + 3 * static_cast<size_t>(plan.cutOffStart);
-  int32_t barCells = 0;
-  for (int32_t row = 0; row < heightHeight; ++row) {
-    makePatternRow(parts.pattern, patternRows, patternState, row, parts.random);
-    replicateStrip(strip, patternWidth, plan.oversampleFactor);
-    convertDepthRow(parts.depthMapping, imageRow(heightImage, row), heightWidth, depthRow);
-    replicateDepths(depthRow, heightWidth, plan.oversampleFactor);
-    linkRow(parts.link, linkRows, parts.random);
-    if (plan.averageBack) averagePairs(plan, parts.lineBuffer);
-    if (plan.discsInPicture && row <= plan.bandRows) drawFocusDiscs(plan, parts.lineBuffer, row);
-    if (writeOutputRow(parts.outputImage, window, plan.rowCopies) != 0) return kRowLoopWriteFailed;
-    if (row % kRowsPerCheck == 0 &&
-        updateProgress(row, heightHeight, barCells, keys, console)) {
-      std::fputc('\n', console);
-      return row;
-    }
-  }
+  RowMaker maker(parts, keys, console);
+  const int32_t heightHeight = parts.heights.height();
+  if (!work.pipeline->run(maker, heightHeight, work.shape.batchRows)) return maker.result();
+  // The rows still held go out before the bar says the picture is done.
+  if (flushOutputImage(parts.outputImage) != 0) return kRowLoopWriteFailed;
   // Completes the bar. The key it polls is taken and dropped: the picture is done anyway.
-  updateProgress(heightHeight, heightHeight, barCells, keys, console);
+  updateProgress(heightHeight, heightHeight, maker.barCells(), keys, console);
   return kRowLoopFinished;
 }

@@ -2,43 +2,47 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <span>
 
-#include "depth/depth_mapping.h"
+#include "depth/depth_table.h"
 #include "engine/key_input.h"
 #include "engine/link_row.h"
 #include "engine/row_plan.h"
+#include "engine/row_work.h"
 #include "formats/output_image.h"
-#include "image/image.h"
+#include "formats/row_source.h"
 #include "patterns/pattern_types.h"
 #include "support/random.h"
 
 constexpr int32_t kRowLoopFinished = -1;     // every row was written
 constexpr int32_t kRowLoopWriteFailed = -2;  // a row could not be written; the writer said why
+constexpr int32_t kRowLoopReadFailed = -3;   // a height row could not be read; the loop said why
 
 // What the row loop reads and writes, all set up by the run driver before the loop.
 struct RowLoopParts {
-  const RowPlan& plan;               // the geometry of every row
-  const PatternSource& pattern;      // what the pattern strips are made from
-  const LinkOptions& link;           // how each row is linked
-  const Image& heightImage;          // the picture, one height row per output row
-  const DepthMapping& depthMapping;  // how its heights become depth values
-  std::span<uint8_t> lineBuffer;     // plan.lineBufferBytes
-  std::span<DepthValue> depthRow;    // plan.depthRowBytes
-  std::span<uint8_t> fillRow;        // plan.fillRowBytes; empty without /NoRD
-  OutputImage& outputImage;          // created, its header written
-  RandomState& random;               // seeded
+  const RowPlan& plan;             // the geometry of every row
+  const PatternSource& pattern;    // what the pattern strips are made from
+  const LinkOptions& link;         // how each row is linked
+  RowSource& heights;              // the height rows, one per output row, read from the top
+  const DepthTable& depths;        // how their heights become depth values
+  RowWork& work;                   // prepared for the plan: working rows, slots and threads
+  OutputImage& outputImage;        // created, its header written
+  RandomState& random;             // seeded
 };
 
-// Produces and writes every row of the output. Returns kRowLoopFinished, kRowLoopWriteFailed, or
-// the index of the last picture row written when ESC was read at its progress check.
+// Produces and writes every row of the output. Returns kRowLoopFinished, kRowLoopWriteFailed,
+// kRowLoopReadFailed, or the index of the last picture row written when ESC was read at its
+// progress check.
 //
 // Prints the start message and the progress bar on `console`, writes the focus band first when
-// the plan has it above the picture, then builds each row of the height image from the top
-// (pattern strip, widening, depth values, linking, averaging under /VInc, focus discs in the
-// picture) and appends it. After rows 0, 8, 16, ... the bar advances and one key is polled; ESC
-// stops the loop there. A finished loop completes the bar (polling once more, its key ignored).
-// The loop stops at the first row that cannot be written. Allocates nothing.
+// the plan has it above the picture, then makes each row of the height image from the top and
+// appends it. Each row takes, in row order on one thread, its heights, its pattern strip and fill
+// row and its linking values, the random draws in the order of a run on one thread; then, on
+// any of the work's workers, its depth values, widening, linking, averaging under /VInc, focus
+// discs in the picture and written bytes; then, in row order on the calling thread, its writing.
+// After rows 0, 8, 16, ... the bar advances and one key is polled; ESC stops the loop there, with
+// the rows before it written and none after. A finished loop writes what the output still holds
+// and completes the bar (polling once more, its key ignored). The loop stops at the first failed
+// write, which the output may see up to a block after the row. Allocates nothing.
 int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console = stdout);
 
 // Advances the progress bar to row / total of its 134 half cells: takes back the last cell

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -16,11 +18,13 @@
 #include "support/captured_file.h"
 #include "support/run_program.h"
 #include "formats/output_image.h"
+#include "formats/row_source.h"
 
-// Counts the allocations made while `countAllocations` is set, to show that the loop makes none.
+// Counts the allocations made while `countAllocations` is set, to show that the loop makes none,
+// on any of its threads.
 namespace {
-bool countAllocations = false;
-long allocationCount = 0;
+std::atomic<bool> countAllocations{false};
+std::atomic<long> allocationCount{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -135,11 +139,32 @@ struct LoopOptions {
   bool narrowPattern = false;
 };
 
+// The heights of the test pictures: a ramp that wraps, noise (every pixel a fresh height, so that
+// nearly every depth step is a jump), and flat terraces with steep edges.
+enum class Heights { kRamp, kNoise, kTerraces };
+
+uint8_t heightAt(Heights heights, int32_t x, int32_t y, int32_t width) {
+  switch (heights) {
+    case Heights::kNoise: {
+      uint32_t v = static_cast<uint32_t>(y * width + x) * 2654435761u;
+      v ^= v >> 15;
+      return static_cast<uint8_t>(v * 2246822519u >> 24);
+    }
+    case Heights::kTerraces:
+      return static_cast<uint8_t>(((x / 7 + y / 5) % 4) * 85);
+    case Heights::kRamp:
+      break;
+  }
+  return static_cast<uint8_t>((y * width + x) * 7);
+}
+
 // A run of the loop over an 8-bit grey height image of the given size, written to a temporary
-// file. Everything the loop takes is sized by the row planner, as the run driver sizes it.
+// file. Everything the loop takes is sized by the row planner, as the run driver sizes it; the
+// rows are shared out as `shape` says (by default all on the calling thread).
 class RowLoopTest : public testing::Test {
  protected:
-  void prepare(int32_t width, int32_t height, const LoopOptions& loop = {}) {
+  void prepare(int32_t width, int32_t height, const LoopOptions& loop = {},
+               const RowWorkShape& shape = {}, Heights heights = Heights::kRamp) {
     options = loop;
     RowPlanOptions planOptions;
     planOptions.patternPos = loop.patternPos;
@@ -155,11 +180,12 @@ class RowLoopTest : public testing::Test {
     heightImage.width = width;
     heightImage.height = height;
     heightImage.rowBytes = width;
-    heightImage.pixels.assign(static_cast<size_t>(width * height), 0);
-    for (size_t i = 0; i < heightImage.pixels.size(); ++i) {
-      heightImage.pixels[i] = static_cast<uint8_t>(i * 7);
+    heightImage.pixels.clear();
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) heightImage.pixels.push_back(heightAt(heights, x, y, width));
     }
-    depthMapping = DepthMapping{PixelLayout::kGrey8, false, 15625, 7812};
+    heightRows = std::make_unique<ImageRowSource>(heightImage);
+    ASSERT_EQ(buildDepthTable(DepthMapping{PixelLayout::kGrey8, false, 15625, 7812}, depthTable), 0);
 
     pattern = PatternSource();
     pattern.patternType = loop.patternType;
@@ -171,9 +197,6 @@ class RowLoopTest : public testing::Test {
     link.fillFromFillRow = loop.noRandomDots;
     link.narrowPattern = loop.narrowPattern;
 
-    depthRow.assign(static_cast<size_t>(plan.depthRowBytes) / sizeof(DepthValue), 0);
-    lineBuffer.assign(static_cast<size_t>(plan.lineBufferBytes), 0);
-    fillRow.assign(static_cast<size_t>(plan.fillRowBytes), 0);
     seedRandom(random, 1);
 
     output = OutputImage();
@@ -183,12 +206,26 @@ class RowLoopTest : public testing::Test {
     output.height = static_cast<int32_t>(plan.outHeight);
     outputPath = directory.file("out.tga");
     ASSERT_EQ(createOutputImage(output, outputPath), 0);
+
+    RowWorkSizes sizes;
+    sizes.heightRowBytes = width;
+    sizes.outputRowBytes = output.width * (output.trueColour ? 3 : 1);
+    ASSERT_EQ(prepareRowWork(work, plan, shape, sizes), kRowWorkReady);
   }
 
   int32_t run(KeyInput& keys, std::FILE* console) {
-    const RowLoopParts parts{plan,     pattern,    link,    heightImage, depthMapping,
-                             lineBuffer, depthRow, fillRow, output,      random};
+    const RowLoopParts parts{plan, pattern, link, *heightRows, depthTable, work, output, random};
     return runRowLoop(parts, keys, console);
+  }
+
+  // The same, counting the allocations made while the loop runs into `allocations`.
+  int32_t runCounting(KeyInput& keys, std::FILE* console, long& allocations) {
+    allocationCount = 0;
+    countAllocations = true;
+    const int32_t result = run(keys, console);
+    countAllocations = false;
+    allocations = allocationCount;
+    return result;
   }
 
   // Picture rows in the output file after the band, once it is closed.
@@ -205,15 +242,18 @@ class RowLoopTest : public testing::Test {
   LoopOptions options;
   RowPlan plan;
   Image heightImage;
-  DepthMapping depthMapping;
+  std::unique_ptr<ImageRowSource> heightRows;
+  DepthTable depthTable;
   PatternSource pattern;
   LinkOptions link;
-  std::vector<DepthValue> depthRow;
-  std::vector<uint8_t> lineBuffer;
-  std::vector<uint8_t> fillRow;
+  RowWork work;
   OutputImage output;
   RandomState random;
 };
+
+// Shapes of the work that put the threads to every test: one worker with slots of one row, more
+// workers than slots, batches that do not divide the picture, and many workers.
+const RowWorkShape kThreadedShapes[] = {{1, 2, 1}, {3, 2, 3}, {4, 6, 8}, {9, 20, 5}};
 
 std::string startText() {
   return "Calculating, please wait - press ESC to abbort...\n"
@@ -224,12 +264,9 @@ TEST_F(RowLoopTest, FinishedRunPrintsStartFrameAndBarAndWritesEveryRow) {
   prepare(20, 100);
   CapturedFile console;
   ScriptedKeys keys;
-  countAllocations = true;
-  allocationCount = 0;
-  const int32_t result = run(keys, console.file());
-  countAllocations = false;
-  EXPECT_EQ(result, kRowLoopFinished);
-  EXPECT_EQ(allocationCount, 0);
+  long allocations = -1;
+  EXPECT_EQ(runCounting(keys, console.file(), allocations), kRowLoopFinished);
+  EXPECT_EQ(allocations, 0);
   EXPECT_EQ(keys.polls, 14);  // after rows 0, 8, ..., 96, and the final call
   const std::string text = console.text();
   ASSERT_EQ(text.substr(0, startText().size()), startText());
@@ -260,17 +297,68 @@ TEST_F(RowLoopTest, AllocatesNothingUnderAnyOptions) {
       {"/PatT:6", {.patternType = 6}},
       {"/PatT:7 /Double", {.patternType = 7, .doubleRes = true}},
   };
-  for (const auto& c : cases) {
-    prepare(40, 130, c.options);
-    CapturedFile console;
-    ScriptedKeys keys;
-    countAllocations = true;
-    allocationCount = 0;
-    const int32_t result = run(keys, console.file());
-    countAllocations = false;
-    EXPECT_EQ(result, kRowLoopFinished) << c.name;
-    EXPECT_EQ(allocationCount, 0) << c.name;
-    EXPECT_EQ(pictureRowsWritten(), 130) << c.name;
+  // On the calling thread, and with worker threads: setting the work up takes the memory and
+  // starts the threads; the rows take none, on any thread.
+  for (const RowWorkShape& shape : {RowWorkShape{}, RowWorkShape{3, 4, 8}}) {
+    for (const auto& c : cases) {
+      prepare(40, 130, c.options, shape);
+      CapturedFile console;
+      ScriptedKeys keys;
+      long allocations = -1;
+      EXPECT_EQ(runCounting(keys, console.file(), allocations), kRowLoopFinished)
+          << c.name << ", " << shape.workers << " workers";
+      EXPECT_EQ(allocations, 0) << c.name << ", " << shape.workers << " workers";
+      EXPECT_EQ(pictureRowsWritten(), 130) << c.name << ", " << shape.workers << " workers";
+    }
+  }
+}
+
+// The rows shared out over worker threads make the same file, byte for byte, as the rows made
+// one after another on the calling thread: for every family of options, on smooth, noisy and
+// stepped heights, whatever the workers, slots and batch rows.
+TEST_F(RowLoopTest, ThreadedRowsMakeTheSameFileAsRowsOnOneThread) {
+  const struct {
+    const char* name;
+    LoopOptions options;
+  } cases[] = {
+      {"defaults", {}},
+      {"/PPos:1 /Hidden", {.patternPos = 1, .hidden = true}},
+      {"/PPos:3", {.patternPos = 3}},
+      {"/Hidden", {.hidden = true}},
+      {"/VInc", {.virtualIncrease = true}},
+      {"/Double /FocP:2", {.focusPoints = 2, .doubleRes = true}},
+      {"/VInc /Double /CutOff", {.virtualIncrease = true, .doubleRes = true, .cutOff = true}},
+      {"/NoRD, narrow pattern", {.noRandomDots = true, .narrowPattern = true}},
+      {"/PatT:2", {.patternType = 2}},
+      {"/PatT:3", {.patternType = 3}},
+      {"/PatT:4 /NoRD", {.patternType = 4, .noRandomDots = true}},
+      {"/PatT:5", {.patternType = 5}},
+      {"/PatT:6 /FocP:0", {.patternType = 6, .focusPoints = 0}},
+      {"/PatT:7 /VInc", {.patternType = 7, .virtualIncrease = true}},
+  };
+  for (const Heights heights : {Heights::kRamp, Heights::kNoise, Heights::kTerraces}) {
+    for (const auto& c : cases) {
+      const std::string what = std::string(c.name) + ", heights " + std::to_string(static_cast<int>(heights));
+      prepare(150, 97, c.options, RowWorkShape{}, heights);
+      CapturedFile console;
+      ScriptedKeys keys;
+      ASSERT_EQ(run(keys, console.file()), kRowLoopFinished) << what;
+      closeOutputImage(output);
+      const std::string oneThread = readFileBytes(outputPath);
+      const std::string oneThreadText = console.text();
+      for (const RowWorkShape& shape : kThreadedShapes) {
+        prepare(150, 97, c.options, shape, heights);
+        CapturedFile threadedConsole;
+        ScriptedKeys threadedKeys;
+        ASSERT_EQ(run(threadedKeys, threadedConsole.file()), kRowLoopFinished) << what;
+        closeOutputImage(output);
+        EXPECT_TRUE(readFileBytes(outputPath) == oneThread)
+            << what << ", " << shape.workers << " workers, " << shape.slots << " slots, "
+            << shape.batchRows << " rows per batch";
+        EXPECT_EQ(threadedConsole.text(), oneThreadText) << what;
+        EXPECT_EQ(threadedKeys.polls, keys.polls) << what;
+      }
+    }
   }
 }
 
@@ -290,7 +378,8 @@ TEST_F(RowLoopTest, EscapeStopsAtTheCheckThatReadsIt) {
       {9, {'x', 27}, 8},
   };
   for (const auto& c : cases) {
-    prepare(12, c.height);
+   for (const RowWorkShape& shape : {RowWorkShape{}, kThreadedShapes[1], kThreadedShapes[3]}) {
+    prepare(12, c.height, {}, shape);
     CapturedFile console;
     ScriptedKeys keys(c.keys);
     const int32_t result = run(keys, console.file());
@@ -305,26 +394,32 @@ TEST_F(RowLoopTest, EscapeStopsAtTheCheckThatReadsIt) {
       EXPECT_EQ(text.back(), '\n');
       EXPECT_EQ(keys.polls, static_cast<int>(c.keys.size()));
     }
+   }
   }
 }
 
-TEST_F(RowLoopTest, StopsAtTheFirstRowThatCannotBeWritten) {
-  for (const int32_t focusPoints : {0, 1}) {
-    prepare(12, 40, {.focusPoints = focusPoints});
-    // A file open for reading only refuses every write.
-    output.file.adopt(std::fopen("/dev/null", "rb"));
-    CapturedFile console;
-    ScriptedKeys keys;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(run(keys, console.file()), kRowLoopWriteFailed) << focusPoints;
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("ERROR: "), std::string::npos);
-    EXPECT_EQ(keys.polls, 0) << focusPoints;
-    // The band is written before the bar's frame is printed.
-    const std::string text = console.text();
-    if (focusPoints == 1) {
-      EXPECT_EQ(text, "Calculating, please wait - press ESC to abbort...\n");
-    } else {
-      EXPECT_EQ(text, startText());
+// The output goes to the file in blocks, so a write that fails is seen when its block is written:
+// the loop stops there, with one message, and the bar is not completed.
+TEST_F(RowLoopTest, StopsAtTheFirstBlockThatCannotBeWritten) {
+  for (const RowWorkShape& shape : {RowWorkShape{}, kThreadedShapes[2]}) {
+    for (const int32_t focusPoints : {0, 1}) {
+      // Grey rows of 1068 bytes: the first block holds 981 of them, far from the last.
+      prepare(1000, 3000, {.focusPoints = focusPoints}, shape);
+      // A file open for reading only refuses every write.
+      std::FILE* refusing = std::fopen("/dev/null", "rb");
+      std::setvbuf(refusing, nullptr, _IONBF, 0);
+      output.file.adopt(refusing);
+      CapturedFile console;
+      ScriptedKeys keys;
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(run(keys, console.file()), kRowLoopWriteFailed) << focusPoints;
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(err, "ERROR: Can't write to output file '" + outputPath + "'.\n");
+      // The checks up to the rows of the first block, and none after.
+      const int32_t band = focusPoints == 1 ? plan.bandRows : 0;
+      const int32_t rowsInFirstBlock = static_cast<int32_t>((kOutputBlockBytes - 18) / 1068) - band;
+      EXPECT_EQ(keys.polls, (rowsInFirstBlock - 1) / 8 + 1) << focusPoints;
+      EXPECT_EQ(console.text().find('\n', startText().size()), std::string::npos);
     }
   }
 }

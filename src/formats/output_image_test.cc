@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -41,6 +43,16 @@ std::string asString(const Bytes& bytes) { return std::string(bytes.begin(), byt
 
 // What has been written to `name` so far: until the close the rows go to a temporary file beside
 // it, the one other file of the directory whose name begins with it.
+// The temporary file beside `name` that the picture is written to until it is closed.
+std::string temporaryOf(const std::string& name) {
+  const std::filesystem::path path(name);
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+    const std::string other = entry.path().string();
+    if (other != name && other.rfind(name + ".", 0) == 0) return other;
+  }
+  return std::string();
+}
+
 std::string writtenSoFar(const std::string& name) {
   const std::filesystem::path path(name);
   for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
@@ -108,9 +120,6 @@ TEST(OutputImage, WritesTheWindowOfEachRowOnceOrTwice) {
         expected.insert(expected.end(), written.begin(), written.end());
       uint8_t* window = lineBuffer.data() + 3 * c.firstPixel;
       ASSERT_EQ(writeOutputRow(image, window, c.copies), 0);
-      // Rows are on disk as soon as they are written, beside the name until the close.
-      EXPECT_EQ(writtenSoFar(dir.file("out.tga")).size(), 18 + expected.size());
-      EXPECT_FALSE(std::filesystem::exists(dir.file("out.tga")));
     }
     EXPECT_EQ(closeOutputImage(image), 0);
     EXPECT_EQ(readFileBytes(dir.file("out.tga")).substr(18), asString(expected));
@@ -190,12 +199,15 @@ TEST(OutputImage, ARowThatCantBeWrittenLeavesTheEarlierFileAsItWas) {
   limited.rlim_cur = 18 + 3;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   lineBuffer = numberedRow(3);
-  // The message goes through a pipe: a captured file would be held to the size cap too.
+  // The rows reach the file a block at a time: this small picture's one block goes with the
+  // close, which meets the failure. The message goes through a pipe: a captured file would be
+  // held to the size cap too.
+  const int status = writeOutputRow(image, lineBuffer.data(), 1);
   int errPipe[2];
   ASSERT_EQ(pipe(errPipe), 0);
   const int savedErr = dup(STDERR_FILENO);
   dup2(errPipe[1], STDERR_FILENO);
-  const int status = writeOutputRow(image, lineBuffer.data(), 1);
+  const int closed = closeOutputImage(image);
   dup2(savedErr, STDERR_FILENO);
   close(savedErr);
   close(errPipe[1]);
@@ -205,9 +217,9 @@ TEST(OutputImage, ARowThatCantBeWrittenLeavesTheEarlierFileAsItWas) {
   const ssize_t got = read(errPipe[0], err.data(), err.size());
   close(errPipe[0]);
   err.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(closed, 1);
   EXPECT_EQ(err, "ERROR: Can't write to output file '" + name + "'.\n");
-  EXPECT_EQ(image.file.stream(), nullptr);
   EXPECT_EQ(closeOutputImage(image), 1);
   EXPECT_EQ(readFileBytes(name), "the earlier picture");
   EXPECT_EQ(writtenSoFar(name), "");
@@ -227,6 +239,104 @@ TEST(OutputImage, GoesToAGivenDescriptorDirectly) {
   ASSERT_EQ(got, 20);
   EXPECT_EQ(piped.substr(0, 3), std::string("\0\0\3", 3));
   EXPECT_EQ(piped.substr(18, 2), asString(Bytes{1, 4}));
+}
+
+// Rows reach the file in blocks that end at multiples of kOutputBlockBytes, the first after the
+// header: the file grows by whole blocks, and the rest comes with the flush.
+TEST(OutputImage, WritesBlocksThatEndAtMultiplesOfTheBlockSize) {
+  TempDir dir;
+  const std::string name = dir.file("out.tga");
+  const int32_t width = 1000;
+  const int32_t height = 3000;
+  OutputImage image = outputRecord(kTrueColour, width, height);
+  ASSERT_EQ(createOutputImage(image, name), 0);
+  const std::string beside = temporaryOf(name);
+  EXPECT_EQ(std::filesystem::file_size(beside), 18u);
+  Bytes row = numberedRow(width);
+  Bytes expected;
+  for (int32_t r = 0; r < height / 2; ++r) {
+    row[0] = static_cast<uint8_t>(r);
+    expected.insert(expected.end(), row.begin(), row.end());
+    ASSERT_EQ(writeOutputRow(image, row.data(), 1), 0);
+    const size_t ends = (18 + expected.size()) / kOutputBlockBytes * kOutputBlockBytes;
+    ASSERT_EQ(std::filesystem::file_size(beside), std::max<size_t>(18, ends)) << "after row " << r;
+  }
+  ASSERT_EQ(flushOutputImage(image), 0);
+  EXPECT_EQ(std::filesystem::file_size(beside), 18 + expected.size());
+  // Rows already in the file's layout go the same way.
+  row[0] = 77;
+  ASSERT_EQ(writePackedRow(image, row.data()), 0);
+  ASSERT_EQ(closeOutputImage(image), 0);
+  expected.insert(expected.end(), row.begin(), row.end());
+  EXPECT_EQ(readFileBytes(name).substr(18), asString(expected));
+}
+
+// The disk fills up after the first block: the second fails when it is written, with one
+// message; nothing is written after it, the picture is discarded, and the earlier file stays.
+TEST(OutputImage, ReportsABlockThatCantBeWrittenOnce) {
+  TempDir dir;
+  const std::string name = dir.file("out.tga");
+  writeFileBytes(name, "the earlier picture");
+  const int32_t width = 4096;
+  OutputImage image = outputRecord(kGrey, width, 600);
+  ASSERT_EQ(createOutputImage(image, name), 0);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto savedHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = kOutputBlockBytes + 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  int errPipe[2];
+  ASSERT_EQ(pipe(errPipe), 0);
+  const int savedErr = dup(STDERR_FILENO);
+  dup2(errPipe[1], STDERR_FILENO);
+  int status = 0;
+  int rows = 0;
+  Bytes lineBuffer;
+  while (status == 0 && rows < 600) {
+    lineBuffer = numberedRow(width);
+    status = writeOutputRow(image, lineBuffer.data(), 1);
+    ++rows;
+  }
+  const int again = writeOutputRow(image, lineBuffer.data(), 1);
+  const int flushed = flushOutputImage(image);
+  const int closed = closeOutputImage(image);
+  dup2(savedErr, STDERR_FILENO);
+  close(savedErr);
+  close(errPipe[1]);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, savedHandler);
+  std::string err(512, '\0');
+  const ssize_t got = read(errPipe[0], err.data(), err.size());
+  close(errPipe[0]);
+  err.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  EXPECT_EQ(status, 1);
+  // 256 rows fill the first block but for the header's 18 bytes; the row that fills the second
+  // block writes it.
+  EXPECT_EQ(rows, 512);
+  EXPECT_EQ(again, 1);
+  EXPECT_EQ(flushed, 1);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(err, "ERROR: Can't write to output file '" + name + "'.\n");
+  EXPECT_EQ(readFileBytes(name), "the earlier picture");
+  EXPECT_EQ(writtenSoFar(name), "");
+}
+
+TEST(OutputImage, PacksGreyToTheBlueByteOfEachPixel) {
+  // Widths around the vector lengths a compiler may pick, in place and into another row.
+  for (const size_t width : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{64}, size_t{1001}}) {
+    Bytes bgr;
+    for (size_t i = 0; i < 3 * width; ++i) bgr.push_back(static_cast<uint8_t>(i * 31 + 7));
+    Bytes expected;
+    for (size_t k = 0; k < width; ++k) expected.push_back(bgr[3 * k]);
+    Bytes grey(width + 1, 0xAB);
+    packGreyRow(bgr.data(), width, grey.data());
+    EXPECT_EQ(grey.back(), 0xAB) << width;
+    grey.pop_back();
+    EXPECT_EQ(grey, expected) << width;
+    packGreyRow(bgr.data(), width, bgr.data());
+    EXPECT_EQ(Bytes(bgr.begin(), bgr.begin() + static_cast<long>(width)), expected) << width;
+  }
 }
 
 TEST(OutputImage, OutputReadsBackThroughOurReader) {
@@ -367,13 +477,15 @@ TEST(OutputImage, ReportsAPngThatCantBeWrittenOnce) {
   const std::string name = dir.file("full.png");
   ASSERT_EQ(symlink("/dev/full", name.c_str()), 0);
   const int32_t width = 2000;
-  OutputImage image = outputRecord(kTrueColour, width, 100);
+  // More rows than the output's buffer holds, so that the failure shows while rows are written.
+  const int32_t height = 400;
+  OutputImage image = outputRecord(kTrueColour, width, height);
   ASSERT_EQ(createOutputImage(image, name), 0);
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
   int failures = 0;
   uint32_t noise = 1;
-  for (int row = 0; row < 100 && failures == 0; ++row) {
+  for (int row = 0; row < height && failures == 0; ++row) {
     // Bytes that do not compress, so that the buffers fill and reach the device.
     Bytes lineBuffer(3 * width);
     for (uint8_t& byte : lineBuffer) {

@@ -99,7 +99,7 @@ TEST(TgaFiles, OutputOnAFullDeviceEndsTheRunWithAnError) {
   EXPECT_EQ(result.out.find("finished."), std::string::npos);
 }
 
-// The disk fills up after a few rows: the run stops at the first row that can't be written, says
+// The disk fills up after a few rows: the run stops at the first block that can't be written, says
 // so, ends with status 1, and leaves no partial file behind.
 TEST(TgaFiles, DiskFullAfterSomeRowsLeavesNoPartialFile) {
   TempDir dir;
@@ -121,11 +121,15 @@ TEST(TgaFiles, DiskFullAfterSomeRowsLeavesNoPartialFile) {
   EXPECT_NE(result.err.find("ERROR: Can't write to output file 'out.tga'.\n"), std::string::npos)
       << result.err;
   EXPECT_EQ(result.out.find("finished."), std::string::npos);
-  // The progress line is ended before the error, so the error stands on a line of its own.
+  // The progress line is ended before the error, so the error stands on a line of its own. The
+  // rows reach the file in blocks, so the bar may have gone on a little before the failure shows.
   const std::string barStart = "[ 100%\r0% ]";
-  ASSERT_GE(result.out.size(), barStart.size() + 1);
-  EXPECT_EQ(result.out.substr(result.out.size() - barStart.size() - 1), barStart + "\n")
-      << result.out;
+  const size_t bar = result.out.rfind(barStart);
+  ASSERT_NE(bar, std::string::npos) << result.out;
+  const std::string afterBar = result.out.substr(bar + barStart.size());
+  ASSERT_FALSE(afterBar.empty());
+  EXPECT_EQ(afterBar.back(), '\n') << result.out;
+  EXPECT_EQ(afterBar.find_first_not_of("#|\b"), afterBar.size() - 1) << result.out;
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.tga")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),

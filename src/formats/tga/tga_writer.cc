@@ -6,8 +6,7 @@
 
 namespace {
 
-// Rows are flushed as they are written, so that a full disk is noticed at the row that hit it
-// and the rows before it are on disk.
+// The header is flushed at once, so that a file that takes no bytes is refused before any row.
 bool writeBytes(std::FILE* file, const uint8_t* data, size_t count) {
   return std::fwrite(data, 1, count, file) == count && std::fflush(file) == 0;
 }
@@ -31,8 +30,4 @@ bool writeTgaHeader(std::FILE* file, bool trueColour, int32_t width, int32_t hei
   header[tga::kPixelDepthOffset] = static_cast<uint8_t>(trueColour ? 24 : 8);
   header[tga::kDescriptorOffset] = tga::kTopDownBit;
   return writeBytes(file, header.data(), header.size());
-}
-
-bool writeTgaRow(std::FILE* file, const uint8_t* row, size_t bytes) {
-  return writeBytes(file, row, bytes);
 }

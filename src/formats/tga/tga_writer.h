@@ -11,7 +11,3 @@ bool tgaSizeFits(int64_t width, int64_t height);
 // trueColour is set, else type 3 (8-bit grey). Returns false when the bytes could not be written.
 // REQUIRES: tgaSizeFits(width, height).
 bool writeTgaHeader(std::FILE* file, bool trueColour, int32_t width, int32_t height);
-
-// Appends the bytes of one row, already in the file's pixel layout (blue, green, red, or one grey
-// byte per pixel), and flushes them. Returns false when they could not all be written.
-bool writeTgaRow(std::FILE* file, const uint8_t* row, size_t bytes);
