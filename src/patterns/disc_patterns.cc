@@ -32,34 +32,66 @@ void setUpDiscs(int32_t w, DiscState& state, bool hard, int32_t density, RandomS
   }
 }
 
+// Discs are drawn one after another over a chunk of the strip at a time, each over the columns it
+// can reach, instead of asking every disc about every pixel: most discs reach a few columns only.
+// Within a chunk the pixels take the discs in table order, and each disc its three places (one
+// strip width to the left, its own, one to the right) in that order, as a pixel taken on its own
+// would; the chunk keeps the work on the stack whatever the strip's width.
+constexpr int32_t kChunkPixels = 256;
+
+// The columns first .. last (inclusive) of the chunk [chunkStart, chunkEnd) that lie within r of
+// `centre` and within [low, high]; empty when first > last.
+struct Columns {
+  int64_t first;
+  int64_t last;
+};
+Columns reach(int64_t centre, int64_t r, int64_t low, int64_t high, int64_t chunkStart,
+              int64_t chunkEnd) {
+  return {std::max({centre - r, low, chunkStart}), std::min({centre + r, high, chunkEnd - 1})};
+}
+
+// Calls visit(x, place) for the columns x of the chunk that the disc centred at column cx can
+// reach, place being the column the disc's copy stands at: cx + w for the copy reaching the first
+// r columns from the right of the strip's end, cx itself, and cx - w for the copy reaching the last
+// ones from its left; in that order.
+template <typename Visit>
+void visitDiscColumns(int64_t cx, int64_t r, int64_t w, int64_t chunkStart, int64_t chunkEnd,
+                      Visit visit) {
+  const Columns leftEnd = reach(cx - w, r, 0, r - 1, chunkStart, chunkEnd);
+  for (int64_t x = leftEnd.first; x <= leftEnd.last; ++x) visit(x, cx - w);
+  const Columns own = reach(cx, r, 0, w - 1, chunkStart, chunkEnd);
+  for (int64_t x = own.first; x <= own.last; ++x) visit(x, cx);
+  const Columns rightEnd = reach(cx + w, r, w - r + 1, w - 1, chunkStart, chunkEnd);
+  for (int64_t x = rightEnd.first; x <= rightEnd.last; ++x) visit(x, cx + w);
+}
+
 void drawHardRow(uint8_t* buffer, int32_t w, int32_t y, const DiscState& state,
                  const Colour& rowFore, const Colour& rowBack) {
   const int32_t r = state.radius;
-  const int32_t count = state.count;
   std::array<Rgb, 4> colours{};
   for (int32_t code = 0; code < 4; ++code) {
     colours[static_cast<size_t>(code)] = discRgb(code, rowFore, rowBack);
   }
-  for (int32_t x = 0; x < w; ++x) {
-    int32_t code = backgroundCode;
-    // The last disc that covers the pixel decides it, so search from the end of the table and
-    // stop at the first hit. The copies one strip width to each side matter only near the ends.
-    for (int32_t i = count - 1; i >= 0; --i) {
+  std::array<int32_t, kChunkPixels> codes{};
+  for (int32_t chunkStart = 0; chunkStart < w; chunkStart += kChunkPixels) {
+    const int32_t chunkEnd = std::min(w, chunkStart + kChunkPixels);
+    codes.fill(backgroundCode);
+    // The last disc that covers a pixel decides it: later discs paint over earlier ones.
+    for (int32_t i = 0; i < state.count; ++i) {
       const Disc& disc = state.discs[static_cast<size_t>(i)];
-      const int32_t centreX = disc.centreX;
       const int32_t dy = y - disc.centreY;
-      auto covers = [&](int32_t place) {
-        const int32_t dx = std::abs(x - place);
-        return dx <= r && insideDisc(dx, dy, r);
-      };
-      if ((x < r && covers(centreX - w)) || covers(centreX) || (x > w - r && covers(centreX + w))) {
-        code = disc.colour;
-        break;
-      }
+      visitDiscColumns(disc.centreX, r, w, chunkStart, chunkEnd, [&](int64_t x, int64_t place) {
+        if (insideDisc(static_cast<int32_t>(std::abs(x - place)), dy, r)) {
+          codes[static_cast<size_t>(x - chunkStart)] = disc.colour;
+        }
+      });
     }
-    // Codes other than 0 to 2 mean the background, as discColour has it.
-    const int32_t entry = code >= 0 && code <= 2 ? code : backgroundCode;
-    storeColour(buffer + static_cast<size_t>(x) * 3, colours[static_cast<size_t>(entry)]);
+    for (int32_t x = chunkStart; x < chunkEnd; ++x) {
+      // Codes other than 0 to 2 mean the background, as discColour has it.
+      const int32_t code = codes[static_cast<size_t>(x - chunkStart)];
+      const int32_t entry = code >= 0 && code <= 2 ? code : backgroundCode;
+      storeColour(buffer + static_cast<size_t>(x) * 3, colours[static_cast<size_t>(entry)]);
+    }
   }
 }
 
@@ -74,16 +106,22 @@ void drawSoftRow(uint8_t* buffer, int32_t w, int32_t y, const DiscState& state,
     discs[i] = SoftDisc{disc.centreX, disc.centreY, discRgb(disc.colour, rowFore, rowBack)};
   }
   const Rgb back{rowBack[0], rowBack[1], rowBack[2]};
-  for (int32_t x = 0; x < w; ++x) {
-    Rgb colour = back;
+  std::array<Rgb, kChunkPixels> colours{};
+  for (int32_t chunkStart = 0; chunkStart < w; chunkStart += kChunkPixels) {
+    const int32_t chunkEnd = std::min(w, chunkStart + kChunkPixels);
+    colours.fill(back);
     // A later disc blends over the earlier ones, so table order matters here.
     for (size_t i = 0; i < count; ++i) {
       const SoftDisc& disc = discs[i];
-      if (x < r) blendSoftDisc(x + w, y, r, colour, disc);
-      if (std::abs(x - disc.centreX) <= r) blendSoftDisc(x, y, r, colour, disc);
-      if (x > w - r) blendSoftDisc(x - w, y, r, colour, disc);
+      visitDiscColumns(disc.centreX, r, w, chunkStart, chunkEnd, [&](int64_t x, int64_t place) {
+        // The blend takes the column as the disc's copy at `place` sees it.
+        const auto column = static_cast<int32_t>(x + disc.centreX - place);
+        blendSoftDisc(column, y, r, colours[static_cast<size_t>(x - chunkStart)], disc);
+      });
     }
-    storeColour(buffer + static_cast<size_t>(x) * 3, colour);
+    for (int32_t x = chunkStart; x < chunkEnd; ++x) {
+      storeColour(buffer + static_cast<size_t>(x) * 3, colours[static_cast<size_t>(x - chunkStart)]);
+    }
   }
 }
 
@@ -136,19 +174,14 @@ void blendSoftDisc(int32_t x, int32_t y, int32_t r, Rgb& colour, const SoftDisc&
   }
 }
 
-void discPatternRow(uint8_t* buffer, int32_t w, int32_t row, DiscState& state, bool hard,
-                    int32_t density, const Colour& rowFore, const Colour& rowBack,
-                    RandomState& random) {
+void advanceDiscs(int32_t w, int32_t row, DiscState& state, bool hard, int32_t density,
+                  RandomState& random, DiscState& drawn) {
   if (w <= 0) return;
   if (row == 0) setUpDiscs(w, state, hard, density, random);
-  if (hard) {
-    drawHardRow(buffer, w, row, state, rowFore, rowBack);
-  } else {
-    drawSoftRow(buffer, w, row, state, rowFore, rowBack);
-  }
+  drawn = state;
 
   // A disc whose bottom row is this row or above is placed anew with its top on this row, which
-  // is already written, so it shows from the next row on.
+  // is drawn from the discs as they were, so it shows from the next row on.
   const int32_t r = state.radius;
   for (int32_t i = 0; i < state.count; ++i) {
     Disc& disc = state.discs[static_cast<size_t>(i)];
@@ -158,4 +191,22 @@ void discPatternRow(uint8_t* buffer, int32_t w, int32_t row, DiscState& state, b
       disc.colour = pickDiscColour(hard, random);
     }
   }
+}
+
+void drawDiscRow(uint8_t* buffer, int32_t w, int32_t row, const DiscState& drawn, bool hard,
+                 const Colour& rowFore, const Colour& rowBack) {
+  if (w <= 0) return;
+  if (hard) {
+    drawHardRow(buffer, w, row, drawn, rowFore, rowBack);
+  } else {
+    drawSoftRow(buffer, w, row, drawn, rowFore, rowBack);
+  }
+}
+
+void discPatternRow(uint8_t* buffer, int32_t w, int32_t row, DiscState& state, bool hard,
+                    int32_t density, const Colour& rowFore, const Colour& rowBack,
+                    RandomState& random) {
+  DiscState drawn;
+  advanceDiscs(w, row, state, hard, density, random, drawn);
+  drawDiscRow(buffer, w, row, drawn, hard, rowFore, rowBack);
 }

@@ -394,6 +394,72 @@ TEST(DiscPatterns, NoWidthNoWork) {
   EXPECT_EQ(random.state, 1u);
 }
 
+// A row as the discs' rule gives it pixel by pixel: every disc, in table order, at each of its
+// three places (a strip width to the left, its own, a strip width to the right), for each pixel.
+std::vector<uint8_t> rowPixelByPixel(const DiscState& state, int32_t w, int32_t y, bool hard,
+                                     const Colour& fore, const Colour& back) {
+  const int32_t r = state.radius;
+  std::vector<uint8_t> buffer(static_cast<size_t>(w) * 3);
+  for (int32_t x = 0; x < w; ++x) {
+    Rgb colour{back[0], back[1], back[2]};
+    int32_t code = 3;
+    for (int32_t i = 0; i < state.count; ++i) {
+      const Disc& disc = state.discs[static_cast<size_t>(i)];
+      const Colour c = discColour(disc.colour, fore, back);
+      const SoftDisc soft{disc.centreX, disc.centreY, {c[0], c[1], c[2]}};
+      const int32_t places[3] = {disc.centreX - w, disc.centreX, disc.centreX + w};
+      const bool reaches[3] = {x < r, true, x > w - r};
+      for (int k = 0; k < 3; ++k) {
+        if (!reaches[k]) continue;
+        const int32_t dx = std::abs(x - places[k]);
+        if (hard) {
+          if (dx <= r && insideDisc(dx, y - disc.centreY, r)) code = disc.colour;
+        } else {
+          blendSoftDisc(x - places[k] + disc.centreX, y, r, colour, soft);
+        }
+      }
+    }
+    if (hard) {
+      const Colour c = discColour(code >= 0 && code <= 2 ? code : 3, fore, back);
+      colour = {c[0], c[1], c[2]};
+    }
+    uint8_t* p = buffer.data() + static_cast<size_t>(x) * 3;
+    p[0] = static_cast<uint8_t>(colour[2]);
+    p[1] = static_cast<uint8_t>(colour[1]);
+    p[2] = static_cast<uint8_t>(colour[0]);
+  }
+  return buffer;
+}
+
+// The rows are drawn disc by disc over chunks of the strip; they must be the rule's rows exactly,
+// for narrow and wide strips (wider than a chunk), discs at and across both ends, radii as wide as
+// the strip, discs far above and below the row, and codes outside 0 to 2.
+TEST(DiscPatterns, RowsDrawnDiscByDiscAreThePixelByPixelRows) {
+  const Colour fore{255, 90, 140};
+  const Colour back{300, 60, -20};  // ramp colours may leave 0..255: only their low bits are kept
+  for (const bool hard : {true, false}) {
+    for (const int32_t w : {1, 2, 7, 68, 255, 256, 257, 600, 1100}) {
+      for (const int32_t radius : {0, 1, 3, 18, w / 3, w, w + 5}) {
+        RandomState random;
+        seedRandom(random, static_cast<uint32_t>(w * 31 + radius));
+        DiscState state;
+        state.radius = radius;
+        state.count = kMaxDiscs;
+        for (Disc& disc : state.discs) {
+          disc.centreX = nextRandom(random) % w;
+          disc.centreY = nextRandom(random) % (4 * radius + 3) - 2 * radius - 1 + 40;
+          disc.colour = nextRandom(random) % 5 - 1;  // -1 and 3 mean the background
+        }
+        const int32_t y = 40;
+        const std::vector<uint8_t> expected = rowPixelByPixel(state, w, y, hard, fore, back);
+        std::vector<uint8_t> buffer(static_cast<size_t>(w) * 3);
+        discPatternRow(buffer.data(), w, y, state, hard, 45, fore, back, random);
+        ASSERT_EQ(buffer, expected) << (hard ? "hard" : "soft") << ", w " << w << ", radius " << radius;
+      }
+    }
+  }
+}
+
 TEST(DiscColour, CodesGiveWhiteBlackForeOrBack) {
   const Colour fore{1, 2, 3};
   const Colour back{4, 5, 6};
