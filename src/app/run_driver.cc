@@ -25,6 +25,7 @@
 #include "formats/image_file.h"
 #include "formats/output_image.h"
 #include "formats/row_source.h"
+#include "patterns/pattern_row.h"
 #include "support/file_identity.h"
 #include "support/processors.h"
 #include "support/random.h"
@@ -129,6 +130,7 @@ int prepareRows(RunState& state, int pictureDescriptor) {
   sizes.heightRowBytes = state.heightRows->rowBytes();
   sizes.outputRowBytes = static_cast<int32_t>(plan.outWidth) * (state.settings.trueOut ? 3 : 1);
   sizes.processors = usableProcessors();
+  sizes.drawsPatternLater = drawsRowsLater(patternSourceOf(state));
   const int work = prepareRowWork(state.rowWork, plan, shapeRowWork(plan, sizes), sizes);
   if (work == kNoMemoryForRows) {
     std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");

@@ -34,9 +34,17 @@ class RowMaker final : public RowStages {
         rows.unreadRow = row;
         return;
       }
-      const PatternRows pattern{work_.strip(rows, k), plan_.patternWidth, work_.fillRow(rows, k),
-                                plan_.fillWidth};
-      makePatternRow(parts_.pattern, pattern, patternState_, row, parts_.random);
+      if (work_.sizes.drawsPatternLater) {
+        // The draws and the state now, in row order; the drawing on the worker.
+        const PatternRows pattern{nullptr, plan_.patternWidth, work_.fillRow(rows, k),
+                                  plan_.fillWidth};
+        advancePatternRow(parts_.pattern, pattern, patternState_, row, parts_.random,
+                          rows.drawings[static_cast<size_t>(k)]);
+      } else {
+        const PatternRows pattern{work_.strip(rows, k), plan_.patternWidth,
+                                  work_.fillRow(rows, k), plan_.fillWidth};
+        makePatternRow(parts_.pattern, pattern, patternState_, row, parts_.random);
+      }
       rows.draws[static_cast<size_t>(k)] = drawLinkRandoms(parts_.link, parts_.random);
     }
   }
@@ -83,7 +91,13 @@ class RowMaker final : public RowStages {
   void buildRow(SlotRows& rows, int32_t k, WorkerRows& own, int32_t row) {
     const std::span<uint8_t> lineBuffer(own.lineBuffer);
     uint8_t* const strip = lineBuffer.data() + 3 * static_cast<size_t>(plan_.stripStart);
-    std::memcpy(strip, work_.strip(rows, k), work_.stripBytes);
+    if (work_.sizes.drawsPatternLater) {
+      const PatternRows pattern{strip, plan_.patternWidth, work_.fillRow(rows, k),
+                                plan_.fillWidth};
+      drawPatternRow(parts_.pattern, pattern, rows.drawings[static_cast<size_t>(k)], row);
+    } else {
+      std::memcpy(strip, work_.strip(rows, k), work_.stripBytes);
+    }
     replicateStrip(strip, plan_.patternWidth, plan_.oversampleFactor);
     const int32_t heightWidth = parts_.heights.width();
     DepthValue* const depthRow = own.depthRow.data();

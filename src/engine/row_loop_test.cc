@@ -173,7 +173,17 @@ class RowLoopTest : public testing::Test {
     planOptions.cutOff = loop.cutOff;
     planOptions.focusPoints = loop.focusPoints;
     planOptions.fillRow = loop.noRandomDots;
+    // Type 0: a pattern image of 40 x 30 colour pixels, stretched to the strip.
+    planOptions.imagePattern = loop.patternType == 0;
+    planOptions.patternImageWidth = 40;
     plan = planRows(planOptions, width, height);
+    patternImage = Image();
+    patternImage.width = 40;
+    patternImage.height = 30;
+    patternImage.rowBytes = 3 * 40;
+    for (int32_t i = 0; i < 3 * 40 * 30; ++i) {
+      patternImage.pixels.push_back(static_cast<uint8_t>(i * 13 + i / 120));
+    }
 
     heightImage = Image();
     heightImage.layout = PixelLayout::kGrey8;
@@ -191,6 +201,9 @@ class RowLoopTest : public testing::Test {
     pattern.patternType = loop.patternType;
     pattern.pictureRows = height;
     pattern.ramps.backTop = {90, 60, 255};
+    pattern.patternImage = &patternImage;
+    pattern.image.patternWidth = plan.patternWidth;
+    pattern.image.stretchX = true;
     link = linkGeometry(plan);
     link.patternPos = loop.patternPos;
     link.hidden = loop.hidden;
@@ -209,6 +222,7 @@ class RowLoopTest : public testing::Test {
 
     RowWorkSizes sizes;
     sizes.heightRowBytes = width;
+    sizes.drawsPatternLater = drawsRowsLater(pattern);
     sizes.outputRowBytes = output.width * (output.trueColour ? 3 : 1);
     ASSERT_EQ(prepareRowWork(work, plan, shape, sizes), kRowWorkReady);
   }
@@ -241,6 +255,7 @@ class RowLoopTest : public testing::Test {
   std::string outputPath;
   LoopOptions options;
   RowPlan plan;
+  Image patternImage;
   Image heightImage;
   std::unique_ptr<ImageRowSource> heightRows;
   DepthTable depthTable;
@@ -296,6 +311,8 @@ TEST_F(RowLoopTest, AllocatesNothingUnderAnyOptions) {
       {"/PatT:5 /NoRD", {.patternType = 5, .noRandomDots = true}},
       {"/PatT:6", {.patternType = 6}},
       {"/PatT:7 /Double", {.patternType = 7, .doubleRes = true}},
+      {"/PatT:7 /NoRD", {.patternType = 7, .noRandomDots = true}},
+      {"a pattern image /NoRD", {.patternType = 0, .noRandomDots = true}},
   };
   // On the calling thread, and with worker threads: setting the work up takes the memory and
   // starts the threads; the rows take none, on any thread.
@@ -335,6 +352,10 @@ TEST_F(RowLoopTest, ThreadedRowsMakeTheSameFileAsRowsOnOneThread) {
       {"/PatT:5", {.patternType = 5}},
       {"/PatT:6 /FocP:0", {.patternType = 6, .focusPoints = 0}},
       {"/PatT:7 /VInc", {.patternType = 7, .virtualIncrease = true}},
+      {"/PatT:7 /NoRD", {.patternType = 7, .noRandomDots = true}},
+      {"/PatT:6 /NoRD", {.patternType = 6, .noRandomDots = true}},
+      {"a pattern image", {.patternType = 0}},
+      {"a pattern image, /NoRD /Double", {.patternType = 0, .doubleRes = true, .noRandomDots = true}},
   };
   for (const Heights heights : {Heights::kRamp, Heights::kNoise, Heights::kTerraces}) {
     for (const auto& c : cases) {

@@ -34,9 +34,11 @@ RowWorkShape shapeRowWork(const RowPlan& plan, const RowWorkSizes& sizes) {
       std::min<int64_t>(sizes.processors, kWorkerBudget / perWorker), 1, kMostWorkers));
 
   // Every worker busy with a batch, one filling at the source and one on its way to the writer.
-  const int64_t perRow = int64_t{sizes.heightRowBytes} + 3 * int64_t{plan.patternWidth} +
-                         plan.fillRowBytes + sizes.outputRowBytes +
-                         static_cast<int64_t>(sizeof(LinkDraws));
+  const int64_t pattern = sizes.drawsPatternLater
+                              ? static_cast<int64_t>(sizeof(PatternRowDrawing))
+                              : 3 * int64_t{plan.patternWidth};
+  const int64_t perRow = int64_t{sizes.heightRowBytes} + pattern + plan.fillRowBytes +
+                         sizes.outputRowBytes + static_cast<int64_t>(sizeof(LinkDraws));
   int64_t slots = 2 * int64_t{shape.workers} + 2;
   int64_t batchRows = kBatchRows;
   while (batchRows > 1 && slots * batchRows * perRow > kSlotBudget) batchRows /= 2;
@@ -71,7 +73,8 @@ int prepareRowWork(RowWork& work, const RowPlan& plan, const RowWorkShape& shape
   }
   for (SlotRows& slot : work.slots) {
     if (status != kRowWorkReady) break;
-    if (allocate(slot.strips, batch * work.stripBytes) != 0 ||
+    if ((sizes.drawsPatternLater ? allocate(slot.drawings, batch)
+                                 : allocate(slot.strips, batch * work.stripBytes)) != 0 ||
         allocate(slot.fillRows, batch * work.fillRowBytes) != 0) {
       status = kNoMemoryForPattern;
     } else if (allocate(slot.heights, batch * static_cast<size_t>(sizes.heightRowBytes)) != 0 ||

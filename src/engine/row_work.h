@@ -8,6 +8,7 @@
 #include "engine/link_row.h"
 #include "engine/row_pipeline.h"
 #include "engine/row_plan.h"
+#include "patterns/pattern_row.h"
 
 // How the rows of a run are shared out: the worker threads (0: every stage on the calling
 // thread), the slots that carry batches of rows from the source to the writer, and the rows of a
@@ -20,9 +21,10 @@ struct RowWorkShape {
 
 // What the shape depends on besides the plan.
 struct RowWorkSizes {
-  int32_t heightRowBytes = 0;  // one row of the height image as its source gives it
-  int32_t outputRowBytes = 0;  // one written row: outWidth pixels of 1 or 3 bytes
-  int32_t processors = 1;      // usable processors
+  int32_t heightRowBytes = 0;      // one row of the height image as its source gives it
+  int32_t outputRowBytes = 0;      // one written row: outWidth pixels of 1 or 3 bytes
+  int32_t processors = 1;          // usable processors
+  bool drawsPatternLater = false;  // the workers draw the pattern rows (drawsRowsLater)
 };
 
 // Output pixels from which threads pay for themselves: below about 2000 x 1500 pixels the time
@@ -41,10 +43,12 @@ struct WorkerRows {
 };
 
 // One slot: a batch of rows as the source fills it (heights, pattern, fill rows, link values)
-// and as the workers leave it for the writer (the written rows).
+// and as the workers leave it for the writer (the written rows). A pattern that the workers draw
+// comes as what its rows are drawn from instead of as strips, and its fill rows are drawn there.
 struct SlotRows {
   std::vector<uint8_t> heights;  // batchRows x heightRowBytes
-  std::vector<uint8_t> strips;   // batchRows x 3 x patternWidth
+  std::vector<uint8_t> strips;   // batchRows x 3 x patternWidth; empty when drawn later
+  std::vector<PatternRowDrawing> drawings;  // batchRows when the workers draw the pattern
   std::vector<uint8_t> fillRows;  // batchRows x fillRowBytes; empty without a fill row
   std::vector<LinkDraws> draws;  // batchRows
   std::vector<uint8_t> written;  // batchRows x outputRowBytes

@@ -33,6 +33,15 @@ void discPatternRow(uint8_t* buffer, int32_t w, int32_t row, DiscState& state, b
                     int32_t density, const Colour& rowFore, const Colour& rowBack,
                     RandomState& random);
 
+// discPatternRow in two halves, for drawing the row on another thread. advanceDiscs sets the
+// state up at row 0, copies into `drawn` the discs that the row shows, and places anew the discs
+// whose last row it is, with the same draws as discPatternRow; drawDiscRow then draws the row
+// from `drawn` alone, without a draw. A width of 0 or less does nothing in either.
+void advanceDiscs(int32_t w, int32_t row, DiscState& state, bool hard, int32_t density,
+                  RandomState& random, DiscState& drawn);
+void drawDiscRow(uint8_t* buffer, int32_t w, int32_t row, const DiscState& drawn, bool hard,
+                 const Colour& rowFore, const Colour& rowBack);
+
 // The number of discs for a density: (density - 2) / 3 for hard discs, (density x 0.95, halves
 // rounded up, - 2) / 3 for soft ones; never below 0 or above kMaxDiscs.
 int32_t discCountFor(bool hard, int32_t density);

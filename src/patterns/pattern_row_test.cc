@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "patterns/dot_patterns.h"
@@ -198,6 +199,58 @@ TEST(MakePatternRow, ImagePatternDrawsNothingAndFillsTheFillRowWithTheImageRow) 
         << noRandomDots;
     EXPECT_EQ(random.state, 77u) << noRandomDots;
     EXPECT_EQ(state.colours.rowBack, Colour{}) << noRandomDots;
+  }
+}
+
+// The types that draw their rows from their state alone: advancing every row in order and drawing
+// the rows afterwards, in another order, gives the rows, draws and states of makePatternRow.
+TEST(DrawPatternRow, RowsDrawnLaterAreTheRowsMadeInTurn) {
+  const Image image = stripWideImage();
+  for (const PatternType& type : patternTypes()) {
+    PatternSource source = sourceOf(type.number);
+    source.patternImage = &image;
+    source.image.patternWidth = kStripWidth;
+    source.density = 90;  // many discs, so that they are placed anew within the rows
+    EXPECT_EQ(drawsRowsLater(source), type.number == 0 || type.number == 6 || type.number == 7)
+        << type.number;
+    if (!drawsRowsLater(source)) continue;
+    for (const bool noRandomDots : {false, true}) {
+      const auto where = testing::Message() << "type " << type.number << " noRD " << noRandomDots;
+      constexpr int32_t kRows = 40;
+      std::vector<std::vector<uint8_t>> strips;
+      std::vector<std::vector<uint8_t>> fills;
+      PatternRowState madeState;
+      RandomState madeRandom;
+      seedRandom(madeRandom, 5);
+      for (int32_t row = 0; row < kRows; ++row) {
+        strips.emplace_back(3 * kStripWidth);
+        fills.emplace_back(3 * kStripWidth);
+        makePatternRow(source,
+                       PatternRows{strips.back().data(), kStripWidth,
+                                   noRandomDots ? fills.back().data() : nullptr, kStripWidth},
+                       madeState, row, madeRandom);
+      }
+      std::vector<PatternRowDrawing> drawings(kRows);
+      PatternRowState state;
+      RandomState random;
+      seedRandom(random, 5);
+      std::vector<uint8_t> strip(3 * kStripWidth);
+      std::vector<uint8_t> fill(3 * kStripWidth);
+      const PatternRows rows{strip.data(), kStripWidth, noRandomDots ? fill.data() : nullptr,
+                             kStripWidth};
+      for (int32_t row = 0; row < kRows; ++row) {
+        advancePatternRow(source, rows, state, row, random, drawings[static_cast<size_t>(row)]);
+      }
+      EXPECT_EQ(random.state, madeRandom.state) << where;
+      for (int32_t row = kRows - 1; row >= 0; --row) {
+        std::fill(strip.begin(), strip.end(), kUntouched);
+        drawPatternRow(source, rows, drawings[static_cast<size_t>(row)], row);
+        EXPECT_EQ(strip, strips[static_cast<size_t>(row)]) << where << " row " << row;
+        if (noRandomDots) {
+          EXPECT_EQ(fill, fills[static_cast<size_t>(row)]) << where << " row " << row;
+        }
+      }
+    }
   }
 }
 

@@ -17,6 +17,16 @@ void patternImageRow(const PatternSource& source, const RowColours&, const Patte
                   source.pictureRows);
 }
 
+void advanceNothing(const PatternSource&, const PatternRequest&, PatternState&, RandomState&,
+                    PatternState&) {}
+
+void drawPatternImageRow(const PatternSource& source, const RowColours& colours,
+                         const PatternRequest& request, const PatternState&) {
+  PatternState none;
+  RandomState unused;
+  patternImageRow(source, colours, request, none, unused);
+}
+
 void dotRow(const PatternSource& source, const RowColours&, const PatternRequest& request,
             PatternState&, RandomState& random) {
   dotPatternRow(request.buffer, request.width, source.density, random);
@@ -52,21 +62,39 @@ void discRow(const PatternSource& source, const RowColours& colours, const Patte
                  source.density, colours.rowFore, colours.rowBack, random);
 }
 
+template <bool kHard>
+void advanceDiscRow(const PatternSource& source, const PatternRequest& request, PatternState& state,
+                    RandomState& random, PatternState& drawing) {
+  advanceDiscs(request.width, request.row, stateOf<DiscState>(state), kHard, source.density,
+               random, stateOf<DiscState>(drawing));
+}
+
+template <bool kHard>
+void drawDiscRowFrom(const PatternSource&, const RowColours& colours,
+                     const PatternRequest& request, const PatternState& drawing) {
+  if (const DiscState* drawn = std::get_if<DiscState>(&drawing)) {
+    drawDiscRow(request.buffer, request.width, request.row, *drawn, kHard, colours.rowFore,
+                colours.rowBack);
+  }
+}
+
 // Hard discs of a strip below 20 pixels would have radius 0.
 constexpr int32_t kMinHardDiscStripWidth = 20;
 
 using enum ColourRampUse;
 
 constexpr PatternType kPatternTypes[] = {
-    // number, ramps, grey, narrowest strip, row function
-    {0, kNone, false, kMinStripWidth, patternImageRow},
-    {1, kNone, true, kMinStripWidth, dotRow},
-    {2, kNone, true, kMinStripWidth, barRow},
-    {3, kBackground, false, kMinStripWidth, strokeRow},
-    {4, kNone, false, kMinStripWidth, colourDotRow},
-    {5, kForegroundAndBackground, false, kMinStripWidth, rampDotRow},
-    {6, kForegroundAndBackground, false, kMinHardDiscStripWidth, discRow<true>},
-    {7, kForegroundAndBackground, false, kMinStripWidth, discRow<false>},
+    // number, ramps, grey, narrowest strip, row function, and its halves where it splits
+    {0, kNone, false, kMinStripWidth, patternImageRow, advanceNothing, drawPatternImageRow},
+    {1, kNone, true, kMinStripWidth, dotRow, nullptr, nullptr},
+    {2, kNone, true, kMinStripWidth, barRow, nullptr, nullptr},
+    {3, kBackground, false, kMinStripWidth, strokeRow, nullptr, nullptr},
+    {4, kNone, false, kMinStripWidth, colourDotRow, nullptr, nullptr},
+    {5, kForegroundAndBackground, false, kMinStripWidth, rampDotRow, nullptr, nullptr},
+    {6, kForegroundAndBackground, false, kMinHardDiscStripWidth, discRow<true>,
+     advanceDiscRow<true>, drawDiscRowFrom<true>},
+    {7, kForegroundAndBackground, false, kMinStripWidth, discRow<false>, advanceDiscRow<false>,
+     drawDiscRowFrom<false>},
 };
 
 }  // namespace

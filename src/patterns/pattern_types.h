@@ -35,6 +35,16 @@ using PatternRowFunction = void (*)(const PatternSource& source, const RowColour
                                     const PatternRequest& request, PatternState& state,
                                     RandomState& random);
 
+// For a type whose rows follow from its state alone, the row function in two halves. The advance
+// takes the row's draws and moves the state on as the row function does, and copies into
+// `drawing` what the row is drawn from (request.buffer is not written); the drawing then writes
+// the row from that copy and the row's colours, without a draw, on any thread.
+using PatternAdvanceFunction = void (*)(const PatternSource& source, const PatternRequest& request,
+                                        PatternState& state, RandomState& random,
+                                        PatternState& drawing);
+using PatternDrawFunction = void (*)(const PatternSource& source, const RowColours& colours,
+                                     const PatternRequest& request, const PatternState& drawing);
+
 // Which colour ramps a type paints with.
 enum class ColourRampUse : uint8_t {
   kNone,                     // no ramps: the ramp colours are not even computed
@@ -49,6 +59,9 @@ struct PatternType {
   bool writesGrey;             // black and white only: the output may stay grey
   int32_t minStripWidth;       // the narrowest strip it can make, in pixels
   PatternRowFunction makeRow;  // makes one row
+  // makeRow in two halves, or both nullptr for a type that draws as it goes (a draw per pixel).
+  PatternAdvanceFunction advanceRow;
+  PatternDrawFunction drawRow;
 };
 
 // Every pattern type, in number order.
