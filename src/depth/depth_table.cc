@@ -61,27 +61,57 @@ int buildDepthTable(const DepthMapping& mapping, DepthTable& table) {
   return 0;
 }
 
-void convertDepthRow(const DepthTable& table, const uint8_t* heights, int32_t width,
-                     DepthValue* depthRow) {
+namespace {
+
+// The table's depth of every pixel, each written kRepeat times in a row.
+template <int32_t kRepeat>
+void lookUpRow(const DepthTable& table, const uint8_t* heights, int32_t width, DepthValue* depthRow) {
   const DepthValue* depths = table.depths.data();
+  const auto put = [&](int32_t i, DepthValue depth) {
+    for (int32_t copy = 0; copy < kRepeat; ++copy) depthRow[i * kRepeat + copy] = depth;
+  };
   switch (table.mapping.layout) {
     case PixelLayout::kGrey8:
-      for (int32_t i = 0; i < width; ++i) depthRow[i] = depths[heights[i]];
+      for (int32_t i = 0; i < width; ++i) put(i, depths[heights[i]]);
       return;
     case PixelLayout::kGrey16:
       for (int32_t i = 0; i < width; ++i) {
         const uint8_t* p = heights + 2 * static_cast<size_t>(i);
-        depthRow[i] = depths[p[0] | (p[1] << 8)];
+        put(i, depths[p[0] | (p[1] << 8)]);
       }
       return;
     case PixelLayout::kBgr:
       for (int32_t i = 0; i < width; ++i) {
         const uint8_t* p = heights + 3 * static_cast<size_t>(i);
-        depthRow[i] = depths[17 * p[1] + 4 * p[0] + 9 * p[2]];  // blue, green, red
+        put(i, depths[17 * p[1] + 4 * p[0] + 9 * p[2]]);  // blue, green, red
       }
       return;
     case PixelLayout::kGrey24:
       break;
   }
+  // No table: the division, then the copies from the right end, so that no value is overwritten
+  // before it is read.
   convertDepthRow(table.mapping, heights, width, depthRow);
+  for (int32_t i = width - 1; i >= 0 && kRepeat > 1; --i) put(i, depthRow[i]);
+}
+
+}  // namespace
+
+void convertDepthRow(const DepthTable& table, const uint8_t* heights, int32_t width,
+                     DepthValue* depthRow) {
+  lookUpRow<1>(table, heights, width, depthRow);
+}
+
+void convertDepthRow(const DepthTable& table, const uint8_t* heights, int32_t width,
+                     int32_t repeat, DepthValue* depthRow) {
+  switch (repeat) {
+    case 2:
+      lookUpRow<2>(table, heights, width, depthRow);
+      return;
+    case 4:
+      lookUpRow<4>(table, heights, width, depthRow);
+      return;
+    default:
+      lookUpRow<1>(table, heights, width, depthRow);
+  }
 }

@@ -25,3 +25,10 @@ int buildDepthTable(const DepthMapping& mapping, DepthTable& table);
 // layout of table.mapping.
 void convertDepthRow(const DepthTable& table, const uint8_t* heights, int32_t width,
                      DepthValue* depthRow);
+
+// The same with each depth value written `repeat` times in a row (2 or 4; any other value means
+// once), as rows built at a finer horizontal resolution take them: the values that
+// convertDepthRow and then widening each value to `repeat` copies give.
+// REQUIRES: depthRow holds width x repeat values.
+void convertDepthRow(const DepthTable& table, const uint8_t* heights, int32_t width,
+                     int32_t repeat, DepthValue* depthRow);

@@ -98,4 +98,29 @@ TEST(DepthTable, TwentyFourBitGreyKeepsTheDivision) {
   }
 }
 
+// Rows built at two or four times the width take every value two or four times in a row.
+TEST(DepthTable, WritesEachValueAsOftenAsTheRowIsWidened) {
+  for (const PixelLayout layout :
+       {PixelLayout::kGrey8, PixelLayout::kGrey16, PixelLayout::kGrey24, PixelLayout::kBgr}) {
+    const int32_t width = 37;
+    std::vector<uint8_t> heights(static_cast<size_t>(width * bytesPerPixel(layout)));
+    for (size_t i = 0; i < heights.size(); ++i) heights[i] = static_cast<uint8_t>(i * 97 + 3);
+    DepthMapping mapping = mappingOf(layout, kMappings[2]);
+    mapping.scale = 7;  // many different depths
+    DepthTable table;
+    ASSERT_EQ(buildDepthTable(mapping, table), 0);
+    std::vector<DepthValue> once(static_cast<size_t>(width));
+    convertDepthRow(mapping, heights.data(), width, once.data());
+    for (const int32_t repeat : {1, 2, 4}) {
+      std::vector<DepthValue> widened(static_cast<size_t>(width * repeat) + 3, 0x5555);
+      convertDepthRow(table, heights.data(), width, repeat, widened.data());
+      for (int32_t i = 0; i < width * repeat; ++i) {
+        ASSERT_EQ(widened[static_cast<size_t>(i)], once[static_cast<size_t>(i / repeat)])
+            << "layout " << static_cast<int>(layout) << ", repeat " << repeat << ", value " << i;
+      }
+      EXPECT_EQ(widened.back(), 0x5555) << "past the row";
+    }
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/oversampling.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstddef>
 
 namespace {
@@ -36,7 +38,23 @@ void replicateDepths(DepthValue* depthRow, int32_t heightWidth, int32_t factor) 
 void averagePairs(uint8_t* row, int32_t count) {
   // Ascending order is safe: pixel k's sources 2k and 2k + 1 lie at or right of k and have not
   // been overwritten yet.
-  for (ptrdiff_t k = 0; k < count; ++k) {
+  ptrdiff_t k = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Both pixels in one 64-bit word (bytes 0 to 5), and the word moved down by one pixel: the
+    // rounded-down mean of two bytes is (a & b) + ((a ^ b) >> 1), each byte's shift kept to the
+    // byte by the mask. The 4-byte store also writes the first byte of pixel k + 1, which the next
+    // step writes again; it lies left of every byte still to be read (from 6k + 6 on). The last
+    // pixel goes below: its word would reach past the built row.
+    for (; k + 1 < count; ++k) {
+      uint64_t word;
+      std::memcpy(&word, row + 6 * k, 8);
+      const uint64_t next = word >> 24;
+      const uint64_t mean = (word & next) + (((word ^ next) >> 1) & 0x7F7F7F7F7F7F7F7Full);
+      const auto packed = static_cast<uint32_t>(mean);
+      std::memcpy(row + 3 * k, &packed, 4);
+    }
+  }
+  for (; k < count; ++k) {
     const uint8_t* source = row + 6 * k;
     uint8_t* target = row + 3 * k;
     for (int channel = 0; channel < 3; ++channel) {

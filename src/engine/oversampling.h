@@ -12,7 +12,8 @@
 void replicateStrip(uint8_t* strip, int32_t patternWidth, int32_t factor);
 
 // Widens heightWidth depth values in place to heightWidth * factor values, each repeated factor
-// times. Only factors 2 and 4 change anything.
+// times. Only factors 2 and 4 change anything. (The row loop takes its values widened from the
+// depth table; this is for depth values converted one to a pixel.)
 // REQUIRES: room for heightWidth * factor values from `depthRow` on.
 void replicateDepths(DepthValue* depthRow, int32_t heightWidth, int32_t factor);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -104,6 +105,28 @@ TEST(Oversampling, AveragePairsPacksInPlaceFromTheLeft) {
   const std::vector<uint8_t> expected = {0, 1, 100, 2, 5, 102, 4, 9, 104,
                                          3, 6, 103, 4, 8, 104, 5, 10, 105, 6, 12, 106, 7, 14, 107};
   EXPECT_EQ(row, expected);
+}
+
+// Every byte of every packed pixel is the rounded-down mean of its two sources, whatever the bytes
+// (both extremes included) and the count, and nothing right of the packed pixels changes.
+TEST(Oversampling, AveragePairsGivesEachBytesMeanForAnyRow) {
+  uint32_t noise = 7;
+  for (int32_t count = 1; count <= 40; ++count) {
+    std::vector<uint8_t> row(6 * static_cast<size_t>(count));
+    for (uint8_t& byte : row) {
+      noise = noise * 1103515245u + 12345u;
+      const uint32_t pick = noise >> 28;
+      byte = pick == 0 ? 0 : pick == 1 ? 255 : static_cast<uint8_t>(noise >> 16);
+    }
+    const std::vector<uint8_t> built = row;
+    averagePairs(row.data(), count);
+    for (size_t j = 0; j < 3 * static_cast<size_t>(count); ++j) {
+      const size_t k = j / 3;
+      const size_t c = j % 3;
+      ASSERT_EQ(row[j], (built[6 * k + c] + built[6 * k + 3 + c]) / 2) << "count " << count << " byte " << j;
+    }
+    EXPECT_TRUE(std::equal(row.begin() + 3 * count, row.end(), built.begin() + 3 * count)) << count;
+  }
 }
 
 // The packed count follows the output geometry: outWidth, plus the pixels that the writer skips

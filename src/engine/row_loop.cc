@@ -101,8 +101,8 @@ class RowMaker final : public RowStages {
     replicateStrip(strip, plan_.patternWidth, plan_.oversampleFactor);
     const int32_t heightWidth = parts_.heights.width();
     DepthValue* const depthRow = own.depthRow.data();
-    convertDepthRow(parts_.depths, work_.heights(rows, k), heightWidth, depthRow);
-    replicateDepths(depthRow, heightWidth, plan_.oversampleFactor);
+    convertDepthRow(parts_.depths, work_.heights(rows, k), heightWidth, plan_.oversampleFactor,
+                    depthRow);
     linkRow(parts_.link, LinkRows{lineBuffer.data(), depthRow, work_.fillRow(rows, k)},
             rows.draws[static_cast<size_t>(k)]);
     if (plan_.averageBack) averagePairs(plan_, lineBuffer);
