@@ -18,8 +18,8 @@
 // of the output's size, both in 1 MiB blocks. This executable measures it itself, started as a
 // child process like the program (--io-floor), so that both pay for process start and exit.
 // Every run is a child process with standard input from /dev/null; its wall time, CPU time and
-// peak resident memory (wait4's ru_maxrss) are taken, and the median of --repeat runs (default 3;
-// 5 for the default run) is shown. Without a path the program is looked for beside this
+// peak resident memory (wait4's ru_maxrss) are taken, and the best of --repeat runs (default 5; 7
+// for the default run) is shown, the program's and the floor's runs taking turns. Without a path the program is looked for beside this
 // executable. Exit status 1 when a run fails; a missed target is reported, not an error.
 
 #include <fcntl.h>
@@ -97,16 +97,15 @@ struct Bench {
   std::string self;     // this executable, for the floor
   std::string pam;      // pamstereogram, or empty
   std::string workDir;
-  int repeat = 3;
+  int repeat = 5;
   std::vector<int> cpus;  // the processors this process may use
   int failures = 0;
 };
 
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t mid = values.size() / 2;
-  return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+// The best of the runs: other work on the machine only ever adds time, so the fastest run is the
+// one that shows the program's own cost most nearly, for the program and the floor alike.
+double best(const std::vector<double>& values) {
+  return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
 }
 
 std::string readFile(const std::string& path) {
@@ -313,7 +312,7 @@ int ioFloorMain(int argc, char** argv) {
 }
 
 // One configuration: the program with `options` on `height`, repeated, each run followed by its
-// floor when `withFloor`. Figures are medians; the peak is the largest seen.
+// floor when `withFloor`. Figures are the best of the runs; the peak is the largest seen.
 struct CaseResult {
   bool ok = false;
   std::string failure;
@@ -383,9 +382,9 @@ CaseResult measure(Bench& bench, const Case& c) {
   }
   result.ok = result.failure.empty();
   if (!result.ok) ++bench.failures;
-  result.seconds = median(seconds);
-  result.cpuSeconds = median(cpu);
-  result.floorSeconds = median(floors);
+  result.seconds = best(seconds);
+  result.cpuSeconds = best(cpu);
+  result.floorSeconds = best(floors);
   return result;
 }
 
@@ -409,8 +408,8 @@ CaseResult measurePam(Bench& bench, int repeat) {
     result.peakKiB = std::max(result.peakKiB, run.peakKiB);
   }
   result.ok = true;
-  result.seconds = median(seconds);
-  result.cpuSeconds = median(cpu);
+  result.seconds = best(seconds);
+  result.cpuSeconds = best(cpu);
   return result;
 }
 
@@ -530,7 +529,7 @@ int main(int argc, char** argv) {
 
   std::printf("stereogram benchmark: %s\n", bench.program.c_str());
   std::printf("%s, %ld processors online, %d usable here\n", cpuName().c_str(), sysconf(_SC_NPROCESSORS_ONLN), allCpus);
-  std::printf("work directory %s; figures are medians of %d runs (default run: %d)\n\n", bench.workDir.c_str(),
+  std::printf("work directory %s; figures are the best of %d runs (default run: %d)\n\n", bench.workDir.c_str(),
               bench.repeat, bench.repeat + 2);
   if (!makeInputs(bench.workDir, sizes, main)) {
     std::fprintf(stderr, "ERROR: Can't write the inputs in '%s'.\n", bench.workDir.c_str());
