@@ -65,7 +65,7 @@ int prepareRowWork(RowWork& work, const RowPlan& plan, const RowWorkShape& shape
   }
   for (WorkerRows& rows : work.workers) {
     if (status != kRowWorkReady) break;
-    if (allocate(rows.depthRow, static_cast<size_t>(plan.depthRowBytes) / 2) != 0) {
+    if (allocate(rows.depthRow, static_cast<size_t>(plan.depthRowBytes) / sizeof(DepthValue)) != 0) {
       status = kNoMemoryForRows;
     } else if (allocate(rows.lineBuffer, static_cast<size_t>(plan.lineBufferBytes)) != 0) {
       status = kNoMemoryForPattern;
