@@ -7,8 +7,8 @@ namespace {
 
 // The working rows stay within these, whatever the picture's width: a wide picture gets fewer
 // workers, slots and rows per batch rather than more memory.
-constexpr int64_t kWorkerBudget = int64_t{6} << 20;
-constexpr int64_t kSlotBudget = int64_t{4} << 20;
+constexpr int64_t kWorkerBudget = int64_t{4} << 20;
+constexpr int64_t kSlotBudget = int64_t{3} << 20;
 constexpr int32_t kMostWorkers = 64;
 constexpr int32_t kBatchRows = 8;  // the rows between two progress checks
 
@@ -39,10 +39,13 @@ RowWorkShape shapeRowWork(const RowPlan& plan, const RowWorkSizes& sizes) {
                               : 3 * int64_t{plan.patternWidth};
   const int64_t perRow = int64_t{sizes.heightRowBytes} + pattern + plan.fillRowBytes +
                          sizes.outputRowBytes + static_cast<int64_t>(sizeof(LinkDraws));
-  int64_t slots = 2 * int64_t{shape.workers} + 2;
+  // Twice that leaves room for batches finished out of turn. Within the budget, fewer slots are
+  // given up before shorter batches, whose every hand-over costs the same as a long one's.
+  const int64_t fewestSlots = int64_t{shape.workers} + 2;
   int64_t batchRows = kBatchRows;
-  while (batchRows > 1 && slots * batchRows * perRow > kSlotBudget) batchRows /= 2;
-  slots = std::clamp<int64_t>(kSlotBudget / (batchRows * perRow), 2, slots);
+  while (batchRows > 1 && fewestSlots * batchRows * perRow > kSlotBudget) batchRows /= 2;
+  const int64_t slots =
+      std::clamp<int64_t>(kSlotBudget / (batchRows * perRow), 2, 2 * fewestSlots - 2);
   shape.slots = static_cast<int32_t>(slots);
   shape.batchRows = static_cast<int32_t>(batchRows);
   return shape;
