@@ -135,6 +135,18 @@ void OutputFile::adopt(std::FILE* stream) {
   stream_ = stream;
 }
 
+void OutputFile::startStoring(uint64_t offset, uint64_t bytes) {
+  if (stream_ == nullptr || temporary_.empty()) return;
+#ifdef SYNC_FILE_RANGE_WRITE
+  // A hint only: when the system can't start the writing now, the commit's fsync does it all.
+  sync_file_range(fileno(stream_), static_cast<off_t>(offset), static_cast<off_t>(bytes),
+                  SYNC_FILE_RANGE_WRITE);
+#else
+  (void)offset;
+  (void)bytes;
+#endif
+}
+
 int OutputFile::commit() {
   if (stream_ == nullptr) return 0;
   std::FILE* stream = stream_;
