@@ -15,8 +15,10 @@
 // and ends with the targets, each a ratio of figures measured in this run.
 //
 // The I/O floor is what a run cannot go below: reading the run's input files and writing a file
-// of the output's size, both in 1 MiB blocks. This executable measures it itself, started as a
-// child process like the program (--io-floor), so that both pay for process start and exit.
+// of the output's size, both in 1 MiB blocks. The synced floor writes that file as the program
+// keeps a picture, beside its name and stored on disk (fsync) before it takes the name, which the
+// disk's own speed bounds. This executable measures both itself, started as a child process like
+// the program (--io-floor, --io-floor-synced), so that all pay for process start and exit.
 // Every run is a child process with standard input from /dev/null; its wall time, CPU time and
 // peak resident memory (wait4's ru_maxrss) are taken, and the best of --repeat runs (default 5; 7
 // for the default run) is shown, the program's and the floor's runs taking turns. Without a path the program is looked for beside this
@@ -49,6 +51,7 @@ namespace {
 
 constexpr size_t kBlockBytes = size_t{1} << 20;  // the floor's read and write size
 constexpr const char* kFloorMode = "--io-floor";
+constexpr const char* kSyncedFloorMode = "--io-floor-synced";
 
 // Bars that the measured ratios are held against.
 constexpr double kDefaultFloorBar = 1.5;   // default run / its floor, at most
@@ -283,10 +286,13 @@ OutputFile inspectOutput(const std::string& path) {
 }
 
 // The floor, in its own process: reads every input in 1 MiB blocks, then writes `bytes` bytes to
-// a new file in 1 MiB blocks and closes it.
+// a new file in 1 MiB blocks and closes it. The synced floor writes the file as the program keeps
+// a picture: beside its name, stored on disk (fsync) before it is renamed to the name.
 int ioFloorMain(int argc, char** argv) {
   if (argc < 4) return 2;
+  const bool synced = std::strcmp(argv[1], kSyncedFloorMode) == 0;
   const std::string output = argv[2];
+  const std::string written = synced ? output + ".part" : output;
   const auto bytes = static_cast<uint64_t>(std::strtoull(argv[3], nullptr, 10));
   std::vector<char> block(kBlockBytes);
   for (int i = 4; i < argc; ++i) {
@@ -298,7 +304,7 @@ int ioFloorMain(int argc, char** argv) {
     }
     close(fd);
   }
-  const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int fd = open(written.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd < 0) return 1;
   uint64_t left = bytes;
   while (left > 0) {
@@ -308,7 +314,9 @@ int ioFloorMain(int argc, char** argv) {
     if (put <= 0) return 1;
     left -= static_cast<uint64_t>(put);
   }
-  return close(fd) == 0 ? 0 : 1;
+  if (synced && fsync(fd) != 0) return 1;
+  if (close(fd) != 0) return 1;
+  return synced && std::rename(written.c_str(), output.c_str()) != 0 ? 1 : 0;
 }
 
 // One configuration: the program with `options` on `height`, repeated, each run followed by its
@@ -321,10 +329,12 @@ struct CaseResult {
   double cpuSeconds = 0;
   long peakKiB = 0;
   double floorSeconds = 0;
+  double syncedFloorSeconds = 0;
   long floorPeakKiB = 0;
   double megapixels() const { return static_cast<double>(output.width) * output.height / 1e6; }
   double mpps() const { return seconds > 0 ? megapixels() / seconds : 0; }
   double floorRatio() const { return floorSeconds > 0 ? seconds / floorSeconds : 0; }
+  double syncedRatio() const { return syncedFloorSeconds > 0 ? seconds / syncedFloorSeconds : 0; }
 };
 
 struct Case {
@@ -339,7 +349,7 @@ struct Case {
 
 CaseResult measure(Bench& bench, const Case& c) {
   CaseResult result;
-  std::vector<double> seconds, cpu, floors;
+  std::vector<double> seconds, cpu, floors, syncedFloors;
   const int repeat = c.repeat > 0 ? c.repeat : bench.repeat;
   std::vector<std::string> args = {"/Rand:1"};
   args.insert(args.end(), c.options.begin(), c.options.end());
@@ -369,22 +379,26 @@ CaseResult measure(Bench& bench, const Case& c) {
     cpu.push_back(run.cpuSeconds);
     result.peakKiB = std::max(result.peakKiB, run.peakKiB);
     if (!c.withFloor) continue;
-    std::vector<std::string> floorArgs = {kFloorMode, floorPath, std::to_string(output.bytes), c.height};
-    floorArgs.insert(floorArgs.end(), c.extraInputs.begin(), c.extraInputs.end());
-    const Measurement floor = runChild(bench, {bench.self, floorArgs, "", 0});
-    std::remove(floorPath.c_str());
-    if (!floor.ok) {
-      result.failure = "I/O floor: " + floor.failure;
-      break;
+    for (const char* mode : {kFloorMode, kSyncedFloorMode}) {
+      std::vector<std::string> floorArgs = {mode, floorPath, std::to_string(output.bytes), c.height};
+      floorArgs.insert(floorArgs.end(), c.extraInputs.begin(), c.extraInputs.end());
+      const Measurement floor = runChild(bench, {bench.self, floorArgs, "", 0});
+      std::remove(floorPath.c_str());
+      if (!floor.ok) {
+        result.failure = std::string("I/O floor: ") + floor.failure;
+        break;
+      }
+      (mode == kFloorMode ? floors : syncedFloors).push_back(floor.seconds);
+      result.floorPeakKiB = std::max(result.floorPeakKiB, floor.peakKiB);
     }
-    floors.push_back(floor.seconds);
-    result.floorPeakKiB = std::max(result.floorPeakKiB, floor.peakKiB);
+    if (!result.failure.empty()) break;
   }
   result.ok = result.failure.empty();
   if (!result.ok) ++bench.failures;
   result.seconds = best(seconds);
   result.cpuSeconds = best(cpu);
   result.floorSeconds = best(floors);
+  result.syncedFloorSeconds = best(syncedFloors);
   return result;
 }
 
@@ -481,7 +495,9 @@ void printTarget(const char* what, double value, const char* unit, const char* r
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], kFloorMode) == 0) return ioFloorMain(argc, argv);
+  if (argc > 1 && (std::strcmp(argv[1], kFloorMode) == 0 || std::strcmp(argv[1], kSyncedFloorMode) == 0)) {
+    return ioFloorMain(argc, argv);
+  }
 
   Bench bench;
   std::string program;
@@ -558,6 +574,8 @@ int main(int argc, char** argv) {
                 ours.floorSeconds, "", mib(ours.floorPeakKiB),
                 static_cast<double>(int64_t{main.width} * main.height + 18) / 1e6,
                 static_cast<double>(ours.output.bytes) / 1e6);
+    std::printf("  %-22s %12s %8.3f   (the same, stored on disk before it is renamed, as pictures are kept)\n",
+                "synced I/O floor", "", ours.syncedFloorSeconds);
   }
   if (bench.pam.empty()) {
     std::printf("  %-22s not installed\n", "pamstereogram");
@@ -571,7 +589,7 @@ int main(int argc, char** argv) {
     }
   }
   if (ours.ok) {
-    std::printf("  stereogram / I/O floor: %.2f x", ours.floorRatio());
+    std::printf("  stereogram / I/O floor: %.2f x, / synced floor: %.2f x", ours.floorRatio(), ours.syncedRatio());
     if (pam.ok) std::printf("; pamstereogram / stereogram: %.2f x", pam.seconds / ours.seconds);
     std::printf("\n");
   }
@@ -579,8 +597,8 @@ int main(int argc, char** argv) {
 
   // 2. Throughput by size, on one processor and on all.
   std::printf("\nThroughput by size (default options)\n");
-  std::printf("  %-10s %12s %9s %9s %9s %9s %9s %8s\n", "height map", "output", "1 cpu s", "MPixel/s", "all s",
-              "MPixel/s", "floor s", "x floor");
+  std::printf("  %-10s %12s %9s %9s %9s %9s %9s %8s %8s\n", "height map", "output", "1 cpu s", "MPixel/s", "all s",
+              "MPixel/s", "floor s", "x floor", "x synced");
   double perPixelAt2000 = 0;
   double perPixelLargest = 0;
   for (const Size& size : sizes) {
@@ -602,9 +620,9 @@ int main(int argc, char** argv) {
       ++bench.failures;
     }
     worstPeakKiB = std::max({worstPeakKiB, one.peakKiB, many.peakKiB});
-    std::printf("  %-10s %12s %9.3f %9.1f %9.3f %9.1f %9.3f %8.2f\n", sizeText(size.width, size.height).c_str(),
+    std::printf("  %-10s %12s %9.3f %9.1f %9.3f %9.1f %9.3f %8.2f %8.2f\n", sizeText(size.width, size.height).c_str(),
                 sizeText(many.output.width, many.output.height).c_str(), one.seconds, one.mpps(), many.seconds,
-                many.mpps(), many.floorSeconds, many.floorRatio());
+                many.mpps(), many.floorSeconds, many.floorRatio(), many.syncedRatio());
     const double perPixel = many.seconds / many.megapixels();
     if (size.width == 2000 && size.height == 1500) perPixelAt2000 = perPixel;
     perPixelLargest = perPixel;
@@ -612,8 +630,8 @@ int main(int argc, char** argv) {
 
   // 3. Each option family beside its own floor.
   std::printf("\nOption families at %s, each against its own I/O floor\n", sizeText(main.width, main.height).c_str());
-  std::printf("  %-22s %12s %8s %8s %8s %8s %9s\n", "options", "output", "seconds", "cpu s", "floor s", "x floor",
-              "peak MiB");
+  std::printf("  %-22s %12s %8s %8s %8s %8s %8s %9s\n", "options", "output", "seconds", "cpu s", "floor s", "x floor",
+              "x synced", "peak MiB");
   struct Family {
     std::string label;
     std::vector<std::string> options;
@@ -629,6 +647,8 @@ int main(int argc, char** argv) {
   families.push_back({"noise map", {}, "noise.tga", false});
   double worstFamily = 0;
   std::string worstFamilyLabel;
+  double worstSyncedFamily = 0;
+  std::string worstSyncedFamilyLabel;
   bool familiesKnown = true;
   for (const Family& family : families) {
     Case c;
@@ -642,12 +662,16 @@ int main(int argc, char** argv) {
       continue;
     }
     worstPeakKiB = std::max(worstPeakKiB, r.peakKiB);
-    std::printf("  %-22s %12s %8.3f %8.3f %8.3f %8.2f %9.1f%s\n", family.label.c_str(),
+    std::printf("  %-22s %12s %8.3f %8.3f %8.3f %8.2f %8.2f %9.1f%s\n", family.label.c_str(),
                 sizeText(r.output.width, r.output.height).c_str(), r.seconds, r.cpuSeconds, r.floorSeconds,
-                r.floorRatio(), mib(r.peakKiB), family.judged ? "" : "  (no bar)");
+                r.floorRatio(), r.syncedRatio(), mib(r.peakKiB), family.judged ? "" : "  (no bar)");
     if (family.judged && r.floorRatio() > worstFamily) {
       worstFamily = r.floorRatio();
       worstFamilyLabel = family.label;
+    }
+    if (family.judged && r.syncedRatio() > worstSyncedFamily) {
+      worstSyncedFamily = r.syncedRatio();
+      worstSyncedFamilyLabel = family.label;
     }
   }
 
@@ -717,10 +741,13 @@ int main(int argc, char** argv) {
   // 6. The targets, each a ratio of figures of this run.
   std::printf("\nTargets\n");
   printTarget("default run / its I/O floor", ours.floorRatio(), "x", "<=", kDefaultFloorBar, ours.ok);
+  printTarget("default run / its synced I/O floor", ours.syncedRatio(), "x", "<=", kDefaultFloorBar, ours.ok);
   printTarget("pamstereogram / default run", pam.ok && ours.ok ? pam.seconds / ours.seconds : 0, "x", ">=",
               kPamSpeedupBar, pam.ok && ours.ok);
   printTarget(("worst option family / its floor (" + worstFamilyLabel + ")").c_str(), worstFamily, "x", "<=",
               kFamilyFloorBar, familiesKnown && worstFamily > 0);
+  printTarget(("worst family / its synced floor (" + worstSyncedFamilyLabel + ")").c_str(), worstSyncedFamily,
+              "x", "<=", kFamilyFloorBar, familiesKnown && worstSyncedFamily > 0);
   printTarget("peak memory of any run above", mib(worstPeakKiB), "MiB", "<=", kPeakMiBBar, worstPeakKiB > 0);
   printTarget("time per pixel, largest size / 2000x1500", perPixelAt2000 > 0 ? perPixelLargest / perPixelAt2000 : 0,
               "x", "<=", kLinearBar, perPixelAt2000 > 0);
