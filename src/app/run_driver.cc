@@ -168,6 +168,8 @@ int makeRows(RunState& state) {
 
   state.rowWork = RowWork();
   state.heightRows.reset();
+  // A picture whose rows could not all be read can't be whole: it does not take the name.
+  if (loopResult == kRowLoopReadFailed) abandonOutputImage(state.outputImage);
   const int closeStatus = closeOutputImage(state.outputImage);
   state.patternImage = Image();
 

@@ -257,7 +257,7 @@ class RowLoopTest : public testing::Test {
   RowPlan plan;
   Image patternImage;
   Image heightImage;
-  std::unique_ptr<ImageRowSource> heightRows;
+  std::unique_ptr<RowSource> heightRows;
   DepthTable depthTable;
   PatternSource pattern;
   LinkOptions link;
@@ -442,6 +442,48 @@ TEST_F(RowLoopTest, StopsAtTheFirstBlockThatCannotBeWritten) {
       EXPECT_EQ(keys.polls, (rowsInFirstBlock - 1) / 8 + 1) << focusPoints;
       EXPECT_EQ(console.text().find('\n', startText().size()), std::string::npos);
     }
+  }
+}
+
+// The rows of a picture in memory up to row `failAt`, which can't be read: a file that changed
+// after it was checked.
+class RowsFailingAt : public RowSource {
+ public:
+  RowsFailingAt(const Image& image, int32_t failAt)
+      : RowSource(image.width, image.height, image.layout), rows_(image), failAt_(failAt) {}
+  int readRow(uint8_t* row) override {
+    if (next_++ == failAt_) {
+      problem_ = "Can't read targa image data: file too short.";
+      return 1;
+    }
+    return rows_.readRow(row);
+  }
+  int rewind() override {
+    next_ = 0;
+    return rows_.rewind();
+  }
+
+ private:
+  ImageRowSource rows_;
+  int32_t failAt_;
+  int32_t next_ = 0;
+};
+
+// A height row that can't be read stops the loop at that row, in row order whatever thread read
+// it: the rows before it are written, the bar's line is ended, and the source's problem is told.
+TEST_F(RowLoopTest, AHeightRowThatCannotBeReadStopsTheLoopThere) {
+  for (const RowWorkShape& shape : {RowWorkShape{}, kThreadedShapes[1], kThreadedShapes[2]}) {
+    prepare(12, 100, {.focusPoints = 0}, shape);
+    heightRows = std::make_unique<RowsFailingAt>(heightImage, 37);
+    CapturedFile console;
+    ScriptedKeys keys;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run(keys, console.file()), kRowLoopReadFailed) << shape.workers << " workers";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR: Can't read targa image data: file too short.\n");
+    EXPECT_EQ(keys.polls, 5) << "the checks after rows 0, 8, ..., 32";
+    EXPECT_EQ(console.text().back(), '\n');
+    EXPECT_EQ(pictureRowsWritten(), 37) << shape.workers << " workers";
   }
 }
 

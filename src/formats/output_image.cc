@@ -211,6 +211,12 @@ int flushOutputImage(OutputImage& image) {
   return 0;
 }
 
+void abandonOutputImage(OutputImage& image) {
+  image.png.state.reset();
+  image.file.discard();
+  image.block = std::vector<uint8_t>();
+}
+
 int closeOutputImage(OutputImage& image) {
   // A failed write has been reported, and the file discarded with it.
   if (image.writeFailed) return 1;

@@ -70,6 +70,11 @@ int writePackedRow(OutputImage& image, const uint8_t* row);
 // does (nothing more after a write that failed before).
 int flushOutputImage(OutputImage& image);
 
+// Ends the writing without keeping the picture, for a run that failed otherwise than in writing:
+// the file is discarded and an earlier file of the name stays as it was; closeOutputImage then
+// does nothing more and says nothing.
+void abandonOutputImage(OutputImage& image);
+
 // Closes the output file after the last row. A PNG whose rows stopped early (the user pressed
 // ESC) gets white rows for the ones never made, so that it is a whole picture; a TGA ends after
 // the rows written. The finished file then takes its name. Returns 0, or 1 after printing an

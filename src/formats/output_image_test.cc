@@ -225,6 +225,24 @@ TEST(OutputImage, ARowThatCantBeWrittenLeavesTheEarlierFileAsItWas) {
   EXPECT_EQ(writtenSoFar(name), "");
 }
 
+TEST(OutputImage, AnAbandonedPictureLeavesTheEarlierFileAsItWas) {
+  for (const char* file : {"out.tga", "out.png"}) {
+    TempDir dir;
+    const std::string name = dir.file(file);
+    writeFileBytes(name, "the earlier picture");
+    OutputImage image = outputRecord(kGrey, 3, 5);
+    ASSERT_EQ(createOutputImage(image, name), 0);
+    Bytes lineBuffer = numberedRow(3);
+    ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
+    abandonOutputImage(image);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(closeOutputImage(image), 0) << file;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << file;
+    EXPECT_EQ(readFileBytes(name), "the earlier picture") << file;
+    EXPECT_EQ(writtenSoFar(name), "") << file;
+  }
+}
+
 TEST(OutputImage, GoesToAGivenDescriptorDirectly) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
