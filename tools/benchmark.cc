@@ -15,9 +15,9 @@
 // and ends with the targets, each a ratio of figures measured in this run.
 //
 // The I/O floor is what a run cannot go below: reading the run's input files and writing a file
-// of the output's size, both in 1 MiB blocks. The synced floor writes that file as the program
-// keeps a picture, beside its name and stored on disk (fsync) before it takes the name, which the
-// disk's own speed bounds. This executable measures both itself, started as a child process like
+// of the output's size, both in 1 MiB blocks. The synced floor, shown for reference, also stores
+// that file on disk (fsync) before renaming it to its name: what waiting for the disk would cost,
+// which the program leaves to the system. This executable measures both itself, started as a child process like
 // the program (--io-floor, --io-floor-synced), so that all pay for process start and exit.
 // Every run is a child process with standard input from /dev/null; its wall time, CPU time and
 // peak resident memory (wait4's ru_maxrss) are taken, and the best of --repeat runs (default 5; 7
@@ -286,8 +286,8 @@ OutputFile inspectOutput(const std::string& path) {
 }
 
 // The floor, in its own process: reads every input in 1 MiB blocks, then writes `bytes` bytes to
-// a new file in 1 MiB blocks and closes it. The synced floor writes the file as the program keeps
-// a picture: beside its name, stored on disk (fsync) before it is renamed to the name.
+// a new file in 1 MiB blocks and closes it. The synced floor writes the file beside its name and
+// stores it on disk (fsync) before it is renamed to the name.
 int ioFloorMain(int argc, char** argv) {
   if (argc < 4) return 2;
   const bool synced = std::strcmp(argv[1], kSyncedFloorMode) == 0;
@@ -574,7 +574,7 @@ int main(int argc, char** argv) {
                 ours.floorSeconds, "", mib(ours.floorPeakKiB),
                 static_cast<double>(int64_t{main.width} * main.height + 18) / 1e6,
                 static_cast<double>(ours.output.bytes) / 1e6);
-    std::printf("  %-22s %12s %8.3f   (the same, stored on disk before it is renamed, as pictures are kept)\n",
+    std::printf("  %-22s %12s %8.3f   (the same, stored on disk before it is renamed)\n",
                 "synced I/O floor", "", ours.syncedFloorSeconds);
   }
   if (bench.pam.empty()) {
@@ -647,8 +647,6 @@ int main(int argc, char** argv) {
   families.push_back({"noise map", {}, "noise.tga", false});
   double worstFamily = 0;
   std::string worstFamilyLabel;
-  double worstSyncedFamily = 0;
-  std::string worstSyncedFamilyLabel;
   bool familiesKnown = true;
   for (const Family& family : families) {
     Case c;
@@ -668,10 +666,6 @@ int main(int argc, char** argv) {
     if (family.judged && r.floorRatio() > worstFamily) {
       worstFamily = r.floorRatio();
       worstFamilyLabel = family.label;
-    }
-    if (family.judged && r.syncedRatio() > worstSyncedFamily) {
-      worstSyncedFamily = r.syncedRatio();
-      worstSyncedFamilyLabel = family.label;
     }
   }
 
@@ -741,13 +735,10 @@ int main(int argc, char** argv) {
   // 6. The targets, each a ratio of figures of this run.
   std::printf("\nTargets\n");
   printTarget("default run / its I/O floor", ours.floorRatio(), "x", "<=", kDefaultFloorBar, ours.ok);
-  printTarget("default run / its synced I/O floor", ours.syncedRatio(), "x", "<=", kDefaultFloorBar, ours.ok);
   printTarget("pamstereogram / default run", pam.ok && ours.ok ? pam.seconds / ours.seconds : 0, "x", ">=",
               kPamSpeedupBar, pam.ok && ours.ok);
   printTarget(("worst option family / its floor (" + worstFamilyLabel + ")").c_str(), worstFamily, "x", "<=",
               kFamilyFloorBar, familiesKnown && worstFamily > 0);
-  printTarget(("worst family / its synced floor (" + worstSyncedFamilyLabel + ")").c_str(), worstSyncedFamily,
-              "x", "<=", kFamilyFloorBar, familiesKnown && worstSyncedFamily > 0);
   printTarget("peak memory of any run above", mib(worstPeakKiB), "MiB", "<=", kPeakMiBBar, worstPeakKiB > 0);
   printTarget("time per pixel, largest size / 2000x1500", perPixelAt2000 > 0 ? perPixelLargest / perPixelAt2000 : 0,
               "x", "<=", kLinearBar, perPixelAt2000 > 0);

@@ -53,8 +53,6 @@ bool writeBlock(OutputImage& image) {
       image.blockUsed) {
     return false;
   }
-  // The disk stores each block while the next ones are made, not all of them at the close.
-  image.file.startStoring(image.blockStart, image.blockUsed);
   image.blockStart += image.blockUsed;
   image.blockUsed = 0;
   return true;

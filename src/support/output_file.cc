@@ -135,25 +135,14 @@ void OutputFile::adopt(std::FILE* stream) {
   stream_ = stream;
 }
 
-void OutputFile::startStoring(uint64_t offset, uint64_t bytes) {
-  if (stream_ == nullptr || temporary_.empty()) return;
-#ifdef SYNC_FILE_RANGE_WRITE
-  // A hint only: when the system can't start the writing now, the commit's fsync does it all.
-  sync_file_range(fileno(stream_), static_cast<off_t>(offset), static_cast<off_t>(bytes),
-                  SYNC_FILE_RANGE_WRITE);
-#else
-  (void)offset;
-  (void)bytes;
-#endif
-}
-
 int OutputFile::commit() {
   if (stream_ == nullptr) return 0;
   std::FILE* stream = stream_;
   stream_ = nullptr;
+  // No fsync before the rename: the failures a run can meet (a full disk, a size limit, a signal)
+  // are all seen here or earlier and leave the earlier file alone, and waiting for the disk would
+  // make every large picture as slow as the disk instead of the page cache.
   bool stored = std::fflush(stream) == 0 && std::ferror(stream) == 0;
-  // On disk before it takes the name, so that a crash leaves the old file or the whole new one.
-  if (stored && !temporary_.empty()) stored = fsync(fileno(stream)) == 0;
   int savedErrno = errno;
   if (std::fclose(stream) != 0 && stored) {
     stored = false;

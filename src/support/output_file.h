@@ -33,12 +33,6 @@ class OutputFile {
   // The stream to write to while the file is open, else null.
   std::FILE* stream() const { return stream_; }
 
-  // Starts storing on disk the `bytes` bytes written from file offset `offset` on, without
-  // waiting for them, when the commit is to wait for them (a temporary file): the commit then has
-  // only the last bytes left to wait for, and the disk works while the rows are made. Does
-  // nothing for a file written directly or where the system has no such call.
-  void startStoring(uint64_t offset, uint64_t bytes);
-
   // Ends the writing: everything is stored and the temporary file takes the name. Returns 0, or
   // 1 with errno set when the bytes could not all be stored or the name not be taken; the
   // temporary file is then removed and the earlier file untouched.
