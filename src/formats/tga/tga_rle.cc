@@ -8,13 +8,41 @@ size_t minimumRunLengthBytes(int32_t width, int32_t height, int32_t pixelBytes) 
   return static_cast<size_t>(height) * packets * (1 + static_cast<size_t>(pixelBytes));
 }
 
-int unpackRunLengthRow(std::FILE* file, uint8_t* row, int32_t width, int32_t pixelBytes,
-                       std::string& problem) {
+namespace {
+
+// Packet bytes from a stream.
+struct StreamBytes {
+  std::FILE* file;
+  int next() { return std::fgetc(file); }
+  bool take(uint8_t* to, size_t count) { return std::fread(to, 1, count, file) == count; }
+};
+
+// Packet bytes from memory.
+struct HeldBytes {
+  const uint8_t* at;
+  size_t left;
+  int next() {
+    if (left == 0) return EOF;
+    --left;
+    return *at++;
+  }
+  bool take(uint8_t* to, size_t count) {
+    if (count > left) return false;
+    std::memcpy(to, at, count);
+    at += count;
+    left -= count;
+    return true;
+  }
+};
+
+template <typename Bytes>
+int unpackRow(Bytes& bytes, uint8_t* row, int32_t width, int32_t pixelBytes,
+              std::string& problem) {
   const size_t step = static_cast<size_t>(pixelBytes);
   const size_t rowPixels = static_cast<size_t>(width);
   size_t filled = 0;
   while (filled < rowPixels) {
-    const int packet = std::fgetc(file);
+    const int packet = bytes.next();
     if (packet == EOF) {
       problem = "Can't read targa image data: file too short.";
       return 1;
@@ -26,8 +54,7 @@ int unpackRunLengthRow(std::FILE* file, uint8_t* row, int32_t width, int32_t pix
     }
     uint8_t* at = row + filled * step;
     const bool run = (packet & tga::kRunPacketBit) != 0;
-    const size_t valueBytes = run ? step : count * step;
-    if (std::fread(at, 1, valueBytes, file) != valueBytes) {
+    if (!bytes.take(at, run ? step : count * step)) {
       problem = "Can't read targa image data: file too short.";
       return 1;
     }
@@ -37,4 +64,18 @@ int unpackRunLengthRow(std::FILE* file, uint8_t* row, int32_t width, int32_t pix
     filled += count;
   }
   return 0;
+}
+
+}  // namespace
+
+int unpackRunLengthRow(std::FILE* file, uint8_t* row, int32_t width, int32_t pixelBytes,
+                       std::string& problem) {
+  StreamBytes bytes{file};
+  return unpackRow(bytes, row, width, pixelBytes, problem);
+}
+
+int unpackRunLengthBytes(const uint8_t* data, size_t size, uint8_t* row, int32_t width,
+                         int32_t pixelBytes, std::string& problem) {
+  HeldBytes bytes{data, size};
+  return unpackRow(bytes, row, width, pixelBytes, problem);
 }

@@ -26,3 +26,7 @@ size_t minimumRunLengthBytes(int32_t width, int32_t height, int32_t pixelBytes);
 // the row. REQUIRES: row holds width * pixelBytes bytes.
 int unpackRunLengthRow(std::FILE* file, uint8_t* row, int32_t width, int32_t pixelBytes,
                        std::string& problem);
+
+// The same for packets held in memory: `size` bytes at `data`, which end like a file.
+int unpackRunLengthBytes(const uint8_t* data, size_t size, uint8_t* row, int32_t width,
+                         int32_t pixelBytes, std::string& problem);

@@ -26,6 +26,16 @@ Unpacked unpack(const Bytes& packets, int32_t width, int32_t pixelBytes) {
   result.status =
       unpackRunLengthRow(file.get(), result.row.data(), width, pixelBytes, result.problem);
   result.consumed = std::ftell(file.get());
+  // Packets held in memory unpack as the stream's do.
+  std::string heldProblem;
+  Bytes held(result.row.size(), 0xEE);
+  EXPECT_EQ(unpackRunLengthBytes(packets.data(), packets.size(), held.data(), width, pixelBytes,
+                                 heldProblem),
+            result.status);
+  EXPECT_EQ(heldProblem, result.problem);
+  if (result.status == 0) {
+    EXPECT_EQ(held, result.row);
+  }
   return result;
 }
 
