@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "formats/image_file.h"
-#include "formats/tga/tga_reader.h"
 #include "formats/tga/tga_row_reader.h"
 #include "formats/jpeg/jpeg_reader.h"
 #include "formats/png/png_reader.h"
@@ -41,23 +40,6 @@ namespace {
 bool canReadAgain(std::FILE* file) {
   struct stat info {};
   return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-int decodeWhole(std::unique_ptr<RowSource>& source, ImageInput& input, PictureFormat format,
-                ImageRole role, const ReaderOutput& output) {
-  Image image;
-  if (decodePictureFile(input.file.stream(), format, image, role, input.name, output) != 0) {
-    return 1;
-  }
-  // The picture holds everything now; a stream read into memory can go.
-  input.file.close();
-  try {
-    source = std::make_unique<ImageRowSource>(std::move(image));
-  } catch (const std::bad_alloc&) {
-    printReadMemoryError(output);
-    return 1;
-  }
-  return 0;
 }
 
 // The calls of a library decoder's row reader (PngReader, JpegReader).
@@ -184,14 +166,6 @@ int openDecoderRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInp
   return 0;
 }
 
-// Whether the TGA file at its start stores plain rows of pixels that can be read on their own
-// (run-length rows can only be found by unpacking all before them); leaves the file at its start.
-bool hasPlainTgaRows(std::FILE* file) {
-  const TgaHeader header = readTgaHeader(file);
-  std::rewind(file);
-  return !header.runLength;
-}
-
 }  // namespace
 
 int openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
@@ -217,10 +191,8 @@ int openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput
     status = openDecoderRows(source, std::move(input), kPngCalls, role, output);
   } else if (format == PictureFormat::kJpeg) {
     status = openDecoderRows(source, std::move(input), kJpegCalls, role, output);
-  } else if (hasPlainTgaRows(stream)) {
-    status = openTgaRowReader(source, std::move(input), role, output, blockBytes);
   } else {
-    status = decodeWhole(source, *input, format, role, output);
+    status = openTgaRowReader(source, std::move(input), role, output, blockBytes);
   }
   wipeProgressText(output.out);
   return status;

@@ -70,11 +70,12 @@ constexpr size_t kRowBlockBytes = size_t{1} << 20;
 // Reads the picture of an opened input row by row from here on, with the progress text and the
 // messages of readImagePixels, which are printed before it returns. A file that can be read again
 // (a regular file) keeps only a few rows in memory: an uncompressed TGA file, checked whole, is
-// read a block of rows at a time as the rows are asked for; a PNG or JPEG file is decoded once
-// whole, its rows discarded, so that a file its decoder refuses is refused now, and then again as
-// the rows are asked for. Everything else (standard input and other streams, run-length TGA,
-// interlaced PNG, progressive JPEG, whose readers hold the whole picture anyway) is decoded whole
-// now. The source owns the input from here on. Returns 0 with `source` set, or 1 after printing
+// read a block of rows at a time as the rows are asked for; a run-length TGA file is unpacked
+// once whole, noting where each row starts, and its rows unpacked again as they are asked for; a
+// PNG or JPEG file is decoded once whole, its rows discarded, so that a file its decoder refuses
+// is refused now, and then again as the rows are asked for. Everything else (standard input and
+// other streams, interlaced PNG, progressive JPEG, whose readers hold the whole picture anyway)
+// is decoded whole now. The source owns the input from here on. Returns 0 with `source` set, or 1 after printing
 // why the file was refused.
 // REQUIRES: `input` opened by openImageFile.
 int openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,25 @@ TgaLayout mapped(TgaLayout layout, uint16_t entries) {
   layout.colourMapLength = entries;
   layout.colourMapEntryBits = 24;
   for (int i = 0; i < entries * 3; ++i) layout.colourMap.push_back(static_cast<uint8_t>(250 - i));
+  return layout;
+}
+
+// A file of pixels in stretches of equal ones, of a length that changes from row to row (single
+// pixels up to stretches longer than a packet), so that its run-length coding mixes raw and run
+// packets of every size.
+TgaLayout stretchedLayout(uint8_t imageType, uint16_t width, uint16_t height, uint8_t pixelDepth,
+                          bool bottomUp) {
+  TgaLayout layout = countingLayout(imageType, width, height, pixelDepth, bottomUp);
+  const size_t step = pixelDepth / 8;
+  const size_t lengths[] = {1, 2, 3, 7, 130, 300};
+  for (size_t y = 0; y < height; ++y) {
+    const size_t length = lengths[y % std::size(lengths)];
+    for (size_t x = 0; x < width; ++x) {
+      for (size_t b = 0; b < step; ++b) {
+        layout.pixels[(y * width + x) * step + b] = static_cast<uint8_t>(y * 31 + x / length * 5 + b);
+      }
+    }
+  }
   return layout;
 }
 
@@ -173,6 +193,132 @@ TEST(RowSource, AFileCutShortAfterItWasCheckedFailsAtTheMissingRow) {
   for (int r = 0; r < 3; ++r) EXPECT_EQ(opened.source->readRow(row.data()), 0) << "row " << r;
   EXPECT_EQ(opened.source->readRow(row.data()), 1);
   EXPECT_EQ(opened.source->problem(), "Can't read targa image data: file too short.");
+}
+
+// Run-length files of every depth, either row order and either role give the whole-picture
+// reader's rows (those of the uncompressed file), before and after a rewind, with packets of every
+// kind and rows wider than one packet, in blocks of every size.
+TEST(RowSource, GivesTheRowsOfARunLengthFileAsTheWholePictureReaderDoes) {
+  struct Case {
+    const char* what;
+    TgaLayout plain;
+    ImageRole role;
+  };
+  TgaLayout withId = stretchedLayout(3, 300, 13, 16, true);
+  withId.idLength = 5;
+  const std::vector<Case> cases = {
+      {"8-bit grey", stretchedLayout(3, 300, 13, 8, false), kHeight},
+      {"16-bit grey with an ID", withId, kHeight},
+      {"24-bit grey", stretchedLayout(3, 257, 7, 24, false), kHeight},
+      {"grey pattern image", stretchedLayout(3, 300, 7, 8, false), kPattern},
+      {"true colour", stretchedLayout(2, 300, 7, 24, false), kPattern},
+      {"32-bit true colour", stretchedLayout(2, 129, 7, 32, false), kHeight},
+      {"colour mapped, 8-bit indexes", mapped(stretchedLayout(1, 300, 7, 8, false), 200), kHeight},
+      {"colour mapped, 16-bit indexes", mapped(stretchedLayout(1, 140, 6, 16, false), 60), kPattern},
+      {"one row", stretchedLayout(3, 9, 1, 8, false), kHeight},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    for (const bool bottomUp : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (bottomUp ? ", bottom-up" : ", top-down"));
+      TgaLayout plain = c.plain;
+      plain.descriptor = bottomUp ? 0x00 : 0x20;
+      const std::string path = dir.file("in.tga");
+      writeFileBytes(path, buildTga(plain));
+      const Decoded reference = decodeWhole(path, c.role);
+      ASSERT_EQ(reference.status, 0) << reference.text;
+      writeFileBytes(path, buildTga(runLengthCoded(plain)));
+      const Decoded whole = decodeWhole(path, c.role);
+      ASSERT_EQ(whole.status, 0) << whole.text;
+      ASSERT_EQ(whole.image.pixels, reference.image.pixels);
+      // One row per block, a few rows, and everything in one block.
+      for (const size_t blockBytes : {size_t{1}, size_t{700}, kRowBlockBytes}) {
+        SCOPED_TRACE("blocks of " + std::to_string(blockBytes) + " bytes");
+        Opened opened = openRows(path, c.role, blockBytes);
+        ASSERT_EQ(opened.status, 0) << opened.text;
+        EXPECT_EQ(opened.text, whole.text);
+        RowSource& source = *opened.source;
+        EXPECT_EQ(source.layout(), whole.image.layout);
+        EXPECT_EQ(source.rowBytes(), whole.image.rowBytes);
+        EXPECT_EQ(allRows(source), whole.image.pixels);
+        ASSERT_EQ(source.rewind(), 0);
+        EXPECT_EQ(allRows(source), whole.image.pixels);
+      }
+    }
+  }
+}
+
+// A run-length file that the whole-picture reader refuses anywhere is refused as it is opened,
+// with the same text, whichever row the fault is in and whichever way the rows are stored.
+TEST(RowSource, RefusesBadRunLengthFilesAsTheyAreOpened) {
+  // 3 x 3 grey; each case gives the packet bytes after the header.
+  const auto grey = [](std::vector<uint8_t> packets, uint8_t descriptor) {
+    TgaLayout layout;
+    layout.imageType = 11;
+    layout.width = 3;
+    layout.height = 3;
+    layout.descriptor = descriptor;
+    layout.pixels = std::move(packets);
+    return buildTga(layout);
+  };
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+      {"a run across two rows", {0x82, 1, 0x85, 2}},
+      {"the last row's raw packet past the picture", {0x82, 1, 0x82, 2, 0x03, 1, 2, 3, 4}},
+      {"file ends in the last row", {0x82, 1, 0x82, 2, 0x81, 3}},
+      {"file ends inside a raw packet", {0x82, 1, 0x82, 2, 0x02, 3, 4}},
+  };
+  TempDir dir;
+  for (const auto& [what, packets] : cases) {
+    for (const uint8_t descriptor : {uint8_t{0x20}, uint8_t{0x00}}) {
+      for (const ImageRole role : {kHeight, kPattern}) {
+        SCOPED_TRACE(std::string(what) + (descriptor == 0 ? ", bottom-up" : ", top-down") +
+                     (role == kHeight ? ", height" : ", pattern"));
+        const std::string path = dir.file("bad.tga");
+        writeFileBytes(path, grey(packets, descriptor));
+        const Decoded whole = decodeWhole(path, role);
+        const Opened opened = openRows(path, role, kRowBlockBytes);
+        EXPECT_EQ(whole.status, 1);
+        EXPECT_EQ(opened.status, 1);
+        EXPECT_EQ(opened.text, whole.text);
+        EXPECT_NE(whole.text.find("Can't read targa image data"), std::string::npos);
+        EXPECT_EQ(opened.source, nullptr);
+      }
+    }
+  }
+}
+
+// A run-length file changed after it was checked fails at the first row that can't be unpacked.
+TEST(RowSource, ARunLengthFileCutShortAfterItWasCheckedFailsAtTheMissingRow) {
+  for (const bool bottomUp : {false, true}) {
+    SCOPED_TRACE(bottomUp ? "bottom-up" : "top-down");
+    TempDir dir;
+    const std::string path = dir.file("in.tga");
+    // Four rows of two packets each: a run of 3 and a raw pixel, 4 bytes a row.
+    TgaLayout layout;
+    layout.imageType = 11;
+    layout.width = 4;
+    layout.height = 4;
+    layout.descriptor = bottomUp ? 0x00 : 0x20;
+    for (uint8_t r = 0; r < 4; ++r) {
+      for (const uint8_t b : {uint8_t{0x82}, r, uint8_t{0x00}, static_cast<uint8_t>(r + 9)}) {
+        layout.pixels.push_back(b);
+      }
+    }
+    const std::string bytes = buildTga(layout);
+    writeFileBytes(path, bytes);
+    Opened opened = openRows(path, kHeight, 1);  // one row per block
+    ASSERT_EQ(opened.status, 0) << opened.text;
+    // The first stored row whole and the second one's run; the row loop reads the stored rows
+    // from the top of the picture, so a bottom-up file fails first, a top-down one at its second.
+    writeFileBytes(path, bytes.substr(0, 18 + 4 + 2));
+    std::vector<uint8_t> row(4);
+    if (!bottomUp) {
+      ASSERT_EQ(opened.source->readRow(row.data()), 0) << opened.source->problem();
+      EXPECT_EQ(row, (std::vector<uint8_t>{0, 0, 0, 9}));
+    }
+    EXPECT_EQ(opened.source->readRow(row.data()), 1);
+    EXPECT_EQ(opened.source->problem(), "Can't read targa image data: file too short.");
+  }
 }
 
 // Every fixture file (PNG of every kind, baseline and progressive JPEG, TGA of every depth, plain

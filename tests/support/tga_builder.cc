@@ -85,3 +85,33 @@ WrittenTga parseWrittenTga(const std::string& bytes) {
   tga.valid = true;
   return tga;
 }
+
+TgaLayout runLengthCoded(TgaLayout layout) {
+  const size_t step = layout.pixelDepth / 8;
+  const size_t width = layout.width;
+  std::vector<uint8_t> packets;
+  for (size_t y = 0; y < layout.height; ++y) {
+    const uint8_t* row = layout.pixels.data() + y * width * step;
+    const auto same = [&](size_t a, size_t b) {
+      return b < width && std::equal(row + a * step, row + (a + 1) * step, row + b * step);
+    };
+    size_t x = 0;
+    while (x < width) {
+      size_t count = 1;
+      const bool run = same(x, x + 1);
+      if (run) {
+        while (count < 128 && same(x, x + count)) ++count;
+        packets.push_back(static_cast<uint8_t>(0x80 | (count - 1)));
+        packets.insert(packets.end(), row + x * step, row + (x + 1) * step);
+      } else {
+        while (count < 128 && x + count < width && !same(x + count, x + count + 1)) ++count;
+        packets.push_back(static_cast<uint8_t>(count - 1));
+        packets.insert(packets.end(), row + x * step, row + (x + count) * step);
+      }
+      x += count;
+    }
+  }
+  layout.imageType = static_cast<uint8_t>(layout.imageType + 8);
+  layout.pixels = std::move(packets);
+  return layout;
+}
