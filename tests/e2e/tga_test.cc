@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -365,3 +366,70 @@ TEST(TgaFiles, ReversedFullHeightPixelsLieOnTheBackground) {
 }
 
 }  // namespace
+
+// A large run-length height map is read in rows as the row loop asks for them, like an
+// uncompressed one: small peak memory, bottom row first, through the height scan of 16-bit grey
+// and the pass after it, and the same picture as the uncompressed file of its pixels. The files
+// are written a row at a time: the program is started sharing this process's memory until it
+// runs, so the peak it reports is never below this process's own.
+TEST(TgaFiles, ALargeRunLengthHeightMapIsReadInRowsWithLittleMemory) {
+  const uint16_t width = 8000;
+  const uint16_t height = 6000;
+  TempDir dir;
+  TgaLayout row;
+  row.imageType = 3;
+  row.pixelDepth = 16;
+  row.width = width;
+  row.height = 1;
+  TgaLayout header = row;
+  header.height = height;
+  header.descriptor = 0x00;  // bottom row first
+  std::string plain = buildTga(header);
+  header.imageType = 11;
+  std::string coded = buildTga(header);
+  std::FILE* plainFile = std::fopen(dir.file("plain.tga").c_str(), "wb");
+  std::FILE* codedFile = std::fopen(dir.file("coded.tga").c_str(), "wb");
+  ASSERT_NE(plainFile, nullptr);
+  ASSERT_NE(codedFile, nullptr);
+  std::fwrite(plain.data(), 1, plain.size(), plainFile);
+  std::fwrite(coded.data(), 1, coded.size(), codedFile);
+  for (int y = height - 1; y >= 0; --y) {
+    row.pixels.clear();
+    for (int x = 0; x < width; ++x) {
+      // Flat stretches for run packets, and every seventh row noise for raw ones.
+      int v = 1 + ((x / 40) * 13 + (y / 30) * 7) % 3000;
+      if (y % 7 == 0) v += (x * 31 + y * 17) % 251;
+      row.pixels.push_back(static_cast<uint8_t>(v & 0xFF));
+      row.pixels.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    const std::vector<uint8_t> packets = runLengthCoded(row).pixels;
+    std::fwrite(row.pixels.data(), 1, row.pixels.size(), plainFile);
+    std::fwrite(packets.data(), 1, packets.size(), codedFile);
+  }
+  const long codedBytes = std::ftell(codedFile);
+  ASSERT_EQ(std::fclose(plainFile), 0);
+  ASSERT_EQ(std::fclose(codedFile), 0);
+  EXPECT_LT(codedBytes, long{width} * height);  // the packets do pack
+
+  const ProgramResult reference =
+      runProgram({"plain.tga", "plain-out.tga", "/Rand:1"}, dir.path());
+  ASSERT_EQ(reference.exitStatus, 0) << reference.err;
+  const ProgramResult run = runProgram({"coded.tga", "coded-out.tga", "/Rand:1"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, reference.out);
+  // The decoded picture alone would take 91 MiB; the program reading its rows takes hardly more
+  // than on the uncompressed file, and under 16 MiB. That bound is checked only where it can be
+  // seen: without the sanitizers' own memory, and with this process's peak (a floor of the
+  // figure, raised by the tests run before in the same process) well below it.
+  EXPECT_LT(run.maxRssKb, reference.maxRssKb + 4 * 1024);
+  rusage own{};
+  getrusage(RUSAGE_SELF, &own);
+#ifndef __SANITIZE_ADDRESS__
+  if (own.ru_maxrss < 12 * 1024) {
+    EXPECT_LT(run.maxRssKb, 16 * 1024) << "uncompressed: " << reference.maxRssKb << " KiB";
+  }
+#endif
+  EXPECT_TRUE(readFileBytes(dir.file("coded-out.tga")) == readFileBytes(dir.file("plain-out.tga")))
+      << "the pictures differ";
+}
