@@ -34,9 +34,9 @@ bool parseNumber(const std::string& text, int32_t lowest, int32_t highest, int32
 }
 
 // Applies one option with its value (empty for a flag). Returns 0, or 1 after an error line.
-int applyOption(const OptionSpec& spec, const std::string& value, RevealOptions& options,
+int applyOption(const OptionSpec& entry, const std::string& value, RevealOptions& options,
                 std::FILE* err) {
-  switch (spec.id) {
+  switch (entry.id) {
     case OptionId::kStrip:
       if (!parseNumber(value, 2, kWidestStrip, options.strip)) {
         std::fprintf(err, "ERROR: --strip takes a width in pixels from 2 to %d, not '%s'.\n",
@@ -82,11 +82,11 @@ int applyOption(const OptionSpec& spec, const std::string& value, RevealOptions&
 const OptionSpec* findLongOption(const std::string& name, std::FILE* err) {
   const OptionSpec* found = nullptr;
   int matches = 0;
-  for (const OptionSpec& spec : kOptions) {
-    const std::string full = spec.name;
-    if (full == name) return &spec;
+  for (const OptionSpec& entry : kOptions) {
+    const std::string full = entry.name;
+    if (full == name) return &entry;
     if (full.compare(0, name.size(), name) == 0) {
-      found = &spec;
+      found = &entry;
       ++matches;
     }
   }
@@ -99,8 +99,8 @@ const OptionSpec* findLongOption(const std::string& name, std::FILE* err) {
 }
 
 const OptionSpec* findShortOption(char letter) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.letter == letter) return &spec;
+  for (const OptionSpec& entry : kOptions) {
+    if (entry.letter == letter) return &entry;
   }
   return nullptr;
 }
@@ -127,47 +127,47 @@ int parseRevealOptions(const std::vector<std::string>& args, RevealOptions& opti
       const size_t equals = arg.find('=');
       const std::string name =
           arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-      const OptionSpec* spec = findLongOption(name, err);
-      if (spec == nullptr) return 1;
+      const OptionSpec* entry = findLongOption(name, err);
+      if (entry == nullptr) return 1;
       std::string value;
       if (equals != std::string::npos) {
-        if (!spec->takesValue) {
-          std::fprintf(err, "ERROR: option '--%s' takes no value.\n", spec->name);
+        if (!entry->takesValue) {
+          std::fprintf(err, "ERROR: option '--%s' takes no value.\n", entry->name);
           return 1;
         }
         value = arg.substr(equals + 1);
-      } else if (spec->takesValue) {
+      } else if (entry->takesValue) {
         if (i + 1 == args.size()) {
-          std::fprintf(err, "ERROR: option '--%s' needs a value.\n", spec->name);
+          std::fprintf(err, "ERROR: option '--%s' needs a value.\n", entry->name);
           return 1;
         }
         value = args[++i];
       }
-      if (applyOption(*spec, value, options, err) != 0) return 1;
+      if (applyOption(*entry, value, options, err) != 0) return 1;
       if (stops(options)) return 0;
       continue;
     }
     // Short options, bundled: "-rs68" is -r and -s 68; a value is the rest of the argument or,
     // when nothing is left, the next argument.
     for (size_t k = 1; k < arg.size(); ++k) {
-      const OptionSpec* spec = findShortOption(arg[k]);
-      if (spec == nullptr) {
+      const OptionSpec* entry = findShortOption(arg[k]);
+      if (entry == nullptr) {
         std::fprintf(err, "ERROR: unrecognized option '-%c'.\n", arg[k]);
         return 1;
       }
       std::string value;
-      if (spec->takesValue) {
+      if (entry->takesValue) {
         if (k + 1 < arg.size()) {
           value = arg.substr(k + 1);
         } else if (i + 1 < args.size()) {
           value = args[++i];
         } else {
-          std::fprintf(err, "ERROR: option '-%c' needs a value.\n", spec->letter);
+          std::fprintf(err, "ERROR: option '-%c' needs a value.\n", entry->letter);
           return 1;
         }
         k = arg.size();
       }
-      if (applyOption(*spec, value, options, err) != 0) return 1;
+      if (applyOption(*entry, value, options, err) != 0) return 1;
       if (stops(options)) return 0;
     }
   }
