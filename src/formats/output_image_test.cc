@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -20,6 +19,68 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// Caps the size of the files this process writes, with the cap's signal ignored, so that a write
+// past it fails as on a full disk; lifts the cap again when it goes.
+class FileSizeCap {
+ public:
+  explicit FileSizeCap(rlim_t bytes) : handler_(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    capped_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+  }
+  ~FileSizeCap() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, handler_);
+  }
+  FileSizeCap(const FileSizeCap&) = delete;
+  FileSizeCap& operator=(const FileSizeCap&) = delete;
+  bool capped() const { return capped_; }
+
+ private:
+  sighandler_t handler_;
+  rlimit saved_{};
+  bool capped_ = false;
+};
+
+// Catches what is written to standard error (descriptor 2) until text() is called. A pipe, not a
+// file: a file would be held to a size cap too.
+class StderrPipe {
+ public:
+  StderrPipe() {
+    if (pipe(pipe_) != 0) return;
+    saved_ = dup(STDERR_FILENO);
+    dup2(pipe_[1], STDERR_FILENO);
+  }
+  ~StderrPipe() {
+    restore();
+    if (pipe_[0] >= 0) close(pipe_[0]);
+  }
+  StderrPipe(const StderrPipe&) = delete;
+  StderrPipe& operator=(const StderrPipe&) = delete;
+
+  // Gives standard error back and returns what was written to it.
+  std::string text() {
+    restore();
+    std::string err(512, '\0');
+    const ssize_t got = pipe_[0] >= 0 ? read(pipe_[0], err.data(), err.size()) : -1;
+    err.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return err;
+  }
+
+ private:
+  void restore() {
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      close(pipe_[1]);
+      saved_ = -1;
+    }
+  }
+  int pipe_[2] = {-1, -1};
+  int saved_ = -1;
+};
 
 constexpr bool kGrey = false;
 constexpr bool kTrueColour = true;
@@ -192,31 +253,20 @@ TEST(OutputImage, ARowThatCantBeWrittenLeavesTheEarlierFileAsItWas) {
   ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
   // The disk fills up: room for the header and one row only, and the signal of the size cap
   // ignored, so that the write fails as on a full disk.
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto savedHandler = signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = 18 + 3;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  lineBuffer = numberedRow(3);
-  // The rows reach the file a block at a time: this small picture's one block goes with the
-  // close, which meets the failure. The message goes through a pipe: a captured file would be
-  // held to the size cap too.
-  const int status = writeOutputRow(image, lineBuffer.data(), 1);
-  int errPipe[2];
-  ASSERT_EQ(pipe(errPipe), 0);
-  const int savedErr = dup(STDERR_FILENO);
-  dup2(errPipe[1], STDERR_FILENO);
-  const int closed = closeOutputImage(image);
-  dup2(savedErr, STDERR_FILENO);
-  close(savedErr);
-  close(errPipe[1]);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, savedHandler);
-  std::string err(256, '\0');
-  const ssize_t got = read(errPipe[0], err.data(), err.size());
-  close(errPipe[0]);
-  err.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  int status = 0;
+  int closed = 0;
+  std::string err;
+  {
+    const FileSizeCap cap(18 + 3);
+    ASSERT_TRUE(cap.capped());
+    lineBuffer = numberedRow(3);
+    // The rows reach the file a block at a time: this small picture's one block goes with the
+    // close, which meets the failure.
+    status = writeOutputRow(image, lineBuffer.data(), 1);
+    StderrPipe errors;
+    closed = closeOutputImage(image);
+    err = errors.text();
+  }
   EXPECT_EQ(status, 0);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(err, "ERROR: Can't write to output file '" + name + "'.\n");
@@ -298,36 +348,27 @@ TEST(OutputImage, ReportsABlockThatCantBeWrittenOnce) {
   const int32_t width = 4096;
   OutputImage image = outputRecord(kGrey, width, 600);
   ASSERT_EQ(createOutputImage(image, name), 0);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto savedHandler = signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = kOutputBlockBytes + 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  int errPipe[2];
-  ASSERT_EQ(pipe(errPipe), 0);
-  const int savedErr = dup(STDERR_FILENO);
-  dup2(errPipe[1], STDERR_FILENO);
   int status = 0;
   int rows = 0;
-  Bytes lineBuffer;
-  while (status == 0 && rows < 600) {
-    lineBuffer = numberedRow(width);
-    status = writeOutputRow(image, lineBuffer.data(), 1);
-    ++rows;
+  int again = 0;
+  int flushed = 0;
+  int closed = 0;
+  std::string err;
+  {
+    const FileSizeCap cap(kOutputBlockBytes + 100);
+    ASSERT_TRUE(cap.capped());
+    StderrPipe errors;
+    Bytes lineBuffer;
+    while (status == 0 && rows < 600) {
+      lineBuffer = numberedRow(width);
+      status = writeOutputRow(image, lineBuffer.data(), 1);
+      ++rows;
+    }
+    again = writeOutputRow(image, lineBuffer.data(), 1);
+    flushed = flushOutputImage(image);
+    closed = closeOutputImage(image);
+    err = errors.text();
   }
-  const int again = writeOutputRow(image, lineBuffer.data(), 1);
-  const int flushed = flushOutputImage(image);
-  const int closed = closeOutputImage(image);
-  dup2(savedErr, STDERR_FILENO);
-  close(savedErr);
-  close(errPipe[1]);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, savedHandler);
-  std::string err(512, '\0');
-  const ssize_t got = read(errPipe[0], err.data(), err.size());
-  close(errPipe[0]);
-  err.resize(got > 0 ? static_cast<size_t>(got) : 0);
   EXPECT_EQ(status, 1);
   // 256 rows fill the first block but for the header's 18 bytes; the row that fills the second
   // block writes it.
