@@ -17,12 +17,13 @@
 // The I/O floor is what a run cannot go below: reading the run's input files and writing a file
 // of the output's size, both in 1 MiB blocks. The synced floor, shown for reference, also stores
 // that file on disk (fsync) before renaming it to its name: what waiting for the disk would cost,
-// which the program leaves to the system. This executable measures both itself, started as a child process like
-// the program (--io-floor, --io-floor-synced), so that all pay for process start and exit.
-// Every run is a child process with standard input from /dev/null; its wall time, CPU time and
-// peak resident memory (wait4's ru_maxrss) are taken, and the best of --repeat runs (default 5; 7
-// for the default run) is shown, the program's and the floor's runs taking turns. Without a path the program is looked for beside this
-// executable. Exit status 1 when a run fails; a missed target is reported, not an error.
+// which the program leaves to the system. This executable measures both itself, started as a child
+// process like the program (--io-floor, --io-floor-synced), so that all pay for process start and
+// exit. Every run is a child process with standard input from /dev/null; its wall time, CPU time
+// and peak resident memory (wait4's ru_maxrss) are taken, and the best of --repeat runs (default 5;
+// 7 for the default run) is shown, the program's and the floor's runs taking turns. Without a path
+// the program is looked for beside this executable. Exit status 1 when a run fails; a missed target
+// is reported, not an error.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -54,19 +55,21 @@ constexpr const char* kFloorMode = "--io-floor";
 constexpr const char* kSyncedFloorMode = "--io-floor-synced";
 
 // Bars that the measured ratios are held against.
-constexpr double kDefaultFloorBar = 1.5;   // default run / its floor, at most
-constexpr double kPamSpeedupBar = 8.0;     // pamstereogram / default run, at least
-constexpr double kFamilyFloorBar = 2.0;    // each option family / its floor, at most
-constexpr double kPeakMiBBar = 16.0;       // peak memory of any run of a file input, at most
-constexpr double kTwoCoreBar = 1.0;        // 2 processors / 1 processor, at most
-constexpr double kLinearBar = 1.25;        // time per pixel, largest size / 2000 x 1500, at most
+constexpr double kDefaultFloorBar = 1.5;  // default run / its floor, at most
+constexpr double kPamSpeedupBar = 8.0;    // pamstereogram / default run, at least
+constexpr double kFamilyFloorBar = 2.0;   // each option family / its floor, at most
+constexpr double kPeakMiBBar = 16.0;      // peak memory of any run of a file input, at most
+constexpr double kTwoCoreBar = 1.0;       // 2 processors / 1 processor, at most
+constexpr double kLinearBar = 1.25;       // time per pixel, largest size / 2000 x 1500, at most
 
 struct Size {
   int width = 0;
   int height = 0;
 };
 
-std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+std::string sizeText(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
 
 // One finished child process.
 struct Measurement {
@@ -252,7 +255,8 @@ OutputFile inspectOutput(const std::string& path) {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     const auto count = static_cast<size_t>(got);
-    if (head.size() < 32) head.insert(head.end(), block.begin(), block.begin() + std::min<size_t>(count, 32));
+    if (head.size() < 32)
+      head.insert(head.end(), block.begin(), block.begin() + std::min<size_t>(count, 32));
     for (size_t i = 0; i < count; ++i) hash = (hash ^ block[i]) * 1099511628211ull;
     file.bytes += count;
   }
@@ -278,7 +282,8 @@ OutputFile inspectOutput(const std::string& path) {
   file.height = head[14] | (head[15] << 8);
   const uint64_t expected = 18 + uint64_t(file.width) * uint64_t(file.height) * (head[16] / 8u);
   if (file.bytes != expected) {
-    file.failure = "output has " + std::to_string(file.bytes) + " bytes, header says " + std::to_string(expected);
+    file.failure = "output has " + std::to_string(file.bytes) + " bytes, header says " +
+                   std::to_string(expected);
     return file;
   }
   file.ok = true;
@@ -380,7 +385,8 @@ CaseResult measure(Bench& bench, const Case& c) {
     result.peakKiB = std::max(result.peakKiB, run.peakKiB);
     if (!c.withFloor) continue;
     for (const char* mode : {kFloorMode, kSyncedFloorMode}) {
-      std::vector<std::string> floorArgs = {mode, floorPath, std::to_string(output.bytes), c.height};
+      std::vector<std::string> floorArgs = {mode, floorPath, std::to_string(output.bytes),
+                                            c.height};
       floorArgs.insert(floorArgs.end(), c.extraInputs.begin(), c.extraInputs.end());
       const Measurement floor = runChild(bench, {bench.self, floorArgs, "", 0});
       std::remove(floorPath.c_str());
@@ -408,7 +414,8 @@ CaseResult measurePam(Bench& bench, int repeat) {
   std::vector<double> seconds, cpu;
   const std::string outPath = bench.workDir + "/pam.out";
   for (int i = 0; i < repeat; ++i) {
-    const Measurement run = runChild(bench, {bench.pam, {"-randomseed=1", "height.pgm"}, outPath, 0});
+    const Measurement run =
+        runChild(bench, {bench.pam, {"-randomseed=1", "height.pgm"}, outPath, 0});
     struct stat info {};
     const bool wrote = stat(outPath.c_str(), &info) == 0 && info.st_size > 0;
     std::remove(outPath.c_str());
@@ -434,15 +441,18 @@ bool makeInputs(const std::string& workDir, const std::vector<Size>& sizes, Size
   const pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
-    bool written = writeFile(workDir + "/pattern.tga",
-                             samples::tgaFile(2, samples::kPatternSize, samples::kPatternSize, 3,
-                                              samples::patternPixels(samples::kPatternSize, samples::kPatternSize)));
+    bool written = writeFile(
+        workDir + "/pattern.tga",
+        samples::tgaFile(2, samples::kPatternSize, samples::kPatternSize, 3,
+                         samples::patternPixels(samples::kPatternSize, samples::kPatternSize)));
     for (const Size& size : sizes) {
       const std::vector<uint8_t> heights = samples::sceneHeights(size.width, size.height);
       const std::string name = "/height-" + sizeText(size.width, size.height) + ".tga";
-      written = written && writeFile(workDir + name, samples::grey8Tga(size.width, size.height, heights));
+      written =
+          written && writeFile(workDir + name, samples::grey8Tga(size.width, size.height, heights));
       if (size.width == main.width && size.height == main.height) {
-        std::string pgm = "P5\n" + std::to_string(size.width) + " " + std::to_string(size.height) + "\n255\n";
+        std::string pgm =
+            "P5\n" + std::to_string(size.width) + " " + std::to_string(size.height) + "\n255\n";
         pgm.append(heights.begin(), heights.end());
         written = written && writeFile(workDir + "/height.pgm", pgm);
       }
@@ -454,7 +464,8 @@ bool makeInputs(const std::string& workDir, const std::vector<Size>& sizes, Size
       state = state * 1103515245u + 12345u;
       value = static_cast<uint8_t>(state >> 24);
     }
-    written = written && writeFile(workDir + "/noise.tga", samples::grey8Tga(main.width, main.height, noise));
+    written = written &&
+              writeFile(workDir + "/noise.tga", samples::grey8Tga(main.width, main.height, noise));
     _exit(written ? 0 : 1);
   }
   int status = 0;
@@ -478,24 +489,29 @@ bool parseSize(const char* text, Size& size) {
 
 double mib(long kib) { return static_cast<double>(kib) / 1024.0; }
 
-void printFailure(const char* label, const CaseResult& r) { std::printf("%-22s FAILED: %s\n", label, r.failure.c_str()); }
+void printFailure(const char* label, const CaseResult& r) {
+  std::printf("%-22s FAILED: %s\n", label, r.failure.c_str());
+}
 
 std::string heightName(Size size) { return "height-" + sizeText(size.width, size.height) + ".tga"; }
 
 // One row of a target table: the figure, the bar, and whether it holds.
-void printTarget(const char* what, double value, const char* unit, const char* relation, double bar, bool known) {
+void printTarget(const char* what, double value, const char* unit, const char* relation, double bar,
+                 bool known) {
   if (!known) {
     std::printf("  %-46s %10s\n", what, "not measured");
     return;
   }
   const bool met = relation[0] == '<' ? value <= bar : value >= bar;
-  std::printf("  %-46s %8.2f %-4s %s %5.2f   %s\n", what, value, unit, relation, bar, met ? "met" : "MISSED");
+  std::printf("  %-46s %8.2f %-4s %s %5.2f   %s\n", what, value, unit, relation, bar,
+              met ? "met" : "MISSED");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && (std::strcmp(argv[1], kFloorMode) == 0 || std::strcmp(argv[1], kSyncedFloorMode) == 0)) {
+  if (argc > 1 &&
+      (std::strcmp(argv[1], kFloorMode) == 0 || std::strcmp(argv[1], kSyncedFloorMode) == 0)) {
     return ioFloorMain(argc, argv);
   }
 
@@ -515,9 +531,11 @@ int main(int argc, char** argv) {
     }
   }
   bench.self = selfPath();
-  if (program.empty()) program = (std::filesystem::path(bench.self).parent_path() / "stereogram").string();
+  if (program.empty())
+    program = (std::filesystem::path(bench.self).parent_path() / "stereogram").string();
   if (access(program.c_str(), X_OK) != 0 || bench.self.empty()) {
-    std::fprintf(stderr, "ERROR: '%s' is not an executable program; pass its path.\n", program.c_str());
+    std::fprintf(stderr, "ERROR: '%s' is not an executable program; pass its path.\n",
+                 program.c_str());
     return 1;
   }
   // Relative paths would break once the child changes into the work directory.
@@ -527,7 +545,8 @@ int main(int argc, char** argv) {
   const int allCpus = static_cast<int>(bench.cpus.size());
 
   const char* tmp = std::getenv("TMPDIR");
-  std::string dirPattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/stereogram-bench-XXXXXX";
+  std::string dirPattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/stereogram-bench-XXXXXX";
   std::vector<char> dirName(dirPattern.begin(), dirPattern.end());
   dirName.push_back('\0');
   if (mkdtemp(dirName.data()) == nullptr) {
@@ -541,12 +560,14 @@ int main(int argc, char** argv) {
   for (const Size s : {Size{1000, 750}, Size{2000, 1500}, Size{4000, 3000}, Size{8000, 6000}}) {
     if (int64_t{s.width} * s.height <= int64_t{main.width} * main.height) sizes.push_back(s);
   }
-  if (sizes.empty() || sizes.back().width != main.width || sizes.back().height != main.height) sizes.push_back(main);
+  if (sizes.empty() || sizes.back().width != main.width || sizes.back().height != main.height)
+    sizes.push_back(main);
 
   std::printf("stereogram benchmark: %s\n", bench.program.c_str());
-  std::printf("%s, %ld processors online, %d usable here\n", cpuName().c_str(), sysconf(_SC_NPROCESSORS_ONLN), allCpus);
-  std::printf("work directory %s; figures are the best of %d runs (default run: %d)\n\n", bench.workDir.c_str(),
-              bench.repeat, bench.repeat + 2);
+  std::printf("%s, %ld processors online, %d usable here\n", cpuName().c_str(),
+              sysconf(_SC_NPROCESSORS_ONLN), allCpus);
+  std::printf("work directory %s; figures are the best of %d runs (default run: %d)\n\n",
+              bench.workDir.c_str(), bench.repeat, bench.repeat + 2);
   if (!makeInputs(bench.workDir, sizes, main)) {
     std::fprintf(stderr, "ERROR: Can't write the inputs in '%s'.\n", bench.workDir.c_str());
     std::filesystem::remove_all(bench.workDir);
@@ -557,8 +578,10 @@ int main(int argc, char** argv) {
   std::filesystem::create_symlink(mainHeight, bench.workDir + "/height.tga", linkError);
 
   // 1. The default run beside its floor and pamstereogram.
-  std::printf("Default run: %s 8-bit grey height map, /Rand:1, TGA out\n", sizeText(main.width, main.height).c_str());
-  std::printf("  %-22s %12s %8s %8s %9s %9s\n", "", "output", "seconds", "cpu s", "peak MiB", "MPixel/s");
+  std::printf("Default run: %s 8-bit grey height map, /Rand:1, TGA out\n",
+              sizeText(main.width, main.height).c_str());
+  std::printf("  %-22s %12s %8s %8s %9s %9s\n", "", "output", "seconds", "cpu s", "peak MiB",
+              "MPixel/s");
   Case defaultCase;
   defaultCase.height = "height.tga";
   defaultCase.repeat = bench.repeat + 2;
@@ -568,10 +591,10 @@ int main(int argc, char** argv) {
     printFailure("  stereogram", ours);
   } else {
     std::printf("  %-22s %12s %8.3f %8.3f %9.1f %9.1f\n", "stereogram",
-                sizeText(ours.output.width, ours.output.height).c_str(), ours.seconds, ours.cpuSeconds,
-                mib(ours.peakKiB), ours.mpps());
-    std::printf("  %-22s %12s %8.3f %8s %9.1f   (reads %.1f MB, writes %.1f MB)\n", "I/O floor, 1 MiB blocks", "",
-                ours.floorSeconds, "", mib(ours.floorPeakKiB),
+                sizeText(ours.output.width, ours.output.height).c_str(), ours.seconds,
+                ours.cpuSeconds, mib(ours.peakKiB), ours.mpps());
+    std::printf("  %-22s %12s %8.3f %8s %9.1f   (reads %.1f MB, writes %.1f MB)\n",
+                "I/O floor, 1 MiB blocks", "", ours.floorSeconds, "", mib(ours.floorPeakKiB),
                 static_cast<double>(int64_t{main.width} * main.height + 18) / 1e6,
                 static_cast<double>(ours.output.bytes) / 1e6);
     std::printf("  %-22s %12s %8.3f   (the same, stored on disk before it is renamed)\n",
@@ -584,12 +607,13 @@ int main(int argc, char** argv) {
     if (!pam.ok) {
       printFailure("  pamstereogram", pam);
     } else {
-      std::printf("  %-22s %12s %8.3f %8.3f %9.1f\n", "pamstereogram", "", pam.seconds, pam.cpuSeconds,
-                  mib(pam.peakKiB));
+      std::printf("  %-22s %12s %8.3f %8.3f %9.1f\n", "pamstereogram", "", pam.seconds,
+                  pam.cpuSeconds, mib(pam.peakKiB));
     }
   }
   if (ours.ok) {
-    std::printf("  stereogram / I/O floor: %.2f x, / synced floor: %.2f x", ours.floorRatio(), ours.syncedRatio());
+    std::printf("  stereogram / I/O floor: %.2f x, / synced floor: %.2f x", ours.floorRatio(),
+                ours.syncedRatio());
     if (pam.ok) std::printf("; pamstereogram / stereogram: %.2f x", pam.seconds / ours.seconds);
     std::printf("\n");
   }
@@ -597,8 +621,8 @@ int main(int argc, char** argv) {
 
   // 2. Throughput by size, on one processor and on all.
   std::printf("\nThroughput by size (default options)\n");
-  std::printf("  %-10s %12s %9s %9s %9s %9s %9s %8s %8s\n", "height map", "output", "1 cpu s", "MPixel/s", "all s",
-              "MPixel/s", "floor s", "x floor", "x synced");
+  std::printf("  %-10s %12s %9s %9s %9s %9s %9s %8s %8s\n", "height map", "output", "1 cpu s",
+              "MPixel/s", "all s", "MPixel/s", "floor s", "x floor", "x synced");
   double perPixelAt2000 = 0;
   double perPixelLargest = 0;
   for (const Size& size : sizes) {
@@ -616,22 +640,26 @@ int main(int argc, char** argv) {
       continue;
     }
     if (one.output.hash != many.output.hash) {
-      std::printf("  %s: the 1-processor and all-processor outputs differ\n", sizeText(size.width, size.height).c_str());
+      std::printf("  %s: the 1-processor and all-processor outputs differ\n",
+                  sizeText(size.width, size.height).c_str());
       ++bench.failures;
     }
     worstPeakKiB = std::max({worstPeakKiB, one.peakKiB, many.peakKiB});
-    std::printf("  %-10s %12s %9.3f %9.1f %9.3f %9.1f %9.3f %8.2f %8.2f\n", sizeText(size.width, size.height).c_str(),
-                sizeText(many.output.width, many.output.height).c_str(), one.seconds, one.mpps(), many.seconds,
-                many.mpps(), many.floorSeconds, many.floorRatio(), many.syncedRatio());
+    std::printf("  %-10s %12s %9.3f %9.1f %9.3f %9.1f %9.3f %8.2f %8.2f\n",
+                sizeText(size.width, size.height).c_str(),
+                sizeText(many.output.width, many.output.height).c_str(), one.seconds, one.mpps(),
+                many.seconds, many.mpps(), many.floorSeconds, many.floorRatio(),
+                many.syncedRatio());
     const double perPixel = many.seconds / many.megapixels();
     if (size.width == 2000 && size.height == 1500) perPixelAt2000 = perPixel;
     perPixelLargest = perPixel;
   }
 
   // 3. Each option family beside its own floor.
-  std::printf("\nOption families at %s, each against its own I/O floor\n", sizeText(main.width, main.height).c_str());
-  std::printf("  %-22s %12s %8s %8s %8s %8s %8s %9s\n", "options", "output", "seconds", "cpu s", "floor s", "x floor",
-              "x synced", "peak MiB");
+  std::printf("\nOption families at %s, each against its own I/O floor\n",
+              sizeText(main.width, main.height).c_str());
+  std::printf("  %-22s %12s %8s %8s %8s %8s %8s %9s\n", "options", "output", "seconds", "cpu s",
+              "floor s", "x floor", "x synced", "peak MiB");
   struct Family {
     std::string label;
     std::vector<std::string> options;
@@ -639,7 +667,9 @@ int main(int argc, char** argv) {
     bool judged;  // one of the families the 2 x bar is for
   };
   std::vector<Family> families;
-  for (int type = 1; type <= 7; ++type) families.push_back({"/PatT:" + std::to_string(type), {"/PatT:" + std::to_string(type)}, "height.tga", true});
+  for (int type = 1; type <= 7; ++type)
+    families.push_back(
+        {"/PatT:" + std::to_string(type), {"/PatT:" + std::to_string(type)}, "height.tga", true});
   families.push_back({"/PatT:pattern.tga", {"/PatT:pattern.tga"}, "height.tga", true});
   families.push_back({"/VInc", {"/VInc"}, "height.tga", true});
   families.push_back({"/Double", {"/Double"}, "height.tga", true});
@@ -661,8 +691,9 @@ int main(int argc, char** argv) {
     }
     worstPeakKiB = std::max(worstPeakKiB, r.peakKiB);
     std::printf("  %-22s %12s %8.3f %8.3f %8.3f %8.2f %8.2f %9.1f%s\n", family.label.c_str(),
-                sizeText(r.output.width, r.output.height).c_str(), r.seconds, r.cpuSeconds, r.floorSeconds,
-                r.floorRatio(), r.syncedRatio(), mib(r.peakKiB), family.judged ? "" : "  (no bar)");
+                sizeText(r.output.width, r.output.height).c_str(), r.seconds, r.cpuSeconds,
+                r.floorSeconds, r.floorRatio(), r.syncedRatio(), mib(r.peakKiB),
+                family.judged ? "" : "  (no bar)");
     if (family.judged && r.floorRatio() > worstFamily) {
       worstFamily = r.floorRatio();
       worstFamilyLabel = family.label;
@@ -711,8 +742,10 @@ int main(int argc, char** argv) {
     if (!r.ok || !r.output.png) {
       std::printf("  not measured: the program writes no PNG file for a .png output name\n");
     } else {
-      std::printf("  %-22s %8s %9s %9s %12s %9s\n", "options", "format", "seconds", "MPixel/s", "bytes", "peak MiB");
-      for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"/PatT:7"}}) {
+      std::printf("  %-22s %8s %9s %9s %12s %9s\n", "options", "format", "seconds", "MPixel/s",
+                  "bytes", "peak MiB");
+      for (const std::vector<std::string>& options :
+           {std::vector<std::string>{}, std::vector<std::string>{"/PatT:7"}}) {
         for (const std::string output : {"out.tga", "out.png"}) {
           Case c;
           c.options = options;
@@ -725,8 +758,9 @@ int main(int argc, char** argv) {
             printFailure(("  " + label).c_str(), m);
             continue;
           }
-          std::printf("  %-22s %8s %9.3f %9.1f %12llu %9.1f\n", label.c_str(), m.output.png ? "PNG" : "TGA", m.seconds,
-                      m.mpps(), static_cast<unsigned long long>(m.output.bytes), mib(m.peakKiB));
+          std::printf("  %-22s %8s %9.3f %9.1f %12llu %9.1f\n", label.c_str(),
+                      m.output.png ? "PNG" : "TGA", m.seconds, m.mpps(),
+                      static_cast<unsigned long long>(m.output.bytes), mib(m.peakKiB));
         }
       }
     }
@@ -734,16 +768,19 @@ int main(int argc, char** argv) {
 
   // 6. The targets, each a ratio of figures of this run.
   std::printf("\nTargets\n");
-  printTarget("default run / its I/O floor", ours.floorRatio(), "x", "<=", kDefaultFloorBar, ours.ok);
-  printTarget("pamstereogram / default run", pam.ok && ours.ok ? pam.seconds / ours.seconds : 0, "x", ">=",
-              kPamSpeedupBar, pam.ok && ours.ok);
-  printTarget(("worst option family / its floor (" + worstFamilyLabel + ")").c_str(), worstFamily, "x", "<=",
-              kFamilyFloorBar, familiesKnown && worstFamily > 0);
-  printTarget("peak memory of any run above", mib(worstPeakKiB), "MiB", "<=", kPeakMiBBar, worstPeakKiB > 0);
-  printTarget("time per pixel, largest size / 2000x1500", perPixelAt2000 > 0 ? perPixelLargest / perPixelAt2000 : 0,
-              "x", "<=", kLinearBar, perPixelAt2000 > 0);
-  printTarget("2 processors / 1 processor", oneCpuSeconds > 0 ? twoCpuSeconds / oneCpuSeconds : 0, "x", "<=",
-              kTwoCoreBar, oneCpuSeconds > 0 && twoCpuSeconds > 0);
+  printTarget("default run / its I/O floor", ours.floorRatio(), "x", "<=", kDefaultFloorBar,
+              ours.ok);
+  printTarget("pamstereogram / default run", pam.ok && ours.ok ? pam.seconds / ours.seconds : 0,
+              "x", ">=", kPamSpeedupBar, pam.ok && ours.ok);
+  printTarget(("worst option family / its floor (" + worstFamilyLabel + ")").c_str(), worstFamily,
+              "x", "<=", kFamilyFloorBar, familiesKnown && worstFamily > 0);
+  printTarget("peak memory of any run above", mib(worstPeakKiB), "MiB", "<=", kPeakMiBBar,
+              worstPeakKiB > 0);
+  printTarget("time per pixel, largest size / 2000x1500",
+              perPixelAt2000 > 0 ? perPixelLargest / perPixelAt2000 : 0, "x", "<=", kLinearBar,
+              perPixelAt2000 > 0);
+  printTarget("2 processors / 1 processor", oneCpuSeconds > 0 ? twoCpuSeconds / oneCpuSeconds : 0,
+              "x", "<=", kTwoCoreBar, oneCpuSeconds > 0 && twoCpuSeconds > 0);
 
   std::error_code error;
   std::filesystem::remove_all(bench.workDir, error);

@@ -13,7 +13,8 @@
 #include "sample_images.h"
 
 int main(int argc, char** argv) {
-  if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+  if (argc > 2 ||
+      (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
     std::fprintf(stderr, "usage: %s [DIR]\n", argv[0]);
     return 1;
   }
@@ -21,7 +22,8 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) {
-    std::fprintf(stderr, "ERROR: Can't create directory '%s': %s\n", dir.c_str(), error.message().c_str());
+    std::fprintf(stderr, "ERROR: Can't create directory '%s': %s\n", dir.c_str(),
+                 error.message().c_str());
     return 1;
   }
   for (const samples::SampleFile& sample : samples::bundledSamples()) {

@@ -52,7 +52,8 @@ inline std::vector<uint8_t> sphereHeights(int width, int height) {
       const double dx = (x - cx) / radius;
       const double dy = (y - cy) / radius;
       const double q = 1.0 - dx * dx - dy * dy;
-      if (q > 0) values[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(255.0 * std::sqrt(q));
+      if (q > 0)
+        values[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(255.0 * std::sqrt(q));
     }
   }
   return values;
@@ -88,7 +89,9 @@ inline std::vector<uint16_t> ringHeights(int width, int height) {
       const double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
       const double t = (d - ringRadius) / tubeRadius;
       const double q = 1.0 - t * t;
-      if (q > 0) values[static_cast<size_t>(y) * width + x] = static_cast<uint16_t>(20000.0 + 45535.0 * std::sqrt(q));
+      if (q > 0)
+        values[static_cast<size_t>(y) * width + x] =
+            static_cast<uint16_t>(20000.0 + 45535.0 * std::sqrt(q));
     }
   }
   return values;
@@ -151,9 +154,11 @@ inline std::vector<SampleFile> bundledSamples() {
   const int h = kSampleHeight;
   return {
       {"sphere.tga", grey8Tga(w, h, sphereHeights(w, h)), "height map, 8-bit grey: a dome"},
-      {"boxes.tga", grey8Tga(w, h, boxesHeights(w, h)), "height map, 8-bit grey: three stacked boxes"},
+      {"boxes.tga", grey8Tga(w, h, boxesHeights(w, h)),
+       "height map, 8-bit grey: three stacked boxes"},
       {"ring16.tga", grey16Tga(w, h, ringHeights(w, h)), "height map, 16-bit grey: a ring"},
-      {"pattern.tga", tgaFile(2, kPatternSize, kPatternSize, 3, patternPixels(kPatternSize, kPatternSize)),
+      {"pattern.tga",
+       tgaFile(2, kPatternSize, kPatternSize, 3, patternPixels(kPatternSize, kPatternSize)),
        "pattern image, 24-bit true colour"},
   };
 }

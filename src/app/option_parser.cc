@@ -29,8 +29,8 @@ int matchEntry(const std::vector<std::string>& entries, std::string_view body, b
   for (size_t i = 1; i < entries.size(); ++i) {
     std::string_view entry = entries[i];
     if (clearing && !entry.empty() && entry.back() == ':') entry.remove_suffix(1);
-    const bool matches =
-        (!entry.empty() && entry.front() == '!') ? body == entry.substr(1) : startsWith(body, entry);
+    const bool matches = (!entry.empty() && entry.front() == '!') ? body == entry.substr(1)
+                                                                  : startsWith(body, entry);
     if (matches) return static_cast<int>(i - 1);
   }
   return -1;
@@ -41,14 +41,22 @@ int matchEntry(const std::vector<std::string>& entries, std::string_view body, b
 unsigned char upperCaseChar(unsigned char byte) {
   if (byte >= 0x61 && byte <= 0x7A) return static_cast<unsigned char>(byte - 0x20);
   switch (byte) {
-    case 0x81: return 0x9A;  // u umlaut
-    case 0x82: return 0x90;  // e acute
-    case 0x84: return 0x8E;  // a umlaut
-    case 0x86: return 0x8F;  // a ring
-    case 0x87: return 0x80;  // c cedilla
-    case 0x94: return 0x99;  // o umlaut
-    case 0xA4: return 0xA5;  // n tilde
-    default: return byte;
+    case 0x81:
+      return 0x9A;  // u umlaut
+    case 0x82:
+      return 0x90;  // e acute
+    case 0x84:
+      return 0x8E;  // a umlaut
+    case 0x86:
+      return 0x8F;  // a ring
+    case 0x87:
+      return 0x80;  // c cedilla
+    case 0x94:
+      return 0x99;  // o umlaut
+    case 0xA4:
+      return 0xA5;  // n tilde
+    default:
+      return byte;
   }
 }
 

@@ -37,6 +37,7 @@ struct ParseCase {
   std::string err;
 };
 
+// clang-format off
 const ParseCase kParseCases[] = {
     {{"in.tga", "out.tga"}, {{kSlotInput, "in.tga"}, {kSlotOutput, "out.tga"}}, 0, ""},
     // A lone "-" is a standard stream, a file name; "-x" and "--x" stay options.
@@ -100,6 +101,7 @@ const ParseCase kParseCases[] = {
     {{"--", "-in.tga", "/Inv"}, {{kSlotInput, "-in.tga"}, {kSlotOutput, "/Inv"}}, 0, ""},
     {{"/Inv", "--", "--", "!x"}, {{kSlotInv, ">"}, {kSlotInput, "--"}, {kSlotOutput, "!x"}}, 0, ""},
 };
+// clang-format on
 
 TEST(OptionParser, FillsSlotsFromArguments) {
   for (const ParseCase& c : kParseCases) {
@@ -144,8 +146,8 @@ TEST(UpperCase, MapsLettersOfCodePage437) {
     EXPECT_EQ(upperCaseChar(static_cast<unsigned char>(from)), to) << from;
   }
   // Unmapped: capitals, digits, the letters just outside a-z, other accents, high bytes.
-  for (unsigned byte : {0x41u, 0x5Au, 0x30u, 0x60u, 0x7Bu, 0x83u, 0x85u, 0x91u, 0x9Au, 0xA5u,
-                        0xFFu, 0x00u}) {
+  for (unsigned byte :
+       {0x41u, 0x5Au, 0x30u, 0x60u, 0x7Bu, 0x83u, 0x85u, 0x91u, 0x9Au, 0xA5u, 0xFFu, 0x00u}) {
     EXPECT_EQ(upperCaseChar(static_cast<unsigned char>(byte)), byte) << byte;
   }
   std::string text = "ab\x81z:y";

@@ -62,6 +62,7 @@ std::string decide(RunState& state, const Case& c) {
 // Height image 640 wide (a third is 213), patternWidth 68 (14/10 of it is 95, 15/20 is 51),
 // 480 rows (half is 240). Pattern images are 100 rows high unless the case is about stretchY.
 TEST(PatternStretch, DecidesLetters) {
+  // clang-format off
   static const Case cases[] = {
       // Automatic rules.
       {"100 wide: at least 14/10 of the strip", 100, 100, 68, "", "", 1, {},
@@ -115,6 +116,7 @@ TEST(PatternStretch, DecidesLetters) {
       {"no A, X and Y given", 300, 100, 68, "", "", 0, {1, 1, 0, 0, 0},
        {1, 1, 0, 0, 0}, 68, 0, ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     RunState state;
     const std::string printed = decide(state, c);
@@ -135,11 +137,13 @@ TEST(PatternStretch, DeepGreyHeightImageTurnsOnZ) {
     PixelLayout layout;
     int32_t stretchAuto;
     int32_t z;
+    // clang-format off
   } cases[] = {
       {PixelLayout::kGrey8, 1, 0},  {PixelLayout::kGrey16, 1, 1}, {PixelLayout::kGrey24, 1, 1},
       {PixelLayout::kBgr, 1, 0},    // a colour or colour-mapped height image
       {PixelLayout::kGrey16, 0, 0},  // no A: the rule does not run
   };
+  // clang-format on
   for (const auto& c : cases) {
     RunState state;
     state.heightShape.width = 640;

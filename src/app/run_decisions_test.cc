@@ -41,6 +41,7 @@ TEST(RunDecisions, DecodesRrrgggbbbColours) {
     int32_t value;
     Colour colour;
   };
+  // clang-format off
   const Case cases[] = {
       {255248000, {255, 248, 0}},     {90060255, {90, 60, 255}},
       {140095, {0, 140, 95}},         {0, {0, 0, 0}},
@@ -48,6 +49,7 @@ TEST(RunDecisions, DecodesRrrgggbbbColours) {
       {255255255, {255, 255, 255}},   {INT32_MAX, {2147, 483, 647}},
       {INT32_MIN, {-2147, -483, -648}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Colour colour{7, 7, 7};
     decodeColour(c.value, colour);
@@ -80,12 +82,14 @@ TEST(RunDecisions, StripeCountsBecomePixelsRoundedHalfUp) {
   const struct {
     bool stripes;
     int32_t width, heightWidth, pixels;
+    // clang-format off
   } cases[] = {
       {true, 9, 640, 71},   // 71.1
       {true, 10, 645, 65},  // 64.5 goes up
       {true, 1, 640, 640},  {true, 3, 20, 7},
       {false, 9, 640, 9},   // a width in pixels stays
   };
+  // clang-format on
   for (const auto& c : cases) {
     RunSettings settings;
     settings.widthInStripes = c.stripes;
@@ -109,6 +113,7 @@ TEST(RunDecisions, OptionWarningsInOrder) {
     int32_t patternPos;
     std::string text;
     int32_t focusAfter;
+    // clang-format off
   } cases[] = {
       {false, 1, false, 2, "", 1},
       {true, 1, false, 2, cutOff, 2},
@@ -119,6 +124,7 @@ TEST(RunDecisions, OptionWarningsInOrder) {
       {false, 1, true, 3, hiddenRight, 1},
       {true, 1, true, 2, cutOff + hiddenCentre, 2},
   };
+  // clang-format on
   for (const auto& c : cases) {
     RunSettings settings;
     settings.cutOff = c.cutOff;

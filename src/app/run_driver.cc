@@ -73,8 +73,8 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
   state.colourRamps = decodeColourRamps(settings);
 
   if (checkOptionRanges(settings, stderr) != 0) return 1;
-  const FileIdentity output = pictureDescriptor >= 0 ? identityOfDescriptor(pictureDescriptor)
-                                                     : identityOfPath(outputName);
+  const FileIdentity output =
+      pictureDescriptor >= 0 ? identityOfDescriptor(pictureDescriptor) : identityOfPath(outputName);
   if (checkDistinctFiles(output, outputName, inputName,
                          settings.patternType == 0 ? patternName : std::string(), stderr) != 0) {
     return 1;

@@ -59,13 +59,8 @@ int32_t runRows(RunState& state, KeyInput& keys, std::FILE* console) {
   const RowPlan& plan = state.rowPlan;
   const PatternSource pattern = patternSourceOf(state);
   const LinkOptions link = linkOptionsOf(state.settings, plan);
-  const RowLoopParts parts{plan,
-                           pattern,
-                           link,
-                           *state.heightRows,
-                           state.depthTable,
-                           state.rowWork,
-                           state.outputImage,
-                           state.random};
+  const RowLoopParts parts{
+      plan,          pattern,           link,        *state.heightRows, state.depthTable,
+      state.rowWork, state.outputImage, state.random};
   return runRowLoop(parts, keys, console);
 }

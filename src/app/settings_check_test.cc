@@ -151,8 +151,7 @@ TEST(SettingsCheck, NamesTheOptionThatGaveTheNarrowWidth) {
     settings.stretchAdjustWidth = c.stretchAdjustWidth;
     settings.patternWidth = c.patternWidth;
     CapturedFile err;
-    EXPECT_EQ(checkGeometry(settings, 640, 480, err.file()), c.err.empty() ? 0 : 1)
-        << c.what;
+    EXPECT_EQ(checkGeometry(settings, 640, 480, err.file()), c.err.empty() ? 0 : 1) << c.what;
     EXPECT_EQ(err.text(), c.err) << c.what;
   }
 }

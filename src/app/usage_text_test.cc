@@ -9,12 +9,11 @@
 
 #include "app/option_table.h"
 #include "support/captured_file.h"
-#include "support/option_slot_texts.h"
 #include "support/command_line_text.h"
+#include "support/option_slot_texts.h"
 #include "support/run_program.h"
 
 namespace {
-
 
 TEST(ProgramName, TakesTheLastComponentWithoutExtension) {
   const std::pair<std::string, std::string> cases[] = {

@@ -146,8 +146,7 @@ TEST(DepthRow, EveryPixelOfAFullRowFollowsTheFormula) {
       const int64_t h = heightValue(p, greyBytes, false);
       const int64_t scaled = (greyBytes == 0 || greyBytes == 1) ? h * 1000 : h;
       const int64_t expected = h == 0 && greyBytes >= 2 ? 0 : (scaled - 3) / scale;
-      ASSERT_EQ(depthRow[static_cast<size_t>(i)],
-                std::max<int64_t>(0, expected))
+      ASSERT_EQ(depthRow[static_cast<size_t>(i)], std::max<int64_t>(0, expected))
           << "greyBytes " << greyBytes << " pixel " << i;
     }
   }

@@ -9,9 +9,9 @@
 
 #include "formats/image_file.h"
 #include "support/captured_file.h"
+#include "support/height_image.h"
 #include "support/run_program.h"
 #include "support/tga_builder.h"
-#include "support/height_image.h"
 
 namespace {
 
@@ -152,8 +152,9 @@ TEST(DepthScale, AScanThatCannotReadARowSaysWhy) {
   CapturedFile both;
   DepthMapping mapping;
   EXPECT_EQ(scaleDepthRange(rows, options, mapping, {both.file(), both.file()}), 1);
-  EXPECT_EQ(both.text(),
-            "Scaling height (Z) information...\nERROR: Can't read targa image data: file too short.\n");
+  EXPECT_EQ(
+      both.text(),
+      "Scaling height (Z) information...\nERROR: Can't read targa image data: file too short.\n");
 }
 
 TEST(DepthScale, HeightValueByFormat) {

@@ -65,7 +65,8 @@ namespace {
 
 // The table's depth of every pixel, each written kRepeat times in a row.
 template <int32_t kRepeat>
-void lookUpRow(const DepthTable& table, const uint8_t* heights, int32_t width, DepthValue* depthRow) {
+void lookUpRow(const DepthTable& table, const uint8_t* heights, int32_t width,
+               DepthValue* depthRow) {
   const DepthValue* depths = table.depths.data();
   const auto put = [&](int32_t i, DepthValue depth) {
     for (int32_t copy = 0; copy < kRepeat; ++copy) depthRow[i * kRepeat + copy] = depth;
@@ -102,8 +103,8 @@ void convertDepthRow(const DepthTable& table, const uint8_t* heights, int32_t wi
   lookUpRow<1>(table, heights, width, depthRow);
 }
 
-void convertDepthRow(const DepthTable& table, const uint8_t* heights, int32_t width,
-                     int32_t repeat, DepthValue* depthRow) {
+void convertDepthRow(const DepthTable& table, const uint8_t* heights, int32_t width, int32_t repeat,
+                     DepthValue* depthRow) {
   switch (repeat) {
     case 2:
       lookUpRow<2>(table, heights, width, depthRow);

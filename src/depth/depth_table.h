@@ -12,7 +12,7 @@
 // 9 x red (colour: 7651); inversion and the no-height rule are folded in. 24-bit grey, with 16.7
 // million values, keeps the division and has no entries.
 struct DepthTable {
-  DepthMapping mapping;         // the mapping the entries were made from
+  DepthMapping mapping;            // the mapping the entries were made from
   std::vector<DepthValue> depths;  // depth per stored value or luminance; empty for 24-bit grey
 };
 
@@ -30,5 +30,5 @@ void convertDepthRow(const DepthTable& table, const uint8_t* heights, int32_t wi
 // once), as rows built at a finer horizontal resolution take them: the values that
 // convertDepthRow and then widening each value to `repeat` copies give.
 // REQUIRES: depthRow holds width x repeat values.
-void convertDepthRow(const DepthTable& table, const uint8_t* heights, int32_t width,
-                     int32_t repeat, DepthValue* depthRow);
+void convertDepthRow(const DepthTable& table, const uint8_t* heights, int32_t width, int32_t repeat,
+                     DepthValue* depthRow);

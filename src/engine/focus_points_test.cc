@@ -125,7 +125,7 @@ TEST(FocusPoints, OverlappingDiscsJoin) {
 class FocusBand : public ::testing::Test {
  protected:
   static constexpr int32_t kHalfWidth[16] = {-1, -1, 3, 4, 5, 5, 5, 5, 5, 5, 5, 4, 3, -1, -1, -1};
-  static constexpr int32_t kDoubleHalfWidth[16] = {-1, -1, 6,  8,  10, 11, 11, 11,
+  static constexpr int32_t kDoubleHalfWidth[16] = {-1, -1, 6,  8, 10, 11, 11, 11,
                                                    11, 11, 10, 8, 6,  -1, -1, -1};
 
   std::string writeBand(FocusRun& state, int trueOut, int* status) {

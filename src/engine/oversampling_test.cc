@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -32,6 +32,7 @@ TEST(Oversampling, ReplicateStripRepeatsEachPixelFromTheRight) {
     std::string strip;
     int32_t factor;
     std::string expected;  // the whole buffer afterwards; unused room reads as '?'
+    // clang-format off
   } cases[] = {
       {"ABC", 1, "ABC?????????"},
       {"ABC", 2, "AABBCC??????"},
@@ -39,6 +40,7 @@ TEST(Oversampling, ReplicateStripRepeatsEachPixelFromTheRight) {
       {"ABC", 3, "ABC?????????"},  // only 2 and 4 are oversampling factors
       {"A", 4, "AAAA????????"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<uint8_t> buffer = pixelsOf(c.strip, 12);
     replicateStrip(buffer.data(), static_cast<int32_t>(c.strip.size()), c.factor);
@@ -102,8 +104,8 @@ TEST(Oversampling, AveragePairsPacksInPlaceFromTheLeft) {
     row[3 * k + 2] = static_cast<uint8_t>(100 + k);
   }
   averagePairs(row.data(), 3);
-  const std::vector<uint8_t> expected = {0, 1, 100, 2, 5, 102, 4, 9, 104,
-                                         3, 6, 103, 4, 8, 104, 5, 10, 105, 6, 12, 106, 7, 14, 107};
+  const std::vector<uint8_t> expected = {0, 1, 100, 2, 5,  102, 4, 9,  104, 3, 6,  103,
+                                         4, 8, 104, 5, 10, 105, 6, 12, 106, 7, 14, 107};
   EXPECT_EQ(row, expected);
 }
 
@@ -123,7 +125,8 @@ TEST(Oversampling, AveragePairsGivesEachBytesMeanForAnyRow) {
     for (size_t j = 0; j < 3 * static_cast<size_t>(count); ++j) {
       const size_t k = j / 3;
       const size_t c = j % 3;
-      ASSERT_EQ(row[j], (built[6 * k + c] + built[6 * k + 3 + c]) / 2) << "count " << count << " byte " << j;
+      ASSERT_EQ(row[j], (built[6 * k + c] + built[6 * k + 3 + c]) / 2)
+          << "count " << count << " byte " << j;
     }
     EXPECT_TRUE(std::equal(row.begin() + 3 * count, row.end(), built.begin() + 3 * count)) << count;
   }

@@ -41,8 +41,8 @@ class RowMaker final : public RowStages {
         advancePatternRow(parts_.pattern, pattern, patternState_, row, parts_.random,
                           rows.drawings[static_cast<size_t>(k)]);
       } else {
-        const PatternRows pattern{work_.strip(rows, k), plan_.patternWidth,
-                                  work_.fillRow(rows, k), plan_.fillWidth};
+        const PatternRows pattern{work_.strip(rows, k), plan_.patternWidth, work_.fillRow(rows, k),
+                                  plan_.fillWidth};
         makePatternRow(parts_.pattern, pattern, patternState_, row, parts_.random);
       }
       rows.draws[static_cast<size_t>(k)] = drawLinkRandoms(parts_.link, parts_.random);
@@ -92,8 +92,7 @@ class RowMaker final : public RowStages {
     const std::span<uint8_t> lineBuffer(own.lineBuffer);
     uint8_t* const strip = lineBuffer.data() + 3 * static_cast<size_t>(plan_.stripStart);
     if (work_.sizes.drawsPatternLater) {
-      const PatternRows pattern{strip, plan_.patternWidth, work_.fillRow(rows, k),
-                                plan_.fillWidth};
+      const PatternRows pattern{strip, plan_.patternWidth, work_.fillRow(rows, k), plan_.fillWidth};
       drawPatternRow(parts_.pattern, pattern, rows.drawings[static_cast<size_t>(k)], row);
     } else {
       std::memcpy(strip, work_.strip(rows, k), work_.stripBytes);
@@ -132,7 +131,7 @@ class RowMaker final : public RowStages {
 }  // namespace
 
 bool updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& keys,
-                   std::FILE* console) {
+                    std::FILE* console) {
   // row * 134 / total rounded to the nearest half cell, halves upward.
   const auto halfCells = static_cast<int32_t>(row * static_cast<double>(kHalfCells) / total + 0.5);
   if (barCells > 0) {

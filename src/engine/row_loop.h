@@ -19,14 +19,14 @@ constexpr int32_t kRowLoopReadFailed = -3;   // a height row could not be read; 
 
 // What the row loop reads and writes, all set up by the run driver before the loop.
 struct RowLoopParts {
-  const RowPlan& plan;             // the geometry of every row
-  const PatternSource& pattern;    // what the pattern strips are made from
-  const LinkOptions& link;         // how each row is linked
-  RowSource& heights;              // the height rows, one per output row, read from the top
-  const DepthTable& depths;        // how their heights become depth values
-  RowWork& work;                   // prepared for the plan: working rows, slots and threads
-  OutputImage& outputImage;        // created, its header written
-  RandomState& random;             // seeded
+  const RowPlan& plan;           // the geometry of every row
+  const PatternSource& pattern;  // what the pattern strips are made from
+  const LinkOptions& link;       // how each row is linked
+  RowSource& heights;            // the height rows, one per output row, read from the top
+  const DepthTable& depths;      // how their heights become depth values
+  RowWork& work;                 // prepared for the plan: working rows, slots and threads
+  OutputImage& outputImage;      // created, its header written
+  RandomState& random;           // seeded
 };
 
 // Produces and writes every row of the output. Returns kRowLoopFinished, kRowLoopWriteFailed,
@@ -51,4 +51,4 @@ int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console
 // key. Returns true when that key was ESC (27).
 // REQUIRES: 0 <= row <= total, total >= 1.
 bool updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& keys,
-                   std::FILE* console = stdout);
+                    std::FILE* console = stdout);

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "support/captured_file.h"
-#include "support/run_program.h"
 #include "formats/output_image.h"
 #include "formats/row_source.h"
+#include "support/captured_file.h"
+#include "support/run_program.h"
 
 // Counts the allocations made while `countAllocations` is set, to show that the loop makes none,
 // on any of its threads.
@@ -192,10 +192,12 @@ class RowLoopTest : public testing::Test {
     heightImage.rowBytes = width;
     heightImage.pixels.clear();
     for (int32_t y = 0; y < height; ++y) {
-      for (int32_t x = 0; x < width; ++x) heightImage.pixels.push_back(heightAt(heights, x, y, width));
+      for (int32_t x = 0; x < width; ++x)
+        heightImage.pixels.push_back(heightAt(heights, x, y, width));
     }
     heightRows = std::make_unique<ImageRowSource>(heightImage);
-    ASSERT_EQ(buildDepthTable(DepthMapping{PixelLayout::kGrey8, false, 15625, 7812}, depthTable), 0);
+    ASSERT_EQ(buildDepthTable(DepthMapping{PixelLayout::kGrey8, false, 15625, 7812}, depthTable),
+              0);
 
     pattern = PatternSource();
     pattern.patternType = loop.patternType;
@@ -337,6 +339,7 @@ TEST_F(RowLoopTest, ThreadedRowsMakeTheSameFileAsRowsOnOneThread) {
   const struct {
     const char* name;
     LoopOptions options;
+    // clang-format off
   } cases[] = {
       {"defaults", {}},
       {"/PPos:1 /Hidden", {.patternPos = 1, .hidden = true}},
@@ -357,9 +360,11 @@ TEST_F(RowLoopTest, ThreadedRowsMakeTheSameFileAsRowsOnOneThread) {
       {"a pattern image", {.patternType = 0}},
       {"a pattern image, /NoRD /Double", {.patternType = 0, .doubleRes = true, .noRandomDots = true}},
   };
+  // clang-format on
   for (const Heights heights : {Heights::kRamp, Heights::kNoise, Heights::kTerraces}) {
     for (const auto& c : cases) {
-      const std::string what = std::string(c.name) + ", heights " + std::to_string(static_cast<int>(heights));
+      const std::string what =
+          std::string(c.name) + ", heights " + std::to_string(static_cast<int>(heights));
       prepare(150, 97, c.options, RowWorkShape{}, heights);
       CapturedFile console;
       ScriptedKeys keys;
@@ -399,23 +404,23 @@ TEST_F(RowLoopTest, EscapeStopsAtTheCheckThatReadsIt) {
       {9, {'x', 27}, 8},
   };
   for (const auto& c : cases) {
-   for (const RowWorkShape& shape : {RowWorkShape{}, kThreadedShapes[1], kThreadedShapes[3]}) {
-    prepare(12, c.height, {}, shape);
-    CapturedFile console;
-    ScriptedKeys keys(c.keys);
-    const int32_t result = run(keys, console.file());
-    EXPECT_EQ(result, c.expected) << "height " << c.height << ", ESC at poll " << c.keys.size();
-    const std::string text = console.text();
-    const long rows = pictureRowsWritten();
-    if (c.expected == kRowLoopFinished) {
-      EXPECT_EQ(rows, c.height) << "height " << c.height;
-      EXPECT_NE(text.back(), '\n');
-    } else {
-      EXPECT_EQ(rows, c.expected + 1) << "height " << c.height << ", stopped at " << c.expected;
-      EXPECT_EQ(text.back(), '\n');
-      EXPECT_EQ(keys.polls, static_cast<int>(c.keys.size()));
+    for (const RowWorkShape& shape : {RowWorkShape{}, kThreadedShapes[1], kThreadedShapes[3]}) {
+      prepare(12, c.height, {}, shape);
+      CapturedFile console;
+      ScriptedKeys keys(c.keys);
+      const int32_t result = run(keys, console.file());
+      EXPECT_EQ(result, c.expected) << "height " << c.height << ", ESC at poll " << c.keys.size();
+      const std::string text = console.text();
+      const long rows = pictureRowsWritten();
+      if (c.expected == kRowLoopFinished) {
+        EXPECT_EQ(rows, c.height) << "height " << c.height;
+        EXPECT_NE(text.back(), '\n');
+      } else {
+        EXPECT_EQ(rows, c.expected + 1) << "height " << c.height << ", stopped at " << c.expected;
+        EXPECT_EQ(text.back(), '\n');
+        EXPECT_EQ(keys.polls, static_cast<int>(c.keys.size()));
+      }
     }
-   }
   }
 }
 

@@ -65,13 +65,13 @@ class RowPipeline {
   // All guarded by mutex_.
   RowStages* stages_ = nullptr;
   bool begun_ = false;
-  bool stopping_ = false;      // the writer is done, or stopped the run, or nothing ran
+  bool stopping_ = false;  // the writer is done, or stopped the run, or nothing ran
   int64_t batchCount_ = 0;
   int32_t rowCount_ = 0;
   int32_t batchRows_ = 1;
-  int64_t preparedCount_ = 0;  // batches the source has filled
-  int64_t taken_ = 0;           // batches workers have taken
-  int64_t written_ = 0;         // batches the writer has taken
+  int64_t preparedCount_ = 0;           // batches the source has filled
+  int64_t taken_ = 0;                   // batches workers have taken
+  int64_t written_ = 0;                 // batches the writer has taken
   std::vector<int64_t> finishedBatch_;  // per slot: the batch last finished in it, or -1
 
   std::vector<std::thread> threads_;

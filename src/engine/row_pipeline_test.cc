@@ -18,12 +18,13 @@ enum class SlotState { kEmpty, kPrepared, kWorked };
 // all that orders their reads and writes, which ThreadSanitizer checks.
 class CheckingStages : public RowStages {
  public:
-  CheckingStages(int32_t slots, int32_t stopAfterRow) : slots_(static_cast<size_t>(slots)),
-                                                        stopAfterRow_(stopAfterRow) {}
+  CheckingStages(int32_t slots, int32_t stopAfterRow)
+      : slots_(static_cast<size_t>(slots)), stopAfterRow_(stopAfterRow) {}
 
   void prepareRows(int32_t slot, int32_t firstRow, int32_t rowCount) override {
     Slot& s = slots_.at(static_cast<size_t>(slot));
-    EXPECT_EQ(s.state, SlotState::kEmpty) << "slot " << slot << " filled again before it was written";
+    EXPECT_EQ(s.state, SlotState::kEmpty)
+        << "slot " << slot << " filled again before it was written";
     EXPECT_EQ(firstRow, nextPrepared_) << "source out of row order";
     nextPrepared_ = firstRow + rowCount;
     s.state = SlotState::kPrepared;
@@ -48,7 +49,8 @@ class CheckingStages : public RowStages {
     Slot& s = slots_.at(static_cast<size_t>(slot));
     EXPECT_EQ(s.state, SlotState::kWorked) << "slot " << slot << " written before it was worked";
     EXPECT_EQ(s.firstRow, firstRow);
-    if (s.state != SlotState::kWorked || static_cast<int32_t>(s.rows.size()) != rowCount) return false;
+    if (s.state != SlotState::kWorked || static_cast<int32_t>(s.rows.size()) != rowCount)
+      return false;
     for (int32_t i = 0; i < rowCount; ++i) {
       EXPECT_EQ(s.rows[static_cast<size_t>(i)], (firstRow + i) * 3 + 1);
       written.push_back(firstRow + i);
@@ -84,6 +86,7 @@ std::string describe(const PipelineCase& c) {
          std::to_string(c.rows) + " rows in batches of " + std::to_string(c.batchRows);
 }
 
+// clang-format off
 const PipelineCase kCases[] = {
     {0, 1, 10, 3},   // no threads: the stages in turn
     {1, 1, 10, 3},   // one slot: source, worker and writer take turns
@@ -94,6 +97,7 @@ const PipelineCase kCases[] = {
     {15, 17, 5, 8},  // one short batch
     {2, 4, 0, 8},    // no rows at all
 };
+// clang-format on
 
 TEST(RowPipeline, EveryRowIsPreparedWorkedAndWrittenInOrder) {
   for (const PipelineCase& c : kCases) {
@@ -120,7 +124,8 @@ TEST(RowPipeline, NothingIsWrittenAfterTheWriterStops) {
       }
       // The batch holding the stop row is the last one written, whole.
       const int32_t end = std::min(c.rows, (stopRow / c.batchRows + 1) * c.batchRows);
-      ASSERT_EQ(static_cast<int32_t>(stages.written.size()), end) << describe(c) << ", stop " << stopRow;
+      ASSERT_EQ(static_cast<int32_t>(stages.written.size()), end)
+          << describe(c) << ", stop " << stopRow;
       // The source never runs more than the slots ahead of the writer.
       const int32_t batchesWritten = (end + c.batchRows - 1) / c.batchRows;
       EXPECT_LE(stages.prepareCalls.load(), batchesWritten + c.slots) << describe(c);

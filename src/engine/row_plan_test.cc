@@ -17,14 +17,14 @@ TEST(RowPlan, DefaultRun) {
   EXPECT_EQ(plan.depthCount, 640);
   EXPECT_EQ(plan.stripStart, 320);  // the middle of the picture area
   EXPECT_EQ(plan.cutOffStart, 0);
-  EXPECT_EQ(plan.outWidth, 708);    // 640 + 68
-  EXPECT_EQ(plan.outHeight, 496);   // 480 + the band of 480 / 30 rows
+  EXPECT_EQ(plan.outWidth, 708);   // 640 + 68
+  EXPECT_EQ(plan.outHeight, 496);  // 480 + the band of 480 / 30 rows
   EXPECT_EQ(plan.uncutWidth, 708);
   EXPECT_TRUE(plan.bandAbove);
   EXPECT_FALSE(plan.discsInPicture);
   EXPECT_EQ(plan.bandRows, 16);
   EXPECT_EQ(plan.discSpacing, 68);
-  EXPECT_EQ(plan.discLeft, 320);    // (708 - 68) / 2
+  EXPECT_EQ(plan.discLeft, 320);  // (708 - 68) / 2
   EXPECT_EQ(plan.fillWidth, 0);
   EXPECT_EQ(plan.depthRowBytes, 4 * 641);
   EXPECT_EQ(plan.lineBufferBytes, 3 * 709);
@@ -44,6 +44,7 @@ TEST(RowPlan, GeometryByOptions) {
     int32_t discSpacing, discLeft;
     int64_t depthRowBytes, lineBufferBytes;
   };
+  // clang-format off
   const Case cases[] = {
       {"/PPos:1", {.patternPos = 1}, 640, 480,
        1, 1, 68, 640, 0, 0, 708, 496, 708, true, false, 68, 320, 2564, 2127},
@@ -84,6 +85,7 @@ TEST(RowPlan, GeometryByOptions) {
       {"narrow /CutOff", {.cutOff = true}, 60, 480,
        1, 1, 68, 60, 30, 34, 60, 480, 128, false, true, 68, 30, 244, 387},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const RowPlan plan = planRows(c.options, c.heightWidth, c.heightHeight);
     const std::string where = c.name;
@@ -114,6 +116,7 @@ TEST(RowPlan, FillRowOnlyUnderNoRd) {
     int32_t fillWidth;
     int64_t fillRowBytes;
   };
+  // clang-format off
   const Case cases[] = {
       // 68 x 5 / 4 rounded: 85 pixels, 3 x 86 bytes.
       {"/NoRD", {.fillRow = true}, 85, 258},
@@ -127,6 +130,7 @@ TEST(RowPlan, FillRowOnlyUnderNoRd) {
       {"no /NoRD", {}, 0, 0},
       {"image without /NoRD", {.imagePattern = true, .patternImageWidth = 300}, 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const RowPlan plan = planRows(c.options, 640, 480);
     EXPECT_EQ(plan.fillWidth, c.fillWidth) << c.name;

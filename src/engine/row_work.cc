@@ -34,9 +34,8 @@ RowWorkShape shapeRowWork(const RowPlan& plan, const RowWorkSizes& sizes) {
       std::min<int64_t>(sizes.processors, kWorkerBudget / perWorker), 1, kMostWorkers));
 
   // Every worker busy with a batch, one filling at the source and one on its way to the writer.
-  const int64_t pattern = sizes.drawsPatternLater
-                              ? static_cast<int64_t>(sizeof(PatternRowDrawing))
-                              : 3 * int64_t{plan.patternWidth};
+  const int64_t pattern = sizes.drawsPatternLater ? static_cast<int64_t>(sizeof(PatternRowDrawing))
+                                                  : 3 * int64_t{plan.patternWidth};
   const int64_t perRow = int64_t{sizes.heightRowBytes} + pattern + plan.fillRowBytes +
                          sizes.outputRowBytes + static_cast<int64_t>(sizeof(LinkDraws));
   // Twice that leaves room for batches finished out of turn. Within the budget, fewer slots are
@@ -68,7 +67,8 @@ int prepareRowWork(RowWork& work, const RowPlan& plan, const RowWorkShape& shape
   }
   for (WorkerRows& rows : work.workers) {
     if (status != kRowWorkReady) break;
-    if (allocate(rows.depthRow, static_cast<size_t>(plan.depthRowBytes) / sizeof(DepthValue)) != 0) {
+    if (allocate(rows.depthRow, static_cast<size_t>(plan.depthRowBytes) / sizeof(DepthValue)) !=
+        0) {
       status = kNoMemoryForRows;
     } else if (allocate(rows.lineBuffer, static_cast<size_t>(plan.lineBufferBytes)) != 0) {
       status = kNoMemoryForPattern;

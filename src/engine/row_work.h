@@ -38,7 +38,7 @@ RowWorkShape shapeRowWork(const RowPlan& plan, const RowWorkSizes& sizes);
 
 // The rows one worker builds in: the row under construction and its depth values.
 struct WorkerRows {
-  std::vector<uint8_t> lineBuffer;  // plan.lineBufferBytes
+  std::vector<uint8_t> lineBuffer;   // plan.lineBufferBytes
   std::vector<DepthValue> depthRow;  // plan.depthRowBytes
 };
 
@@ -46,13 +46,13 @@ struct WorkerRows {
 // and as the workers leave it for the writer (the written rows). A pattern that the workers draw
 // comes as what its rows are drawn from instead of as strips, and its fill rows are drawn there.
 struct SlotRows {
-  std::vector<uint8_t> heights;  // batchRows x heightRowBytes
-  std::vector<uint8_t> strips;   // batchRows x 3 x patternWidth; empty when drawn later
+  std::vector<uint8_t> heights;             // batchRows x heightRowBytes
+  std::vector<uint8_t> strips;              // batchRows x 3 x patternWidth; empty when drawn later
   std::vector<PatternRowDrawing> drawings;  // batchRows when the workers draw the pattern
-  std::vector<uint8_t> fillRows;  // batchRows x fillRowBytes; empty without a fill row
-  std::vector<LinkDraws> draws;  // batchRows
-  std::vector<uint8_t> written;  // batchRows x outputRowBytes
-  int32_t unreadRow = -1;        // the first row of the batch whose heights could not be read
+  std::vector<uint8_t> fillRows;            // batchRows x fillRowBytes; empty without a fill row
+  std::vector<LinkDraws> draws;             // batchRows
+  std::vector<uint8_t> written;             // batchRows x outputRowBytes
+  int32_t unreadRow = -1;  // the first row of the batch whose heights could not be read
 };
 
 // Everything the row loop works in, taken before it starts: the rows of every slot and worker,
@@ -60,8 +60,8 @@ struct SlotRows {
 struct RowWork {
   RowWorkShape shape;
   RowWorkSizes sizes;
-  size_t stripBytes = 0;    // one pattern strip before widening: 3 x patternWidth
-  size_t fillRowBytes = 0;  // one fill row, 0 without
+  size_t stripBytes = 0;            // one pattern strip before widening: 3 x patternWidth
+  size_t fillRowBytes = 0;          // one fill row, 0 without
   std::vector<WorkerRows> workers;  // one per worker, at least one
   std::vector<SlotRows> slots;
   std::unique_ptr<RowPipeline> pipeline;
@@ -71,7 +71,8 @@ struct RowWork {
     return slot.strips.data() + static_cast<size_t>(k) * stripBytes;
   }
   uint8_t* fillRow(SlotRows& slot, int32_t k) const {
-    return slot.fillRows.empty() ? nullptr : slot.fillRows.data() + static_cast<size_t>(k) * fillRowBytes;
+    return slot.fillRows.empty() ? nullptr
+                                 : slot.fillRows.data() + static_cast<size_t>(k) * fillRowBytes;
   }
   uint8_t* heights(SlotRows& slot, int32_t k) const {
     return slot.heights.data() + static_cast<size_t>(k) * static_cast<size_t>(sizes.heightRowBytes);

@@ -35,6 +35,7 @@ TEST(RowWork, ThreadsOnlyForLargePicturesOnTwoOrMoreProcessors) {
   const struct {
     int32_t width, height, processors;
     int32_t workers;  // expected
+    // clang-format off
   } cases[] = {
       {1000, 750, 15, 0},   // small: threads would cost more than they give
       {1900, 1400, 15, 0},  // still below 2000 x 1500 output pixels with the strip and band
@@ -43,6 +44,7 @@ TEST(RowWork, ThreadsOnlyForLargePicturesOnTwoOrMoreProcessors) {
       {8000, 6000, 2, 2},
       {8000, 6000, 15, 15},
   };
+  // clang-format on
   for (const auto& c : cases) {
     const RowPlan plan = planFor(c.width, c.height, false);
     const RowWorkShape shape = shapeRowWork(plan, sizesFor(plan, 1, c.processors));
@@ -94,7 +96,8 @@ TEST(RowWork, PreparesTheRowsOfEveryWorkerAndSlot) {
     EXPECT_EQ(slot.heights.size(), 4u * static_cast<size_t>(sizes.heightRowBytes));
     EXPECT_EQ(slot.written.size(), 4u * static_cast<size_t>(sizes.outputRowBytes));
     EXPECT_EQ(slot.draws.size(), 4u);
-    EXPECT_EQ(slot.strips.size(), drawsLater ? 0u : 4u * 3u * static_cast<size_t>(plan.patternWidth));
+    EXPECT_EQ(slot.strips.size(),
+              drawsLater ? 0u : 4u * 3u * static_cast<size_t>(plan.patternWidth));
     EXPECT_EQ(slot.drawings.size(), drawsLater ? 4u : 0u);
     EXPECT_NE(work.pipeline, nullptr);
   }

@@ -124,8 +124,7 @@ int openImageFile(ImageInput& input, const std::string& name, const ReaderOutput
   return 1;
 }
 
-int readImageHeader(ImageInput& input, Image& image, ImageRole role,
-                    const ReaderOutput& output) {
+int readImageHeader(ImageInput& input, Image& image, ImageRole role, const ReaderOutput& output) {
   // The check runs silently; only a refusal is told, by the full read, which meets the same
   // refusal before it takes any memory and prints it with its progress text around it.
   const FilePtr silent(std::fopen("/dev/null", "w"));
@@ -139,8 +138,7 @@ int readImageHeader(ImageInput& input, Image& image, ImageRole role,
   return 1;
 }
 
-int readImagePixels(ImageInput& input, Image& image, ImageRole role,
-                    const ReaderOutput& output) {
+int readImagePixels(ImageInput& input, Image& image, ImageRole role, const ReaderOutput& output) {
   printPictureText(role, output);
   std::FILE* stream = input.file.stream();
   int status = 1;

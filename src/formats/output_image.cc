@@ -49,8 +49,7 @@ size_t blockCapacity(const OutputImage& image) {
 // write (more only when it writes less than asked).
 bool writeBlock(OutputImage& image) {
   if (image.blockUsed == 0) return true;
-  if (std::fwrite(image.block.data(), 1, image.blockUsed, image.file.stream()) !=
-      image.blockUsed) {
+  if (std::fwrite(image.block.data(), 1, image.blockUsed, image.file.stream()) != image.blockUsed) {
     return false;
   }
   image.blockStart += image.blockUsed;

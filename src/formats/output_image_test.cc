@@ -383,7 +383,8 @@ TEST(OutputImage, ReportsABlockThatCantBeWrittenOnce) {
 
 TEST(OutputImage, PacksGreyToTheBlueByteOfEachPixel) {
   // Widths around the vector lengths a compiler may pick, in place and into another row.
-  for (const size_t width : {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{64}, size_t{1001}}) {
+  for (const size_t width :
+       {size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{64}, size_t{1001}}) {
     Bytes bgr;
     for (size_t i = 0; i < 3 * width; ++i) bgr.push_back(static_cast<uint8_t>(i * 31 + 7));
     Bytes expected;

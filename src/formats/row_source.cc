@@ -5,18 +5,19 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
+#include "formats/decode_error.h"
 #include "formats/image_file.h"
-#include "formats/tga/tga_row_reader.h"
 #include "formats/jpeg/jpeg_reader.h"
 #include "formats/png/png_reader.h"
-#include "formats/decode_error.h"
+#include "formats/tga/tga_row_reader.h"
 #include "support/progress_text.h"
 
 ImageRowSource::ImageRowSource(Image&& image)
-    : RowSource(image.width, image.height, image.layout), owned_(std::move(image)),
+    : RowSource(image.width, image.height, image.layout),
+      owned_(std::move(image)),
       image_(&owned_) {}
 
 ImageRowSource::ImageRowSource(const Image& image)
@@ -64,8 +65,10 @@ class DecoderRowSource final : public RowSource {
  public:
   DecoderRowSource(std::unique_ptr<ImageInput> input, const Reader& opened,
                    const DecoderCalls<Reader>& calls, ImageRole role)
-      : RowSource(opened.width, opened.height, opened.layout), input_(std::move(input)),
-        calls_(calls), role_(role) {}
+      : RowSource(opened.width, opened.height, opened.layout),
+        input_(std::move(input)),
+        calls_(calls),
+        role_(role) {}
 
   int readRow(uint8_t* row) override {
     DecodeError error;
@@ -121,8 +124,7 @@ void printDecodeError(const char* format, ImageRole role, const std::string& nam
 // JPEG) is kept decoded instead, from that one pass.
 template <typename Reader>
 int openDecoderRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                    const DecoderCalls<Reader>& calls, ImageRole role,
-                    const ReaderOutput& output) {
+                    const DecoderCalls<Reader>& calls, ImageRole role, const ReaderOutput& output) {
   const std::string& name = input->name;
   DecodeError error;
   Reader reader;

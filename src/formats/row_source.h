@@ -15,8 +15,7 @@
 class RowSource {
  public:
   RowSource(int32_t width, int32_t height, PixelLayout layout)
-      : width_(width), height_(height), layout_(layout),
-        rowBytes_(width * bytesPerPixel(layout)) {}
+      : width_(width), height_(height), layout_(layout), rowBytes_(width * bytesPerPixel(layout)) {}
   virtual ~RowSource() = default;
   RowSource(const RowSource&) = delete;
   RowSource& operator=(const RowSource&) = delete;
@@ -75,9 +74,8 @@ constexpr size_t kRowBlockBytes = size_t{1} << 20;
 // PNG or JPEG file is decoded once whole, its rows discarded, so that a file its decoder refuses
 // is refused now, and then again as the rows are asked for. Everything else (standard input and
 // other streams, interlaced PNG, progressive JPEG, whose readers hold the whole picture anyway)
-// is decoded whole now. The source owns the input from here on. Returns 0 with `source` set, or 1 after printing
-// why the file was refused.
-// REQUIRES: `input` opened by openImageFile.
+// is decoded whole now. The source owns the input from here on. Returns 0 with `source` set, or 1
+// after printing why the file was refused. REQUIRES: `input` opened by openImageFile.
 int openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
                   ImageRole role, const ReaderOutput& output = {},
                   size_t blockBytes = kRowBlockBytes);

@@ -52,7 +52,8 @@ TgaLayout stretchedLayout(uint8_t imageType, uint16_t width, uint16_t height, ui
     const size_t length = lengths[y % std::size(lengths)];
     for (size_t x = 0; x < width; ++x) {
       for (size_t b = 0; b < step; ++b) {
-        layout.pixels[(y * width + x) * step + b] = static_cast<uint8_t>(y * 31 + x / length * 5 + b);
+        layout.pixels[(y * width + x) * step + b] =
+            static_cast<uint8_t>(y * 31 + x / length * 5 + b);
       }
     }
   }
@@ -116,8 +117,10 @@ TEST(RowSource, GivesTheRowsOfTheWholePictureReaderInEveryLayoutAndBlockSize) {
       {"16-bit grey with an ID, bottom-up", withId, kHeight},
       {"24-bit grey, top-down", countingLayout(3, 4, 6, 24, false), kHeight},
       {"true colour, bottom-up", countingLayout(2, 3, 9, 24, true), kHeight},
-      {"colour mapped, 8-bit indexes, bottom-up", mapped(countingLayout(1, 6, 5, 8, true), 40), kHeight},
-      {"colour mapped, 16-bit indexes, top-down", mapped(countingLayout(1, 3, 4, 16, false), 9), kPattern},
+      {"colour mapped, 8-bit indexes, bottom-up", mapped(countingLayout(1, 6, 5, 8, true), 40),
+       kHeight},
+      {"colour mapped, 16-bit indexes, top-down", mapped(countingLayout(1, 3, 4, 16, false), 9),
+       kPattern},
       {"grey pattern image, expanded", countingLayout(3, 4, 5, 8, true), kPattern},
       {"one row", countingLayout(3, 9, 1, 8, true), kHeight},
   };
@@ -214,7 +217,8 @@ TEST(RowSource, GivesTheRowsOfARunLengthFileAsTheWholePictureReaderDoes) {
       {"true colour", stretchedLayout(2, 300, 7, 24, false), kPattern},
       {"32-bit true colour", stretchedLayout(2, 129, 7, 32, false), kHeight},
       {"colour mapped, 8-bit indexes", mapped(stretchedLayout(1, 300, 7, 8, false), 200), kHeight},
-      {"colour mapped, 16-bit indexes", mapped(stretchedLayout(1, 140, 6, 16, false), 60), kPattern},
+      {"colour mapped, 16-bit indexes", mapped(stretchedLayout(1, 140, 6, 16, false), 60),
+       kPattern},
       {"one row", stretchedLayout(3, 9, 1, 8, false), kHeight},
   };
   TempDir dir;

@@ -30,7 +30,6 @@ std::string pictureOfRuns(int32_t w, const std::vector<std::pair<int, int>>& run
   return picture;
 }
 
-
 TEST(BarPattern, SeededFirstStripOfTheDefaultRun) {
   RandomState random;
   seedRandom(random, 1);
@@ -46,22 +45,31 @@ TEST(BarPattern, SeededFirstStripOfTheDefaultRun) {
                                     2,  37, 39, 0,  65, 56, 31, 11, 12};
   for (size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(state.starts[i], starts[i]) << "bar " << i;
   EXPECT_EQ(state.starts[20], 20);
-  EXPECT_EQ(barPicture(buffer), pictureOfRuns(68, {{0, 3}, {11, 13}, {21, 22}, {28, 32}, {37, 40},
-                                                   {49, 50}, {56, 57}, {60, 61}, {63, 67}}));
+  EXPECT_EQ(barPicture(buffer), pictureOfRuns(68, {{0, 3},
+                                                   {11, 13},
+                                                   {21, 22},
+                                                   {28, 32},
+                                                   {37, 40},
+                                                   {49, 50},
+                                                   {56, 57},
+                                                   {60, 61},
+                                                   {63, 67}}));
 }
 
 TEST(BarPattern, EntryCountsAndDrawsByDensity) {
   struct Case {
     int32_t density;
     int32_t entryCount;
-    int setUpDraws;    // n - 2, one per bar
-    int repositions;   // m - 2 per row, two draws each
+    int setUpDraws;   // n - 2, one per bar
+    int repositions;  // m - 2 per row, two draws each
   };
+  // clang-format off
   const Case cases[] = {
       {INT_MIN, 2, 0, 0}, {-5, 2, 0, 0},   {0, 2, 0, 0},     {10, 4, 2, 0},
       {30, 12, 10, 1},    {45, 21, 19, 3}, {100, 65, 63, 14}, {200, 180, 178, 43},
       {227, 217, 215, 52}, {228, 218, 216, 52}, {INT_MAX, 218, 216, 52},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(barEntryCount(c.density), c.entryCount) << "density " << c.density;
     RandomState random;

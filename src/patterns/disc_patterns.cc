@@ -120,7 +120,8 @@ void drawSoftRow(uint8_t* buffer, int32_t w, int32_t y, const DiscState& state,
       });
     }
     for (int32_t x = chunkStart; x < chunkEnd; ++x) {
-      storeColour(buffer + static_cast<size_t>(x) * 3, colours[static_cast<size_t>(x - chunkStart)]);
+      storeColour(buffer + static_cast<size_t>(x) * 3,
+                  colours[static_cast<size_t>(x - chunkStart)]);
     }
   }
 }

@@ -59,7 +59,6 @@ std::vector<uint8_t> drawnRow(DiscState& state, bool hard, int32_t row) {
   return buffer;
 }
 
-
 TEST(DiscPatterns, InsideDiscGivesTheRowsOfARadius3Disc) {
   const int expected[] = {1, 5, 5, 7, 5, 5, 1};
   for (int32_t dy = -3; dy <= 3; ++dy) {
@@ -131,6 +130,7 @@ TEST(DiscPatterns, RadiusAndDiscCountsByWidthAndDensity) {
     int32_t radius;
     int32_t discs;
   };
+  // clang-format off
   const Case cases[] = {
       {1, 68, INT_MIN, 3, 0}, {1, 68, -3, 3, 0},  {1, 68, 0, 3, 0},    {1, 68, 4, 3, 0},
       {1, 68, 5, 3, 1},       {1, 68, 10, 3, 2},  {1, 68, 45, 3, 14},  {1, 68, 100, 3, 32},
@@ -141,6 +141,7 @@ TEST(DiscPatterns, RadiusAndDiscCountsByWidthAndDensity) {
       // Too narrow for a radius: no discs, whatever the density.
       {1, 19, 45, 0, 0},      {1, 20, 45, 1, 14}, {0, 3, 45, 0, 0},    {0, 4, 45, 1, 13},
   };
+  // clang-format on
   for (const Case& c : cases) {
     RandomState random;
     seedRandom(random, 42);
@@ -170,7 +171,7 @@ TEST(DiscPatterns, RadiusAndDiscCountsByWidthAndDensity) {
 
 TEST(DiscPatterns, HardDiscsWrapAroundTheStripEnds) {
   struct Case {
-    int32_t row;        // the disc's centre is on row 10
+    int32_t row;  // the disc's centre is on row 10
     int32_t centreX;
     std::string black;  // '#' for each black pixel of the 68
   };
@@ -259,8 +260,7 @@ TEST(DiscPatterns, DiscsArePlacedAnewColumnThenColour) {
     std::vector<uint8_t> buffer(68 * 3);
     discPatternRow(buffer.data(), 68, 10, state, c.hard == 1, 45, defaultTopFore, defaultTopBack,
                    random);
-    EXPECT_EQ(fieldsOf(state.discs[0]), c.placed)
-        << "hard " << c.hard << " seed " << c.seed;
+    EXPECT_EQ(fieldsOf(state.discs[0]), c.placed) << "hard " << c.hard << " seed " << c.seed;
   }
 }
 
@@ -282,16 +282,17 @@ TEST(DiscPatterns, SoftDiscBlendValues) {
     Rgb colour;
   };
   // A black disc of radius 18 centred at column 30 on row 5, the row drawn.
+  // clang-format off
   const Case cases[] = {
       {30, {0, 0, 0}}, {21, {67, 45, 191}}, {39, {67, 45, 191}}, {12, {90, 60, 255}},
       {48, {90, 60, 255}}, {5, {90, 60, 255}},
   };
+  // clang-format on
   RandomState random;
   seedRandom(random, 1);
   DiscState state = oneDisc(18, 30, 5, 1);
   std::vector<uint8_t> buffer(68 * 3);
-  discPatternRow(buffer.data(), 68, 5, state, false, 45, defaultTopFore, back,
-                 random);
+  discPatternRow(buffer.data(), 68, 5, state, false, 45, defaultTopFore, back, random);
   for (const Case& c : cases) {
     EXPECT_EQ(pixelAt(buffer, c.x), c.colour)
         << "pixel " << c.x << " " << show(pixelAt(buffer, c.x));
@@ -408,7 +409,7 @@ std::vector<uint8_t> rowPixelByPixel(const DiscState& state, int32_t w, int32_t 
       const Colour c = discColour(disc.colour, fore, back);
       const SoftDisc soft{disc.centreX, disc.centreY, {c[0], c[1], c[2]}};
       const int32_t places[3] = {disc.centreX - w, disc.centreX, disc.centreX + w};
-      const bool reaches[3] = {x < r, true, x > w - r};
+      const bool reaches[3] = {x<r, true, x> w - r};
       for (int k = 0; k < 3; ++k) {
         if (!reaches[k]) continue;
         const int32_t dx = std::abs(x - places[k]);
@@ -454,7 +455,8 @@ TEST(DiscPatterns, RowsDrawnDiscByDiscAreThePixelByPixelRows) {
         const std::vector<uint8_t> expected = rowPixelByPixel(state, w, y, hard, fore, back);
         std::vector<uint8_t> buffer(static_cast<size_t>(w) * 3);
         discPatternRow(buffer.data(), w, y, state, hard, 45, fore, back, random);
-        ASSERT_EQ(buffer, expected) << (hard ? "hard" : "soft") << ", w " << w << ", radius " << radius;
+        ASSERT_EQ(buffer, expected)
+            << (hard ? "hard" : "soft") << ", w " << w << ", radius " << radius;
       }
     }
   }

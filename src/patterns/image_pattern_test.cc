@@ -65,6 +65,7 @@ TEST(ImagePattern, StretchXMapsStripPixelsToImagePixels) {
     int32_t imageWidth;
     int32_t stripPixel;
     int32_t imagePixel;
+    // clang-format off
   } cases[] = {
       {100, 0, 0},  {100, 1, 1},  {100, 2, 2},  {100, 3, 4},
       {100, 34, 50}, {100, 66, 97}, {100, 67, 99},
@@ -72,6 +73,7 @@ TEST(ImagePattern, StretchXMapsStripPixelsToImagePixels) {
       {40, 0, 0},   {40, 1, 0},   {40, 2, 1},   {40, 3, 1},
       {40, 34, 19}, {40, 66, 38}, {40, 67, 39},
   };
+  // clang-format on
   for (const auto& c : cases) {
     Fixture f(c.imageWidth, 3, 68, 480);
     f.options.stretchX = true;
@@ -149,9 +151,7 @@ TEST(ImagePattern, StretchXWideStripDoesNotOverflow) {
   Fixture f(65535, 1, 70000, 1);
   f.options.stretchX = true;
   f.run(0);
-  const auto column = [&](int32_t i) {
-    return f.strip[3 * static_cast<size_t>(i)];
-  };
+  const auto column = [&](int32_t i) { return f.strip[3 * static_cast<size_t>(i)]; };
   EXPECT_EQ(column(69999), 65534 & 0xff);
   EXPECT_EQ(column(35000), 32767 & 0xff);
   EXPECT_EQ(f.strip[3 * 70000], 0xEE);

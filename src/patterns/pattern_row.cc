@@ -17,9 +17,8 @@ bool drawsRowsLater(const PatternSource& source) {
   return patternType(source.patternType).drawRow != nullptr;
 }
 
-void advancePatternRow(const PatternSource& source, const PatternRows& rows,
-                       PatternRowState& state, int32_t row, RandomState& random,
-                       PatternRowDrawing& drawing) {
+void advancePatternRow(const PatternSource& source, const PatternRows& rows, PatternRowState& state,
+                       int32_t row, RandomState& random, PatternRowDrawing& drawing) {
   const PatternType& type = patternType(source.patternType);
   if (usesColourRamps(type))
     updateColourRamps(state.colours, source.ramps, row, source.pictureRows);

@@ -46,9 +46,8 @@ bool drawsRowsLater(const PatternSource& source);
 // the order makePatternRow takes them; `drawing` receives what the drawing reads. The buffers of
 // `rows` are not written; rows.fillRow only says whether a fill row is made.
 // REQUIRES: drawsRowsLater(source); row 0 comes first for a state.
-void advancePatternRow(const PatternSource& source, const PatternRows& rows,
-                       PatternRowState& state, int32_t row, RandomState& random,
-                       PatternRowDrawing& drawing);
+void advancePatternRow(const PatternSource& source, const PatternRows& rows, PatternRowState& state,
+                       int32_t row, RandomState& random, PatternRowDrawing& drawing);
 
 // Writes the strip and the fill row of row `row` as makePatternRow would have, from what
 // advancePatternRow left; reads nothing else that changes, so any thread may draw any row.

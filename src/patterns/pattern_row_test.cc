@@ -49,6 +49,7 @@ TEST(MakePatternRow, SeededFirstRowsOfEveryGeneratedType) {
     bool noRandomDots;
     Row rows[3];
   };
+  // clang-format off
   const Case cases[] = {
       {1, false,
        {{0x847F4489u, 0x00000000u, 3850821749u},
@@ -107,6 +108,7 @@ TEST(MakePatternRow, SeededFirstRowsOfEveryGeneratedType) {
         {0x3DE275F2u, 0xC01A0925u, 74571867u},
         {0x33B2CFEFu, 0x270C1954u, 2086938423u}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const PatternSource source = sourceOf(c.type);
     std::vector<uint8_t> strip(3 * kStripWidth, 0);

@@ -65,13 +65,13 @@ void discRow(const PatternSource& source, const RowColours& colours, const Patte
 template <bool kHard>
 void advanceDiscRow(const PatternSource& source, const PatternRequest& request, PatternState& state,
                     RandomState& random, PatternState& drawing) {
-  advanceDiscs(request.width, request.row, stateOf<DiscState>(state), kHard, source.density,
-               random, stateOf<DiscState>(drawing));
+  advanceDiscs(request.width, request.row, stateOf<DiscState>(state), kHard, source.density, random,
+               stateOf<DiscState>(drawing));
 }
 
 template <bool kHard>
-void drawDiscRowFrom(const PatternSource&, const RowColours& colours,
-                     const PatternRequest& request, const PatternState& drawing) {
+void drawDiscRowFrom(const PatternSource&, const RowColours& colours, const PatternRequest& request,
+                     const PatternState& drawing) {
   if (const DiscState* drawn = std::get_if<DiscState>(&drawing)) {
     drawDiscRow(request.buffer, request.width, request.row, *drawn, kHard, colours.rowFore,
                 colours.rowBack);

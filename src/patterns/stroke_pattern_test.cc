@@ -31,12 +31,14 @@ TEST(StrokePattern, SizesByWidth) {
     int32_t w;
     StrokeSize size;
   };
+  // clang-format off
   const Case cases[] = {
       {1, {1, 1, 1}},     {68, {1, 1, 1}},    {111, {1, 1, 1}},   {112, {2, 1, 1}},
       {177, {2, 1, 1}},   {178, {3, 2, 1}},   {243, {3, 2, 1}},   {244, {4, 2, 1}},
       {309, {4, 2, 1}},   {310, {5, 3, 2}},   {375, {5, 3, 2}},   {376, {6, 3, 2}},
       {441, {6, 3, 2}},   {970, {15, 8, 3}},  {1035, {15, 8, 3}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const StrokeSize size = strokeSize(c.w);
     EXPECT_EQ(size.width, c.size.width) << "w " << c.w;
@@ -63,11 +65,13 @@ TEST(StrokePattern, SpansWrapAroundTheStrip) {
     int32_t count;
     std::string painted;  // '#' where tone 0 lands in a strip of 10 white pixels
   };
+  // clang-format off
   const Case cases[] = {
       {-1, 1, ".........#"},  {13, 1, "...#......"},  {8, 4, "##......##"},
       {-25, 2, ".....##..."}, {1000003, 1, "...#......"}, {0, 0, ".........."},
       {2, 3, "..###....."},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<uint8_t> buffer(30, 255);
     putToneSpan(buffer.data(), 10, c.first, 0, c.count, table);
@@ -189,8 +193,8 @@ TEST(StrokePattern, UpdateDrawsComeInOrder) {
     const char* what;
     int32_t w;
     uint32_t seed;
-    int32_t toneAge, velocity;         // stroke 0 before the row; its start is 10
-    std::array<int32_t, 3> after;      // start, toneAge, velocity
+    int32_t toneAge, velocity;     // stroke 0 before the row; its start is 10
+    std::array<int32_t, 3> after;  // start, toneAge, velocity
   };
   const Case cases[] = {
       // Seed 2 draws 908, 22817, 10239: A 0 with age 2 > s * h = 1, B 1, k 19.

@@ -65,6 +65,7 @@ TEST(Cli, MissingNamesAndRefusedArguments) {
     std::string err;
     bool emptyLine;  // the missing-name error is followed by an empty line on standard output
   };
+  // clang-format off
   const Case cases[] = {
       {{"in.tga"}, "ERROR: missing output filename.\n", true},
       {{}, "ERROR: missing input and output filename.\n", true},
@@ -76,6 +77,7 @@ TEST(Cli, MissingNamesAndRefusedArguments) {
       {{"/HELP"}, "ERROR: Unknown option: /HELP\nERROR: missing input and output filename.\n",
        true},
   };
+  // clang-format on
   TempDir dir;
   for (const Case& c : cases) {
     const ProgramResult result = runProgram(c.args, dir.path());
@@ -229,6 +231,7 @@ TEST(CliRun, FinishesWithGreyOrTrueColourOutput) {
     int height;
     std::string warnings;
   };
+  // clang-format off
   const Case cases[] = {
       {{}, 3, 108, 31, ""},
       {{"/TrueOut"}, 2, 108, 31, ""},
@@ -253,6 +256,7 @@ TEST(CliRun, FinishesWithGreyOrTrueColourOutput) {
        "WARNING: The stretching option 'R' has no effect without the 'X' option.\n"
        "         Option 'R' ignored.\n"},
   };
+  // clang-format on
   TempDir dir;
   writeFileBytes(dir.file("in.tga"), heightMap(40, 30));
   for (const Case& c : cases) {

@@ -19,9 +19,12 @@ enum class Kind { kTrueColour, kGrey, kColourMapped };
 
 const char* kindName(Kind kind) {
   switch (kind) {
-    case Kind::kTrueColour: return "true colour";
-    case Kind::kGrey: return "grey";
-    case Kind::kColourMapped: return "colour-mapped";
+    case Kind::kTrueColour:
+      return "true colour";
+    case Kind::kGrey:
+      return "grey";
+    case Kind::kColourMapped:
+      return "colour-mapped";
   }
   return "";
 }
@@ -94,7 +97,7 @@ struct PatternRun {
 };
 
 PatternRun runWith(const TempDir& dir, const std::string& height, const std::string& pattern,
-            const std::vector<std::string>& options) {
+                   const std::vector<std::string>& options) {
   writeFileBytes(dir.file("height.tga"), height);
   writeFileBytes(dir.file("pattern.tga"), pattern);
   std::vector<std::string> args = {"height.tga", "out.tga", "/PatT:pattern.tga"};
@@ -113,7 +116,7 @@ TEST(ImagePatternRun, FlatMapRepeatsPatternRowsUnchanged) {
     SCOPED_TRACE(kindName(kind));
     TempDir dir;
     const PatternRun run = runWith(dir, heightTga(60, 12, 0), patternTga(kind, 20, 5),
-                            {"/PSiz:P20", "/PPos:1", "/FocP:0", "/Rand:1"});
+                                   {"/PSiz:P20", "/PPos:1", "/FocP:0", "/Rand:1"});
     EXPECT_EQ(run.result.exitStatus, 0);
     EXPECT_EQ(run.result.err, "");
     EXPECT_NE(run.result.out.find("finished."), std::string::npos);
@@ -137,7 +140,7 @@ TEST(ImagePatternRun, FlatMapRepeatsPatternRowsUnchanged) {
 TEST(ImagePatternRun, NarrowImageWithoutAutomaticStretchingWarnsAndStretches) {
   TempDir dir;
   const PatternRun run = runWith(dir, heightTga(60, 12, 0), patternTga(Kind::kTrueColour, 20, 5),
-                          {"/PSiz:P40", "/PPos:1", "/FocP:0", "/Rand:1", "/Stret:"});
+                                 {"/PSiz:P40", "/PPos:1", "/FocP:0", "/Rand:1", "/Stret:"});
   EXPECT_EQ(run.result.exitStatus, 0);
   EXPECT_EQ(run.result.err,
             "WARNING: Pattern input image too small in width. Stretching option 'X' assumed.\n");
@@ -184,8 +187,8 @@ TEST(ImagePatternRun, NoRandomDotsFillsFromWholePatternRow) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const PatternRun run = runWith(dir, heightTga(c.heightWidth, 6, c.raised),
-                            patternTga(Kind::kTrueColour, c.imageWidth, 3),
-                            {"/PSiz:P20", "/PPos:1", "/FocP:0", "/Rand:1", "/NoRD"});
+                                   patternTga(Kind::kTrueColour, c.imageWidth, 3),
+                                   {"/PSiz:P20", "/PPos:1", "/FocP:0", "/Rand:1", "/NoRD"});
     EXPECT_EQ(run.result.exitStatus, 0);
     EXPECT_EQ(run.result.err, "");
     ASSERT_TRUE(run.output.valid);

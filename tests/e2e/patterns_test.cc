@@ -119,8 +119,8 @@ TEST(PatternsEndToEnd, EveryPatternTypeRendersCleanlyAndRepeats) {
     }
     EXPECT_EQ(first.tga.width, kWidth + strip) << what;
     EXPECT_EQ(first.tga.height, kHeight + kHeight / 30) << what;
-    EXPECT_EQ(first.tga.data.size(), static_cast<size_t>(first.tga.width) * first.tga.height *
-                                         (c.imageType == 3 ? 1 : 3))
+    EXPECT_EQ(first.tga.data.size(),
+              static_cast<size_t>(first.tga.width) * first.tga.height * (c.imageType == 3 ? 1 : 3))
         << what;
 
     const PatternRun again = runWith(options);
@@ -154,23 +154,33 @@ TEST(PatternsEndToEnd, SeededFirstStripReachesTheFile) {
     std::vector<Bgr> pixels;  // pixels 0, 1, ... of file row 0
   };
   std::vector<Bgr> bars(kStrip, white);
-  for (const auto& [from, to] : std::vector<std::array<int, 2>>{
-           {0, 3}, {11, 13}, {21, 22}, {28, 32}, {37, 40}, {49, 50}, {56, 57}, {60, 61}, {63, 67}}) {
+  for (const auto& [from, to] : std::vector<std::array<int, 2>>{{0, 3},
+                                                                {11, 13},
+                                                                {21, 22},
+                                                                {28, 32},
+                                                                {37, 40},
+                                                                {49, 50},
+                                                                {56, 57},
+                                                                {60, 61},
+                                                                {63, 67}}) {
     for (int x = from; x <= to; ++x) bars[static_cast<size_t>(x)] = black;
   }
+  // clang-format off
   const Case cases[] = {
       {"/PatT:2", bars},
       {"/PatT:3", {back, white, white, white, back, black, black, back, back, light, back, light,
                    dark, white, light, white}},
       {"/PatT:6", {fore, fore, fore, fore, fore, black, black, black, fore, fore}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const PatternRun run = runWith({c.type, "/Rand:1", "/PPos:1", "/FocP:0"});
     ASSERT_EQ(run.result.exitStatus, 0) << c.type << run.result.err;
     ASSERT_TRUE(run.tga.valid) << c.type;
     ASSERT_EQ(run.tga.height, kHeight) << c.type;
     for (size_t x = 0; x < c.pixels.size(); ++x) {
-      const Bgr got{run.tga.byteAt(static_cast<int>(x), 0, 0), run.tga.byteAt(static_cast<int>(x), 0, 1),
+      const Bgr got{run.tga.byteAt(static_cast<int>(x), 0, 0),
+                    run.tga.byteAt(static_cast<int>(x), 0, 1),
                     run.tga.byteAt(static_cast<int>(x), 0, 2)};
       EXPECT_EQ(got, c.pixels[x]) << c.type << " pixel " << x;
     }

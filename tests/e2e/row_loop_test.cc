@@ -244,7 +244,8 @@ TEST_F(OnTerminal, EscapeStopsAtTheCheckItIsReadAndKeepsTheRowsWritten) {
     } else {
       EXPECT_NE(shown.find("abborted in line " + std::to_string(c.stoppedAt) + " of 480."),
                 std::string::npos)
-          << c.name << "\n" << shown;
+          << c.name << "\n"
+          << shown;
       EXPECT_EQ(shown.find("finished."), std::string::npos) << c.name;
       // Header (announcing the whole picture), band rows and picture rows 0 to the stopping
       // row, the same bytes as in the finished picture.
@@ -289,8 +290,7 @@ TEST_F(OnTerminal, InterruptKeyRestoresTheSettingsAndEndsTheRunBySigint) {
 TEST_F(OnTerminal, EveryEndingSignalGivesTheSettingsBack) {
   // A large picture, so that the run is still going when the signal arrives.
   writeFileBytes(dir.file("in.tga"), heightImage(1000, 6000));
-  for (const int signalNumber :
-       {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGTERM, SIGHUP}) {
+  for (const int signalNumber : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGTERM, SIGHUP}) {
     shown.clear();
     start({"in.tga", "out.tga", "/Double"});
     ASSERT_TRUE(readUntil("Calculating, please wait")) << shown;
@@ -316,12 +316,14 @@ TEST_F(OnTerminal, FinishedAndFailedRunsGiveTheSettingsBack) {
     Start how;
     int exitStatus;
     const char* shownText;
+    // clang-format off
   } cases[] = {
       {"finished", {}, 0, "finished."},
       {"write failed", {false, limit, true}, 1, "ERROR: Can't write to output file 'out.tga'."},
       {"file size signal", {false, limit, false}, 1,
        "ERROR: Can't write to output file 'out.tga'."},
   };
+  // clang-format on
   writeFileBytes(dir.file("in.tga"), heightImage(kWidth, kHeight));
   std::string finished;
   for (const auto& c : cases) {

@@ -47,7 +47,8 @@ constexpr int outHeight(bool band = true, bool twice = false) {
   return (kH + (band ? kH / 30 : 0)) * (twice ? 2 : 1);
 }
 
-std::vector<std::string> withFiles(std::vector<std::string> options, const std::string& input = "sphere.tga") {
+std::vector<std::string> withFiles(std::vector<std::string> options,
+                                   const std::string& input = "sphere.tga") {
   options.push_back(input);
   options.push_back("out.tga");
   return options;
@@ -92,8 +93,9 @@ std::vector<SampleCase> sampleCases() {
       {"Rand", withFiles({"/Rand:12345"}), w, h, 3},
       {"FocPNone", withFiles({"/FocP:0"}), w, outHeight(false), 3},
       {"FocPInPicture", withFiles({"/FocP:2"}), w, outHeight(false), 3},
-      {"ColoursType5", withFiles({"/PatT:5", "/TopF:000000255", "/BotF:255000000", "/TopB:255255255",
-                                  "/BotB:000000000"}),
+      {"ColoursType5",
+       withFiles(
+           {"/PatT:5", "/TopF:000000255", "/BotF:255000000", "/TopB:255255255", "/BotB:000000000"}),
        w, h, 2},
       {"ColoursType6", withFiles({"/PatT:6", "/TopF:200100050", "/BotF:050100200"}), w, h, 2},
       {"ColoursType7", withFiles({"/PatT:7", "/TopB:010020030", "/BotB:250240230"}), w, h, 2},
@@ -118,18 +120,20 @@ std::vector<SampleCase> sampleCases() {
       {"HiddenCentre", withFiles({"/Hidden"}), w, h, 3},
       {"HiddenRight", withFiles({"/Hidden", "/PPos:3"}), w, h, 3},
       {"Double", withFiles({"/Double"}), outWidth(68, false, true), outHeight(true, true), 3},
-      {"VIncDouble", withFiles({"/VInc", "/Double"}), outWidth(68, false, true), outHeight(true, true), 3},
+      {"VIncDouble", withFiles({"/VInc", "/Double"}), outWidth(68, false, true),
+       outHeight(true, true), 3},
       {"DoubleCutOff", withFiles({"/Double", "/CutOff", "/PatT:4"}), outWidth(68, true, true),
        outHeight(false, true), 2},
       {"Boxes", withFiles({"/PatT:6"}, "boxes.tga"), w, h, 2},
-      {"BoxesHiddenVInc", withFiles({"/Hidden", "/PPos:1", "/VInc", "/NoRD"}, "boxes.tga"), w, h, 3},
+      {"BoxesHiddenVInc", withFiles({"/Hidden", "/PPos:1", "/VInc", "/NoRD"}, "boxes.tga"), w, h,
+       3},
       {"Ring16", withFiles({"/PatT:3"}, "ring16.tga"), w, h, 2},
       {"LowerCaseOptions", withFiles({"-patt:7", "-vinc", "-focp:2"}), w, outHeight(false), 2},
       {"ClearedOption", withFiles({"/Double", "!DOUBLE"}), w, h, 3},
       {"EverythingAtOnce",
-       withFiles({"/PatT:5", "/PSiz:P80", "/PUse:30", "/PPos:1", "/Dens:60", "/Rand:3", "/FocP:2", "/TopF:1",
-                  "/BotF:999999999", "/TopB:123456789", "/BotB:987654321", "/NoRD", "/TrueOut", "/VInc",
-                  "/Inv", "/CutOff", "/Hidden", "/Double", "/Stret:Z"}),
+       withFiles({"/PatT:5", "/PSiz:P80", "/PUse:30", "/PPos:1", "/Dens:60", "/Rand:3", "/FocP:2",
+                  "/TopF:1", "/BotF:999999999", "/TopB:123456789", "/BotB:987654321", "/NoRD",
+                  "/TrueOut", "/VInc", "/Inv", "/CutOff", "/Hidden", "/Double", "/Stret:Z"}),
        outWidth(80, true, true), outHeight(false, true), 2},
   };
   return cases;
@@ -166,15 +170,19 @@ TEST_P(SampleRunTest, RendersWithTheRightSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleRunTest, ::testing::ValuesIn(sampleCases()),
-                         [](const ::testing::TestParamInfo<SampleCase>& caseInfo) { return caseInfo.param.name; });
+                         [](const ::testing::TestParamInfo<SampleCase>& caseInfo) {
+                           return caseInfo.param.name;
+                         });
 
 // The same options and /Rand: value give the same file byte for byte, for every pattern type.
 TEST(SamplesTest, SeededRunsAreReproducible) {
   TempDir dir;
   writeSamples(dir);
   for (const std::string type : {"1", "2", "3", "4", "5", "6", "7", "pattern.tga"}) {
-    const std::vector<std::string> first = {"/Rand:42", "/PatT:" + type, "/NoRD", "sphere.tga", "a.tga"};
-    const std::vector<std::string> second = {"/Rand:42", "/PatT:" + type, "/NoRD", "sphere.tga", "b.tga"};
+    const std::vector<std::string> first = {"/Rand:42", "/PatT:" + type, "/NoRD", "sphere.tga",
+                                            "a.tga"};
+    const std::vector<std::string> second = {"/Rand:42", "/PatT:" + type, "/NoRD", "sphere.tga",
+                                             "b.tga"};
     ASSERT_EQ(runProgram(first, dir.path()).exitStatus, 0) << type;
     ASSERT_EQ(runProgram(second, dir.path()).exitStatus, 0) << type;
     const std::string a = readFileBytes(dir.file("a.tga"));
@@ -241,11 +249,13 @@ TEST(SamplesTest, BundledSamplesHaveTheirKinds) {
     EXPECT_EQ(tga.pixelDepth, k.pixelDepth) << k.name;
     EXPECT_EQ(tga.width, k.width) << k.name;
     EXPECT_EQ(tga.height, k.height) << k.name;
-    EXPECT_EQ(tga.data.size(), static_cast<size_t>(k.width) * k.height * (k.pixelDepth / 8)) << k.name;
+    EXPECT_EQ(tga.data.size(), static_cast<size_t>(k.width) * k.height * (k.pixelDepth / 8))
+        << k.name;
   }
   // Deterministic: a second call gives the same bytes.
   const std::vector<samples::SampleFile> again = samples::bundledSamples();
-  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(files[i].bytes, again[i].bytes) << files[i].name;
+  for (size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(files[i].bytes, again[i].bytes) << files[i].name;
 }
 
 }  // namespace

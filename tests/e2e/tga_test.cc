@@ -411,8 +411,7 @@ TEST(TgaFiles, ALargeRunLengthHeightMapIsReadInRowsWithLittleMemory) {
   ASSERT_EQ(std::fclose(codedFile), 0);
   EXPECT_LT(codedBytes, long{width} * height);  // the packets do pack
 
-  const ProgramResult reference =
-      runProgram({"plain.tga", "plain-out.tga", "/Rand:1"}, dir.path());
+  const ProgramResult reference = runProgram({"plain.tga", "plain-out.tga", "/Rand:1"}, dir.path());
   ASSERT_EQ(reference.exitStatus, 0) << reference.err;
   const ProgramResult run = runProgram({"coded.tga", "coded-out.tga", "/Rand:1"}, dir.path());
   EXPECT_EQ(run.exitStatus, 0);

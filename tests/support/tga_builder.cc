@@ -66,9 +66,10 @@ std::string trueColourTga(int width, int height, uint8_t (*byte)(int i)) {
 
 uint8_t WrittenTga::byteAt(int x, int y, int channel) const {
   const int bytesPerPixel = pixelDepth / 8;
-  const size_t index = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
-                           static_cast<size_t>(bytesPerPixel) +
-                       static_cast<size_t>(bytesPerPixel == 1 ? 0 : channel);
+  const size_t index =
+      (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+          static_cast<size_t>(bytesPerPixel) +
+      static_cast<size_t>(bytesPerPixel == 1 ? 0 : channel);
   return index < data.size() ? static_cast<uint8_t>(data[index]) : 0;
 }
 

@@ -235,8 +235,7 @@ int checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRol
   return findData(file, plan, errorCount, output);
 }
 
-int readTgaImageHeader(std::FILE* file, Image& image, ImageRole role,
-                       const ReaderOutput& output) {
+int readTgaImageHeader(std::FILE* file, Image& image, ImageRole role, const ReaderOutput& output) {
   int errorCount = 0;
   TgaHeader header;
   TgaReadPlan plan;

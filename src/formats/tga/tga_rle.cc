@@ -36,8 +36,7 @@ struct HeldBytes {
 };
 
 template <typename Bytes>
-int unpackRow(Bytes& bytes, uint8_t* row, int32_t width, int32_t pixelBytes,
-              std::string& problem) {
+int unpackRow(Bytes& bytes, uint8_t* row, int32_t width, int32_t pixelBytes, std::string& problem) {
   const size_t step = static_cast<size_t>(pixelBytes);
   const size_t rowPixels = static_cast<size_t>(width);
   size_t filled = 0;

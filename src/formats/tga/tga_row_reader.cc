@@ -59,9 +59,14 @@ class TgaRowReader final : public RowSource {
  public:
   TgaRowReader(std::unique_ptr<ImageInput> input, const TgaHeader& header, const TgaReadPlan& plan,
                const ColourMap& map, size_t rowsPerBlock)
-      : RowSource(header.width, header.height, plan.layout), input_(std::move(input)),
-        header_(header), rowHeader_(oneRowOf(header)), plan_(plan), colourMap_(map),
-        rowsPerBlock_(rowsPerBlock), block_(rowsPerBlock * plan.fileRowBytes) {}
+      : RowSource(header.width, header.height, plan.layout),
+        input_(std::move(input)),
+        header_(header),
+        rowHeader_(oneRowOf(header)),
+        plan_(plan),
+        colourMap_(map),
+        rowsPerBlock_(rowsPerBlock),
+        block_(rowsPerBlock * plan.fileRowBytes) {}
 
   int readRow(uint8_t* row) override {
     if (nextRow_ >= blockFirst_ + blockRows_ && readBlock() != 0) return 1;
@@ -70,8 +75,7 @@ class TgaRowReader final : public RowSource {
     const int32_t k = nextRow_ - blockFirst_;
     const size_t index = static_cast<size_t>(header_.bottomUp ? blockRows_ - 1 - k : k);
     // Each row of a block is read once, so 32-bit pixels may be flattened where they lie.
-    finishStoredRow(rowHeader_, plan_, colourMap_, block_.data() + index * plan_.fileRowBytes,
-                    row);
+    finishStoredRow(rowHeader_, plan_, colourMap_, block_.data() + index * plan_.fileRowBytes, row);
     ++nextRow_;
     return 0;
   }
@@ -91,7 +95,8 @@ class TgaRowReader final : public RowSource {
     const auto first = static_cast<size_t>(nextRow_);
     const size_t rows = std::min(rowsPerBlock_, pictureRows - first);
     const size_t firstFileRow = header_.bottomUp ? pictureRows - first - rows : first;
-    const size_t offset = plan_.dataStart + plan_.colourMapBytes + firstFileRow * plan_.fileRowBytes;
+    const size_t offset =
+        plan_.dataStart + plan_.colourMapBytes + firstFileRow * plan_.fileRowBytes;
     const size_t bytes = rows * plan_.fileRowBytes;
     if (!readFileAt(input_->file, offset, bytes, block_.data())) {
       problem_ = kShortPixels;
@@ -124,11 +129,15 @@ class TgaRunLengthRowReader final : public RowSource {
   TgaRunLengthRowReader(std::unique_ptr<ImageInput> input, const TgaHeader& header,
                         const TgaReadPlan& plan, const ColourMap& map,
                         std::vector<size_t> rowOffsets, size_t blockBytes)
-      : RowSource(header.width, header.height, plan.layout), input_(std::move(input)),
-        header_(header), rowHeader_(oneRowOf(header)), plan_(plan), colourMap_(map),
+      : RowSource(header.width, header.height, plan.layout),
+        input_(std::move(input)),
+        header_(header),
+        rowHeader_(oneRowOf(header)),
+        plan_(plan),
+        colourMap_(map),
         rowOffsets_(std::move(rowOffsets)),
-        blockBytes_(std::max(std::min(blockBytes, rowOffsets_.back() - rowOffsets_.front()),
-                             longestRow())),
+        blockBytes_(
+            std::max(std::min(blockBytes, rowOffsets_.back() - rowOffsets_.front()), longestRow())),
         block_(blockBytes_),
         wideRow_(plan.fileRowBytes > plan.bufferRowBytes ? plan.fileRowBytes : 0) {}
 
@@ -214,9 +223,8 @@ int findRunLengthRows(std::FILE* file, const TgaHeader& header, const TgaReadPla
       return 1;
     }
     offsets[r] = static_cast<size_t>(offset);
-    if (r < rows &&
-        unpackRunLengthRow(file, scratch.data(), header.width, header.bytesPerPixel, problem) !=
-            0) {
+    if (r < rows && unpackRunLengthRow(file, scratch.data(), header.width, header.bytesPerPixel,
+                                       problem) != 0) {
       printReadError(problem, errorCount, output);
       return 1;
     }
@@ -256,7 +264,8 @@ int openTgaRowReader(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageIn
   const size_t rowsPerBlock =
       std::min(height, std::max<size_t>(1, blockBytes / std::max<size_t>(plan.fileRowBytes, 1)));
   try {
-    source = std::make_unique<TgaRowReader>(std::move(input), header, plan, colourMap, rowsPerBlock);
+    source =
+        std::make_unique<TgaRowReader>(std::move(input), header, plan, colourMap, rowsPerBlock);
   } catch (const std::bad_alloc&) {
     printReadMemoryError(output);
     return 1;
