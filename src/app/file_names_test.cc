@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/captured_file.h"
-#include "support/run_program.h"
+#include "testing/captured_file.h"
+#include "testing/run_program.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "support/pseudo_terminal.h"
-#include "support/run_program.h"
-#include "support/stdin_replaced.h"
+#include "testing/pseudo_terminal.h"
+#include "testing/run_program.h"
+#include "testing/stdin_replaced.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/captured_file.h"
-#include "support/command_line_text.h"
+#include "testing/captured_file.h"
+#include "testing/command_line_text.h"
 
 namespace {
 

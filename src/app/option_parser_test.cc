@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/option_table.h"
-#include "support/captured_file.h"
-#include "support/command_line_text.h"
+#include "testing/captured_file.h"
+#include "testing/command_line_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/captured_file.h"
-#include "support/option_slot_texts.h"
+#include "testing/captured_file.h"
+#include "testing/option_slot_texts.h"
 
 namespace {
 

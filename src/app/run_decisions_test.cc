@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/captured_file.h"
+#include "testing/captured_file.h"
 
 namespace {
 

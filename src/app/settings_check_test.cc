@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/run_stages.h"
-#include "support/captured_file.h"
+#include "testing/captured_file.h"
 
 namespace {
 

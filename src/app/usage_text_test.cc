@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/option_table.h"
-#include "support/captured_file.h"
-#include "support/command_line_text.h"
-#include "support/option_slot_texts.h"
-#include "support/run_program.h"
+#include "testing/captured_file.h"
+#include "testing/command_line_text.h"
+#include "testing/option_slot_texts.h"
+#include "testing/run_program.h"
 
 namespace {
 

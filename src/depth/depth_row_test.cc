@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "depth/depth_scale.h"
-#include "support/captured_file.h"
-#include "support/height_image.h"
+#include "testing/captured_file.h"
+#include "testing/height_image.h"
 
 namespace {
 

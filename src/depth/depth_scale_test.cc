@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "formats/image_file.h"
-#include "support/captured_file.h"
-#include "support/height_image.h"
-#include "support/run_program.h"
-#include "support/tga_builder.h"
+#include "testing/captured_file.h"
+#include "testing/height_image.h"
+#include "testing/run_program.h"
+#include "testing/tga_builder.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 
 #include "formats/output_image.h"
 #include "formats/row_source.h"
-#include "support/captured_file.h"
-#include "support/run_program.h"
+#include "testing/captured_file.h"
+#include "testing/run_program.h"
 
 // Counts the allocations made while `countAllocations` is set, to show that the loop makes none,
 // on any of its threads.

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "formats/image_file.h"
-#include "support/run_program.h"
-#include "support/shell_command.h"
-#include "support/tga_builder.h"
+#include "testing/run_program.h"
+#include "testing/shell_command.h"
+#include "testing/tga_builder.h"
 
 namespace {
 

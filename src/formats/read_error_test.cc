@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/captured_file.h"
+#include "testing/captured_file.h"
 
 namespace {
 

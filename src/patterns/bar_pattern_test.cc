@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/random_draws.h"
+#include "testing/random_draws.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/random_draws.h"
+#include "testing/random_draws.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "reveal/overlay.h"
 #include "reveal/reveal_files.h"
 #include "reveal/reveal_options.h"
-#include "support/captured_file.h"
-#include "support/run_program.h"
-#include "support/simple_stereogram.h"
+#include "testing/captured_file.h"
+#include "testing/run_program.h"
+#include "testing/simple_stereogram.h"
 
 namespace {
 

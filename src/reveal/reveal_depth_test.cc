@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "reveal/row_match.h"
-#include "support/simple_stereogram.h"
+#include "testing/simple_stereogram.h"
 
 namespace {
 

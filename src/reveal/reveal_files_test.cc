@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/captured_file.h"
-#include "support/png_builder.h"
-#include "support/run_program.h"
-#include "support/tga_builder.h"
+#include "testing/captured_file.h"
+#include "testing/png_builder.h"
+#include "testing/run_program.h"
+#include "testing/tga_builder.h"
 
 namespace {
 

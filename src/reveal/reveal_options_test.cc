@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/captured_file.h"
+#include "testing/captured_file.h"
 
 namespace {
 

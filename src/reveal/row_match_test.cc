@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/simple_stereogram.h"
+#include "testing/simple_stereogram.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/run_program.h"
-#include "support/stdin_replaced.h"
+#include "testing/run_program.h"
+#include "testing/stdin_replaced.h"
 
 namespace {
 

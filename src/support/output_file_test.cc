@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
+#include "testing/run_program.h"
 
 namespace {
 

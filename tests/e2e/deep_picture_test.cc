@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/command_line_text.h"
-#include "support/height_run.h"
-#include "support/tga_builder.h"
+#include "testing/command_line_text.h"
+#include "testing/height_run.h"
+#include "testing/tga_builder.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/height_run.h"
-#include "support/tga_builder.h"
+#include "testing/height_run.h"
+#include "testing/tga_builder.h"
 
 namespace {
 

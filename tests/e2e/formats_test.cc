@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "support/image_fixtures.h"
-#include "support/png_builder.h"
-#include "support/run_program.h"
-#include "support/shell_command.h"
-#include "support/terminal_run.h"
-#include "support/tga_builder.h"
+#include "testing/image_fixtures.h"
+#include "testing/png_builder.h"
+#include "testing/run_program.h"
+#include "testing/shell_command.h"
+#include "testing/terminal_run.h"
+#include "testing/tga_builder.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/run_program.h"
-#include "support/tga_builder.h"
+#include "testing/run_program.h"
+#include "testing/tga_builder.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/command_line_text.h"
-#include "support/run_program.h"
-#include "support/tga_builder.h"
+#include "testing/command_line_text.h"
+#include "testing/run_program.h"
+#include "testing/tga_builder.h"
 
 namespace {
 

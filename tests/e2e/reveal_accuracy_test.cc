@@ -13,9 +13,9 @@
 #include "../../tools/sample_images.h"
 #include "image/image.h"
 #include "reveal/reveal_files.h"
-#include "support/repeat_truth.h"
-#include "support/reveal_runs.h"
-#include "support/run_program.h"
+#include "testing/repeat_truth.h"
+#include "testing/reveal_runs.h"
+#include "testing/run_program.h"
 
 namespace {
 

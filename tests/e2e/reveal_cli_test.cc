@@ -19,10 +19,10 @@
 #include "reveal/reveal_options.h"
 #include "reveal/row_match.h"
 #include "reveal/strip_width.h"
-#include "support/captured_file.h"
-#include "support/repeat_truth.h"
-#include "support/run_program.h"
-#include "support/shell_command.h"
+#include "testing/captured_file.h"
+#include "testing/repeat_truth.h"
+#include "testing/run_program.h"
+#include "testing/shell_command.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "support/height_run.h"
-#include "support/pseudo_terminal.h"
-#include "support/run_program.h"
-#include "support/tga_builder.h"
+#include "testing/height_run.h"
+#include "testing/pseudo_terminal.h"
+#include "testing/run_program.h"
+#include "testing/tga_builder.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../../tools/sample_images.h"
-#include "support/run_program.h"
-#include "support/tga_builder.h"
+#include "testing/run_program.h"
+#include "testing/tga_builder.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/height_run.h"
-#include "support/run_program.h"
-#include "support/shell_command.h"
-#include "support/tga_builder.h"
+#include "testing/height_run.h"
+#include "testing/run_program.h"
+#include "testing/shell_command.h"
+#include "testing/tga_builder.h"
 
 namespace {
 

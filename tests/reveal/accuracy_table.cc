@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "../../tools/sample_images.h"
-#include "support/reveal_runs.h"
-#include "support/shell_command.h"
+#include "testing/reveal_runs.h"
+#include "testing/shell_command.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/image_fixtures.h"
-#include "support/reference_image.h"
+#include "testing/image_fixtures.h"
+#include "testing/reference_image.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/image_fixtures.h"
-#include "support/png_builder.h"
-#include "support/reference_image.h"
+#include "testing/image_fixtures.h"
+#include "testing/png_builder.h"
+#include "testing/reference_image.h"
 
 namespace {
 

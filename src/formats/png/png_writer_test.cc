@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "formats/png/png_reader.h"
-#include "support/reference_image.h"
-#include "support/run_program.h"
+#include "testing/reference_image.h"
+#include "testing/run_program.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "support/captured_file.h"
-#include "support/image_fixtures.h"
-#include "support/reference_image.h"
-#include "support/run_program.h"
-#include "support/shell_command.h"
-#include "support/tga_builder.h"
+#include "testing/captured_file.h"
+#include "testing/image_fixtures.h"
+#include "testing/reference_image.h"
+#include "testing/run_program.h"
+#include "testing/shell_command.h"
+#include "testing/tga_builder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/reference_image.h"
+#include "testing/reference_image.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/repeat_truth.h"
+#include "testing/repeat_truth.h"
 
 #include <algorithm>
 #include <cstddef>

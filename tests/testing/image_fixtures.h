@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "image/image.h"
-#include "support/run_program.h"
-#include "support/shell_command.h"
+#include "testing/run_program.h"
+#include "testing/shell_command.h"
 
 struct ImageFixture {
   std::string name;  // NAME: the references are NAME.height.tga and NAME.pattern.tga

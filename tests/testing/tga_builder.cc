@@ -1,4 +1,4 @@
-#include "support/tga_builder.h"
+#include "testing/tga_builder.h"
 
 #include <algorithm>
 

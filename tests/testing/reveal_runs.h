@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/repeat_truth.h"
+#include "testing/repeat_truth.h"
 
 // An option set of the accuracy table: a name and what it changes in a run.
 struct RunOptions {

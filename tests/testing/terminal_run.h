@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/pseudo_terminal.h"
-#include "support/run_program.h"
+#include "testing/pseudo_terminal.h"
+#include "testing/run_program.h"
 
 // Runs the program with the arguments in `workDir`, with a fresh pseudo-terminal as its
 // controlling terminal, standard input, output and error, after `keys` were typed on it. The

@@ -1,4 +1,4 @@
-#include "support/reveal_runs.h"
+#include "testing/reveal_runs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include "reveal/reveal_depth.h"
 #include "reveal/reveal_files.h"
 #include "reveal/strip_width.h"
-#include "support/run_program.h"
-#include "support/shell_command.h"
+#include "testing/run_program.h"
+#include "testing/shell_command.h"
 
 namespace {
 
