@@ -1,0 +1,3 @@
+#include "support/status.h"
+
+std::string Status::errorLine() const { return "ERROR: " + message_ + "\n"; }
