@@ -297,6 +297,35 @@ TEST(LinkRow, NarrowImagesWithTallDepthsStayInsideTheRow) {
   }
 }
 
+// Depth S - 1 is the tallest a row can link: the pixel copies its left neighbour. S would make a
+// pixel its own source (left to right) or its own destination (right to left), so S, and anything
+// taller, links as S - 1 does.
+TEST(LinkRow, DepthOfTheStripWidthLinksAsTheTallestDepth) {
+  struct Case {
+    const char* name;
+    int32_t patternPos;
+    std::vector<DepthValue> depths;
+    size_t tallestAt;  // the entry that takes S - 1, S or S + 1
+    const char* expected;
+  };
+  const Case cases[] = {
+      // Entry 2 links pixel 8 with pixel 7, the copy of pixel 5 (F).
+      {"left to right", 1, {3, 4, 0}, 2, "ABCDEFDFF"},
+      // Entry 0 puts pixel 6 (D) into pixel 5; the edge copy fills pixels 4 to 0 from the right.
+      {"right to left", 3, {0, 4, 3}, 0, "DEFFFDDEF"},
+  };
+  for (const Case& c : cases) {
+    for (const DepthValue tallest : {5, 6, 7}) {  // S - 1, S and S + 1 for a strip of 6
+      std::vector<DepthValue> depths = c.depths;
+      depths[c.tallestAt] = tallest;
+      LinkRun state = rowWithStrip(c.patternPos, 0, "ABCDEF", depths);
+      seedRandom(state.random, 1);
+      state.link();
+      EXPECT_EQ(letters(state.lineBuffer, 9), c.expected) << c.name << ", depth " << tallest;
+    }
+  }
+}
+
 TEST(LinkRow, OutOfRangeDepthsAreBroughtIntoRange) {
   // A negative value other than the hidden mark counts as 0, a value of S or more as S - 1.
   LinkRun low = rowWithStrip(3, 0, "ABCDEF", {-5, -5, -5, -5, -5, -5});
