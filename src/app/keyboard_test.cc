@@ -192,6 +192,9 @@ TEST_F(TerminalKeyInput, EscapeSequencesAreOneKeyReadWhole) {
       {"up arrow", "\033[A", {kEscapeSequenceKey, -1}},
       {"F1", "\033OP", {kEscapeSequenceKey, -1}},
       {"F5", "\033[15~", {kEscapeSequenceKey, -1}},
+      // '~' is a final byte: the sequence ends there, and the keys typed after it are keys.
+      {"Delete, then q", "\033[3~q", {kEscapeSequenceKey, 'q', -1}},
+      {"F5, then ESC", "\033[15~\033", {kEscapeSequenceKey, 27, -1}},
       {"shift and right arrow", "\033[1;2C", {kEscapeSequenceKey, -1}},
       {"Alt and x", "\033x", {kEscapeSequenceKey, -1}},
       {"ESC twice", "\033\033", {27, -1}},
