@@ -129,19 +129,6 @@ Choice choose(const uint32_t* sums, const uint32_t* own, const uint32_t* windows
   return choice;
 }
 
-// Half a pixel more or less than the chosen distance `best` when the sums of its two neighbours
-// say that the repeat lies nearer one of them: the lowest point of the parabola through the
-// three sums, rounded to the nearest half pixel.
-int32_t halfStep(const uint32_t* sums, size_t best, size_t count) {
-  if (best == 0 || best + 1 == count) return 0;
-  const int64_t before = sums[best - 1];
-  const int64_t after = sums[best + 1];
-  const int64_t curve = before - 2 * int64_t{sums[best]} + after;
-  const int64_t lean = before - after;
-  if (curve <= 0 || 2 * std::abs(lean) < curve) return 0;
-  return lean > 0 ? 1 : -1;
-}
-
 // One row's distances from its sums.
 int64_t chooseDistances(const MatchRange& range, MatchScratch& scratch, int16_t* distances) {
   const int32_t width = scratch.width;
@@ -175,11 +162,11 @@ int64_t chooseDistances(const MatchRange& range, MatchScratch& scratch, int16_t*
         // Half a pixel more or less where both the sums along the row and the pixel's own window
         // lean the same way: each alone often leans by chance.
         const size_t best = static_cast<size_t>(index);
-        const int32_t alongRow = halfStep(
+        const int32_t alongRow = halfPixelStep(
             (leftwards ? scratch.leftSums : scratch.rightSums).data() + at * count, best, count);
-        const int32_t inWindow =
-            halfStep((leftwards ? scratch.leftWindows : scratch.rightWindows).data() + at * count,
-                     best, count);
+        const int32_t inWindow = halfPixelStep(
+            (leftwards ? scratch.leftWindows : scratch.rightWindows).data() + at * count, best,
+            count);
         distance = static_cast<int16_t>(kHalfPixels * d + (alongRow == inWindow ? alongRow : 0));
       }
     }
@@ -190,6 +177,18 @@ int64_t chooseDistances(const MatchRange& range, MatchScratch& scratch, int16_t*
 }
 
 }  // namespace
+
+int32_t halfPixelStep(const uint32_t* sums, size_t best, size_t count) {
+  if (best == 0 || best + 1 == count) return 0;
+  const int64_t before = sums[best - 1];
+  const int64_t after = sums[best + 1];
+  const int64_t curve = before - 2 * int64_t{sums[best]} + after;
+  const int64_t lean = before - after;
+  // The lowest point lies lean / (2 curve) pixels from best: a quarter pixel or more is nearer the
+  // half than the whole pixel, and a quarter exactly goes to the half.
+  if (curve <= 0 || 2 * std::abs(lean) < curve) return 0;
+  return lean > 0 ? 1 : -1;
+}
 
 MatchRange matchRangeFor(int32_t strip, int32_t depthRange) {
   MatchRange range;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +39,13 @@ struct MatchRange {
 // the strip is wider than that, since a picture made at a finer resolution repeats each pattern
 // pixel as often.
 MatchRange matchRangeFor(int32_t strip, int32_t depthRange);
+
+// Half a pixel more or less than the chosen distance index `best` of sums[0 .. count - 1], where
+// its neighbours' sums say that the repeat lies nearer one of them: +1 (towards best + 1), -1 or 0,
+// from the lowest point of the parabola through the three sums, rounded to the nearest half pixel
+// (a quarter pixel exactly rounds to the half). 0 at either end of the range, and where the three
+// sums do not curve upwards.
+int32_t halfPixelStep(const uint32_t* sums, size_t best, size_t count);
 
 // What one thread works in, sized by sizeMatchScratch; matchRows then allocates nothing. The
 // volumes hold one value per pixel and distance, the distances of a pixel side by side.

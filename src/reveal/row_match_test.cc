@@ -124,6 +124,34 @@ TEST(RowMatch, FindsHalfPixelRepeatsOfAnAveragedPicture) {
   EXPECT_GE(halves, counted / 5);
 }
 
+// The parabola through the sums of three neighbouring distances has its lowest point lean /
+// (2 curve) pixels from the middle one, lean being the left sum less the right and curve their
+// total less twice the middle. A quarter pixel lies half-way between the whole and the half
+// pixel, and goes to the half.
+TEST(RowMatch, HalfPixelStepRoundsAQuarterToTheHalf) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> sums;
+    size_t best;
+    int32_t step;
+  };
+  const Case cases[] = {
+      {"level sides", {9, 1, 9}, 1, 0},
+      {"a quarter towards the longer distance", {10, 4, 6}, 1, 1},  // lean 4, curve 8
+      {"a quarter towards the shorter distance", {6, 4, 10}, 1, -1},
+      {"short of a quarter", {20, 8, 13}, 1, 0},  // lean 7, curve 17
+      {"short of a quarter, shorter side", {13, 8, 20}, 1, 0},
+      {"past a quarter", {20, 8, 11}, 1, 1},  // lean 9, curve 15
+      {"flat", {5, 5, 5}, 1, 0},
+      {"curving down", {3, 5, 4}, 1, 0},
+      {"the shortest distance", {4, 10, 6}, 0, 0},
+      {"the longest distance", {6, 10, 4}, 2, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(halfPixelStep(c.sums.data(), c.best, c.sums.size()), c.step) << c.name;
+  }
+}
+
 TEST(RowMatch, LeavesTiesAndFlatStretchesUnknown) {
   struct Case {
     const char* name;

@@ -80,6 +80,24 @@ TEST(StripWidth, FindsTheStripOfStereograms) {
   }
 }
 
+// A window matches the one a shift to its left when it differs from it by at most a quarter of
+// what it differs from itself moved by one pixel: a quarter exactly matches. A grey zigzag of 0
+// and 4 differs from itself by 4 a pixel (44 a window) and repeats at a shift of 12, but from
+// pixel 31 on it is one brighter. In the window of pixels 32 to 42 every pixel differs by 1 from
+// the one 12 to its left, 11 in all: a quarter of 44. The other windows reach fewer of those
+// pixels, or take in pixel 31, which differs from pixel 30 by 5.
+TEST(StripWidth, AWindowThatDiffersByAQuarterMatches) {
+  Image picture;
+  picture.width = 60;
+  picture.height = 1;
+  picture.rowBytes = 3 * picture.width;
+  for (int32_t x = 0; x < picture.width; ++x) {
+    const auto grey = static_cast<uint8_t>(4 * (x % 2) + (x >= 31 ? 1 : 0));
+    picture.pixels.insert(picture.pixels.end(), {grey, grey, grey});
+  }
+  EXPECT_EQ(repeatScores(picture, 12, 12, 1), std::vector<double>{1.0});
+}
+
 TEST(StripWidth, NoStripInPicturesThatDoNotRepeat) {
   EXPECT_EQ(findStripWidth(patternPicture(300, 20, 1), 1), 0);  // one colour
   EXPECT_EQ(findStripWidth(patternPicture(11, 20, 3), 1), 0);   // narrower than two strips of 6
