@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <future>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,11 +139,51 @@ TEST(RowPipeline, NothingIsWrittenAfterTheWriterStops) {
   }
 }
 
-TEST(RowPipeline, APipelineThatNeverRunsLetsItsThreadsGo) {
-  for (const int32_t workers : {0, 1, 6}) {
-    RowPipeline pipeline(workers, 3);
+// Threads of this process, as the kernel lists them.
+std::ptrdiff_t threadCount() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                       std::filesystem::directory_iterator{});
+}
+
+// Whether the process is down to `count` threads within `bound`: a joined thread may still be
+// listed for a moment after it has ended.
+bool threadsDownTo(std::ptrdiff_t count, std::chrono::milliseconds bound) {
+  const auto until = std::chrono::steady_clock::now() + bound;
+  while (threadCount() > count) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  SUCCEED();
+  return true;
+}
+
+// A pipeline built and dropped without a run ends the threads it started. It lives on a thread
+// of its own, left behind should the destructor never return, so that a hang fails the test
+// instead of stalling it; that thread counts the threads before, while and after.
+TEST(RowPipeline, APipelineThatNeverRunsLetsItsThreadsGo) {
+  struct Dropped {
+    std::ptrdiff_t started = -1;  // threads the pipeline started
+    bool ended = false;           // all of them ended once it was dropped
+  };
+  for (const int32_t workers : {0, 1, 6}) {
+    std::promise<Dropped> dropped;
+    std::future<Dropped> done = dropped.get_future();
+    std::thread([workers, dropped = std::move(dropped)]() mutable {
+      const std::ptrdiff_t before = threadCount();
+      Dropped result;
+      {
+        RowPipeline pipeline(workers, 3);
+        result.started = threadCount() - before;
+      }
+      result.ended = threadsDownTo(before, std::chrono::seconds(10));
+      dropped.set_value(result);
+    }).detach();
+    ASSERT_TRUE(done.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
+        << workers << " workers: the destructor did not return";
+    const Dropped result = done.get();
+    // The source thread and the workers.
+    EXPECT_EQ(result.started, workers > 0 ? workers + 1 : 0) << workers << " workers";
+    EXPECT_TRUE(result.ended) << workers << " workers";
+  }
 }
 
 }  // namespace
