@@ -34,78 +34,142 @@ TEST(RowPlan, DefaultRun) {
 // Every field that the options change, worked out by hand for a picture of 640 x 480 (or as
 // noted) and a strip of 68 pixels unless the case says otherwise.
 TEST(RowPlan, GeometryByOptions) {
-  struct Case {
-    const char* name;
-    RowPlanOptions options;
-    int32_t heightWidth, heightHeight;
-    int32_t factor, copies, stripWidth, depthCount, stripStart, cutOffStart;
+  // The height image's size.
+  struct Picture {
+    int32_t width, height;
+  };
+  // The fields of the plan that the options change, named as in RowPlan.
+  struct Plan {
+    int32_t oversampleFactor, rowCopies, stripWidth, depthCount, stripStart, cutOffStart;
     int64_t outWidth, outHeight, uncutWidth;
     bool bandAbove, discsInPicture;
     int32_t discSpacing, discLeft;
     int64_t depthRowBytes, lineBufferBytes;
   };
+  struct Case {
+    const char* name;
+    RowPlanOptions options;
+    Picture picture;
+    Plan plan;
+  };
   // clang-format off
   const Case cases[] = {
-      {"/PPos:1", {.patternPos = 1}, 640, 480,
-       1, 1, 68, 640, 0, 0, 708, 496, 708, true, false, 68, 320, 2564, 2127},
-      {"/PPos:3", {.patternPos = 3}, 640, 480,
-       1, 1, 68, 640, 640, 0, 708, 496, 708, true, false, 68, 320, 2564, 2127},
+      {"/PPos:1", {.patternPos = 1}, {.width = 640, .height = 480},
+       {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 68,
+        .depthCount = 640, .stripStart = 0, .cutOffStart = 0,
+        .outWidth = 708, .outHeight = 496, .uncutWidth = 708,
+        .bandAbove = true, .discsInPicture = false, .discSpacing = 68, .discLeft = 320,
+        .depthRowBytes = 2564, .lineBufferBytes = 2127}},
+      {"/PPos:3", {.patternPos = 3}, {.width = 640, .height = 480},
+       {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 68,
+        .depthCount = 640, .stripStart = 640, .cutOffStart = 0,
+        .outWidth = 708, .outHeight = 496, .uncutWidth = 708,
+        .bandAbove = true, .discsInPicture = false, .discSpacing = 68, .discLeft = 320,
+        .depthRowBytes = 2564, .lineBufferBytes = 2127}},
       // Positions other than 2 and 3 take the left end.
-      {"/PPos:7", {.patternPos = 7}, 640, 480,
-       1, 1, 68, 640, 0, 0, 708, 496, 708, true, false, 68, 320, 2564, 2127},
+      {"/PPos:7", {.patternPos = 7}, {.width = 640, .height = 480},
+       {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 68,
+        .depthCount = 640, .stripStart = 0, .cutOffStart = 0,
+        .outWidth = 708, .outHeight = 496, .uncutWidth = 708,
+        .bandAbove = true, .discsInPicture = false, .discSpacing = 68, .discLeft = 320,
+        .depthRowBytes = 2564, .lineBufferBytes = 2127}},
       // An odd picture: the middle is 321 / 2 = 160 pixels in.
-      {"odd width", {}, 321, 480,
-       1, 1, 68, 321, 160, 0, 389, 496, 389, true, false, 68, 160, 1288, 1170},
+      {"odd width", {}, {.width = 321, .height = 480},
+       {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 68,
+        .depthCount = 321, .stripStart = 160, .cutOffStart = 0,
+        .outWidth = 389, .outHeight = 496, .uncutWidth = 389,
+        .bandAbove = true, .discsInPicture = false, .discSpacing = 68, .discLeft = 160,
+        .depthRowBytes = 1288, .lineBufferBytes = 1170}},
       // /VInc: everything is built at twice the width; the output keeps its size.
-      {"/VInc", {.virtualIncrease = true}, 640, 480,
-       2, 1, 136, 1280, 640, 0, 708, 496, 708, true, false, 68, 320, 5128, 4254},
+      {"/VInc", {.virtualIncrease = true}, {.width = 640, .height = 480},
+       {.oversampleFactor = 2, .rowCopies = 1, .stripWidth = 136,
+        .depthCount = 1280, .stripStart = 640, .cutOffStart = 0,
+        .outWidth = 708, .outHeight = 496, .uncutWidth = 708,
+        .bandAbove = true, .discsInPicture = false, .discSpacing = 68, .discLeft = 320,
+        .depthRowBytes = 5128, .lineBufferBytes = 4254}},
       // /Double: built and written at twice the width, and every row twice.
-      {"/Double", {.doubleRes = true}, 640, 480,
-       2, 2, 136, 1280, 640, 0, 1416, 992, 1416, true, false, 136, 640, 5128, 4254},
-      {"/VInc /Double", {.virtualIncrease = true, .doubleRes = true}, 640, 480,
-       4, 2, 272, 2560, 1280, 0, 1416, 992, 1416, true, false, 136, 640, 10256, 8508},
+      {"/Double", {.doubleRes = true}, {.width = 640, .height = 480},
+       {.oversampleFactor = 2, .rowCopies = 2, .stripWidth = 136,
+        .depthCount = 1280, .stripStart = 640, .cutOffStart = 0,
+        .outWidth = 1416, .outHeight = 992, .uncutWidth = 1416,
+        .bandAbove = true, .discsInPicture = false, .discSpacing = 136, .discLeft = 640,
+        .depthRowBytes = 5128, .lineBufferBytes = 4254}},
+      {"/VInc /Double", {.virtualIncrease = true, .doubleRes = true}, {.width = 640, .height = 480},
+       {.oversampleFactor = 4, .rowCopies = 2, .stripWidth = 272,
+        .depthCount = 2560, .stripStart = 1280, .cutOffStart = 0,
+        .outWidth = 1416, .outHeight = 992, .uncutWidth = 1416,
+        .bandAbove = true, .discsInPicture = false, .discSpacing = 136, .discLeft = 640,
+        .depthRowBytes = 10256, .lineBufferBytes = 8508}},
       // /CutOff: half the strip is skipped, the picture alone written; no band above it, the
       // discs move into the picture.
-      {"/CutOff", {.cutOff = true}, 640, 480,
-       1, 1, 68, 640, 320, 34, 640, 480, 708, false, true, 68, 320, 2564, 2127},
+      {"/CutOff", {.cutOff = true}, {.width = 640, .height = 480},
+       {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 68,
+        .depthCount = 640, .stripStart = 320, .cutOffStart = 34,
+        .outWidth = 640, .outHeight = 480, .uncutWidth = 708,
+        .bandAbove = false, .discsInPicture = true, .discSpacing = 68, .discLeft = 320,
+        .depthRowBytes = 2564, .lineBufferBytes = 2127}},
       // An odd strip rounds the skipped half up: (69 + 1) / 2.
-      {"/CutOff odd strip", {.patternWidth = 69, .cutOff = true}, 640, 480,
-       1, 1, 69, 640, 320, 35, 640, 480, 709, false, true, 69, 319, 2564, 2130},
-      {"/CutOff /Double", {.doubleRes = true, .cutOff = true}, 640, 480,
-       2, 2, 136, 1280, 640, 68, 1280, 960, 1416, false, true, 136, 640, 5128, 4254},
-      {"/FocP:0", {.focusPoints = 0}, 640, 480,
-       1, 1, 68, 640, 320, 0, 708, 480, 708, false, false, 68, 320, 2564, 2127},
-      {"/FocP:2", {.focusPoints = 2}, 640, 480,
-       1, 1, 68, 640, 320, 0, 708, 480, 708, false, true, 68, 320, 2564, 2127},
+      {"/CutOff odd strip", {.patternWidth = 69, .cutOff = true}, {.width = 640, .height = 480},
+       {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 69,
+        .depthCount = 640, .stripStart = 320, .cutOffStart = 35,
+        .outWidth = 640, .outHeight = 480, .uncutWidth = 709,
+        .bandAbove = false, .discsInPicture = true, .discSpacing = 69, .discLeft = 319,
+        .depthRowBytes = 2564, .lineBufferBytes = 2130}},
+      {"/CutOff /Double", {.doubleRes = true, .cutOff = true}, {.width = 640, .height = 480},
+       {.oversampleFactor = 2, .rowCopies = 2, .stripWidth = 136,
+        .depthCount = 1280, .stripStart = 640, .cutOffStart = 68,
+        .outWidth = 1280, .outHeight = 960, .uncutWidth = 1416,
+        .bandAbove = false, .discsInPicture = true, .discSpacing = 136, .discLeft = 640,
+        .depthRowBytes = 5128, .lineBufferBytes = 4254}},
+      {"/FocP:0", {.focusPoints = 0}, {.width = 640, .height = 480},
+       {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 68,
+        .depthCount = 640, .stripStart = 320, .cutOffStart = 0,
+        .outWidth = 708, .outHeight = 480, .uncutWidth = 708,
+        .bandAbove = false, .discsInPicture = false, .discSpacing = 68, .discLeft = 320,
+        .depthRowBytes = 2564, .lineBufferBytes = 2127}},
+      {"/FocP:2", {.focusPoints = 2}, {.width = 640, .height = 480},
+       {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 68,
+        .depthCount = 640, .stripStart = 320, .cutOffStart = 0,
+        .outWidth = 708, .outHeight = 480, .uncutWidth = 708,
+        .bandAbove = false, .discsInPicture = true, .discSpacing = 68, .discLeft = 320,
+        .depthRowBytes = 2564, .lineBufferBytes = 2127}},
       // A picture under 30 rows has a band of no rows.
-      {"29 rows", {}, 640, 29,
-       1, 1, 68, 640, 320, 0, 708, 29, 708, true, false, 68, 320, 2564, 2127},
+      {"29 rows", {}, {.width = 640, .height = 29},
+       {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 68,
+        .depthCount = 640, .stripStart = 320, .cutOffStart = 0,
+        .outWidth = 708, .outHeight = 29, .uncutWidth = 708,
+        .bandAbove = true, .discsInPicture = false, .discSpacing = 68, .discLeft = 320,
+        .depthRowBytes = 2564, .lineBufferBytes = 2127}},
       // A narrow picture under /CutOff: the window the writer takes (34 + 60 pixels) is within
       // the built row (68 + 60 + 1).
-      {"narrow /CutOff", {.cutOff = true}, 60, 480,
-       1, 1, 68, 60, 30, 34, 60, 480, 128, false, true, 68, 30, 244, 387},
+      {"narrow /CutOff", {.cutOff = true}, {.width = 60, .height = 480},
+       {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 68,
+        .depthCount = 60, .stripStart = 30, .cutOffStart = 34,
+        .outWidth = 60, .outHeight = 480, .uncutWidth = 128,
+        .bandAbove = false, .discsInPicture = true, .discSpacing = 68, .discLeft = 30,
+        .depthRowBytes = 244, .lineBufferBytes = 387}},
   };
   // clang-format on
   for (const Case& c : cases) {
-    const RowPlan plan = planRows(c.options, c.heightWidth, c.heightHeight);
+    const RowPlan plan = planRows(c.options, c.picture.width, c.picture.height);
     const std::string where = c.name;
-    EXPECT_EQ(plan.oversampleFactor, c.factor) << where;
-    EXPECT_EQ(plan.rowCopies, c.copies) << where;
+    EXPECT_EQ(plan.oversampleFactor, c.plan.oversampleFactor) << where;
+    EXPECT_EQ(plan.rowCopies, c.plan.rowCopies) << where;
     EXPECT_EQ(plan.averageBack, c.options.virtualIncrease) << where;
-    EXPECT_EQ(plan.stripWidth, c.stripWidth) << where;
-    EXPECT_EQ(plan.depthCount, c.depthCount) << where;
-    EXPECT_EQ(plan.stripStart, c.stripStart) << where;
-    EXPECT_EQ(plan.cutOffStart, c.cutOffStart) << where;
-    EXPECT_EQ(plan.outWidth, c.outWidth) << where;
-    EXPECT_EQ(plan.outHeight, c.outHeight) << where;
-    EXPECT_EQ(plan.uncutWidth, c.uncutWidth) << where;
-    EXPECT_EQ(plan.bandAbove, c.bandAbove) << where;
-    EXPECT_EQ(plan.discsInPicture, c.discsInPicture) << where;
-    EXPECT_EQ(plan.bandRows, c.heightHeight / 30) << where;
-    EXPECT_EQ(plan.discSpacing, c.discSpacing) << where;
-    EXPECT_EQ(plan.discLeft, c.discLeft) << where;
-    EXPECT_EQ(plan.depthRowBytes, c.depthRowBytes) << where;
-    EXPECT_EQ(plan.lineBufferBytes, c.lineBufferBytes) << where;
+    EXPECT_EQ(plan.stripWidth, c.plan.stripWidth) << where;
+    EXPECT_EQ(plan.depthCount, c.plan.depthCount) << where;
+    EXPECT_EQ(plan.stripStart, c.plan.stripStart) << where;
+    EXPECT_EQ(plan.cutOffStart, c.plan.cutOffStart) << where;
+    EXPECT_EQ(plan.outWidth, c.plan.outWidth) << where;
+    EXPECT_EQ(plan.outHeight, c.plan.outHeight) << where;
+    EXPECT_EQ(plan.uncutWidth, c.plan.uncutWidth) << where;
+    EXPECT_EQ(plan.bandAbove, c.plan.bandAbove) << where;
+    EXPECT_EQ(plan.discsInPicture, c.plan.discsInPicture) << where;
+    EXPECT_EQ(plan.bandRows, c.picture.height / 30) << where;
+    EXPECT_EQ(plan.discSpacing, c.plan.discSpacing) << where;
+    EXPECT_EQ(plan.discLeft, c.plan.discLeft) << where;
+    EXPECT_EQ(plan.depthRowBytes, c.plan.depthRowBytes) << where;
+    EXPECT_EQ(plan.lineBufferBytes, c.plan.lineBufferBytes) << where;
   }
 }
 
