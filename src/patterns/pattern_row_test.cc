@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <iomanip>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "patterns/dot_patterns.h"
@@ -36,21 +40,68 @@ PatternSource sourceOf(int32_t type) {
   return source;
 }
 
+// One row of the table below: the fingerprints of strip and fill row, and the generator's state.
+struct SeededRow {
+  uint32_t strip, fill, random;
+  bool operator==(const SeededRow&) const = default;
+};
+struct SeededCase {
+  int32_t type;
+  bool noRandomDots;
+  SeededRow rows[3];
+};
+
+// A case's rows as the code makes them now: strip and fill row start as zero bytes, the generator
+// is seeded with 77, and rows 0, 1 and 2 are made in turn with one state; after each, the
+// fingerprints of the strip's 72 bytes and of the fill row's 90 (0 without /NoRD, where there is
+// none) and the generator's state. Without /NoRD it also checks that the fill row is neither made
+// nor set up.
+std::array<SeededRow, 3> seededRows(int32_t type, bool noRandomDots) {
+  const PatternSource source = sourceOf(type);
+  std::vector<uint8_t> strip(3 * kStripWidth, 0);
+  std::vector<uint8_t> fill(3 * kFillWidth, 0);
+  const PatternRows rows{strip.data(), kStripWidth, noRandomDots ? fill.data() : nullptr,
+                         kFillWidth};
+  PatternRowState state;
+  RandomState random;
+  seedRandom(random, 77);
+  std::array<SeededRow, 3> made{};
+  for (int32_t row = 0; row < 3; ++row) {
+    makePatternRow(source, rows, state, row, random);
+    made[static_cast<size_t>(row)] = {fingerprint(strip), noRandomDots ? fingerprint(fill) : 0,
+                                      random.state};
+  }
+  if (!noRandomDots) {
+    EXPECT_EQ(fill, std::vector<uint8_t>(3 * kFillWidth, 0)) << type;
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(state.fill)) << type;
+  }
+  return made;
+}
+
+// A case in the layout of the table below.
+std::string tableRow(int32_t type, bool noRandomDots, const std::array<SeededRow, 3>& rows) {
+  std::ostringstream text;
+  text << "      {" << type << (noRandomDots ? ", true,\n" : ", false,\n");
+  for (size_t row = 0; row < rows.size(); ++row) {
+    text << (row == 0 ? "       {" : "        ") << std::hex << std::uppercase << std::setfill('0')
+         << "{0x" << std::setw(8) << rows[row].strip << "u, 0x" << std::setw(8) << rows[row].fill
+         << "u, " << std::dec << rows[row].random << "u}"
+         << (row + 1 == rows.size() ? "}},\n" : ",\n");
+  }
+  return text.str();
+}
+
 // The first three rows of every generated type from seed 77, a strip of 24 pixels and, under
-// /NoRD, a fill row of 30: the fingerprints of strip and fill row and the generator's state after
-// each row. Taken from the program before its pattern types moved into a table; they pin the
-// choice of generator, its inputs, and the order of the strip's and the fill row's draws.
+// /NoRD, a fill row of 30 (seededRows says how each value is made). Taken from the program before
+// its pattern types moved into a table; they pin the choice of generator, its inputs, and the
+// order of the strip's and the fill row's draws. To make the table again after a change that is
+// meant to change these rows, run
+//   build/patterns_tests --gtest_filter=MakePatternRow.SeededFirstRowsOfEveryGeneratedType
+// Where a value differs, the failure ends with the whole table as the code now makes it, in this
+// layout, to put in place of the one below.
 TEST(MakePatternRow, SeededFirstRowsOfEveryGeneratedType) {
-  struct Row {
-    uint32_t strip, fill, random;
-  };
-  struct Case {
-    int32_t type;
-    bool noRandomDots;
-    Row rows[3];
-  };
   // clang-format off
-  const Case cases[] = {
+  const SeededCase cases[] = {
       {1, false,
        {{0x847F4489u, 0x00000000u, 3850821749u},
         {0x2B7A9634u, 0x00000000u, 659699613u},
@@ -109,31 +160,21 @@ TEST(MakePatternRow, SeededFirstRowsOfEveryGeneratedType) {
         {0x33B2CFEFu, 0x270C1954u, 2086938423u}}},
   };
   // clang-format on
-  for (const Case& c : cases) {
-    const PatternSource source = sourceOf(c.type);
-    std::vector<uint8_t> strip(3 * kStripWidth, 0);
-    std::vector<uint8_t> fill(3 * kFillWidth, 0);
-    const PatternRows rows{strip.data(), kStripWidth, c.noRandomDots ? fill.data() : nullptr,
-                           kFillWidth};
-    PatternRowState state;
-    RandomState random;
-    seedRandom(random, 77);
-    for (int32_t row = 0; row < 3; ++row) {
-      makePatternRow(source, rows, state, row, random);
+  std::string table;
+  bool differs = false;
+  for (const SeededCase& c : cases) {
+    const std::array<SeededRow, 3> made = seededRows(c.type, c.noRandomDots);
+    for (size_t row = 0; row < made.size(); ++row) {
       const auto where = testing::Message()
                          << "type " << c.type << " noRD " << c.noRandomDots << " row " << row;
-      EXPECT_EQ(fingerprint(strip), c.rows[row].strip) << where;
-      if (c.noRandomDots) {
-        EXPECT_EQ(fingerprint(fill), c.rows[row].fill) << where;
-      }
-      EXPECT_EQ(random.state, c.rows[row].random) << where;
+      EXPECT_EQ(made[row].strip, c.rows[row].strip) << where;
+      EXPECT_EQ(made[row].fill, c.rows[row].fill) << where;
+      EXPECT_EQ(made[row].random, c.rows[row].random) << where;
+      differs = differs || made[row] != c.rows[row];
     }
-    if (!c.noRandomDots) {
-      // Without /NoRD the fill row is neither made nor set up.
-      EXPECT_EQ(fill, std::vector<uint8_t>(3 * kFillWidth, 0)) << c.type;
-      EXPECT_TRUE(std::holds_alternative<std::monostate>(state.fill)) << c.type;
-    }
+    table += tableRow(c.type, c.noRandomDots, made);
   }
+  if (differs) ADD_FAILURE() << "The table as the code now makes it:\n" << table;
 }
 
 TEST(MakePatternRow, RampColoursAreComputedOnlyForTheTypesThatPaintWithThem) {
