@@ -14,9 +14,21 @@ struct DepthMapping {
   int32_t offset = 0;                        // subtrahend
 };
 
+// The height of a colour pixel is its luminance, green weighing most: 17 x green + 4 x blue +
+// 9 x red, from 0 to kLargestLuminance.
+constexpr int32_t kLuminanceRed = 9;
+constexpr int32_t kLuminanceGreen = 17;
+constexpr int32_t kLuminanceBlue = 4;
+constexpr int32_t kLargestLuminance = 255 * (kLuminanceRed + kLuminanceGreen + kLuminanceBlue);
+
+// The luminance of a pixel stored blue, green, red.
+inline int32_t luminance(const uint8_t* bgr) {
+  return kLuminanceGreen * bgr[1] + kLuminanceBlue * bgr[0] + kLuminanceRed * bgr[2];
+}
+
 // The height value of one pixel as the range scan counts it: the grey value or the luminance
-// 17 x green + 4 x blue + 9 x red (colour, greyBytes 0), reversed under invert; a 16- or 24-bit
-// raw 0 (no height) is never reversed. `pixel` points at the pixel's first stored byte.
+// (colour, greyBytes 0), reversed under invert; a 16- or 24-bit raw 0 (no height) is never
+// reversed. `pixel` points at the pixel's first stored byte.
 // Inline, so that a loop over one pixel format folds the switch away.
 inline int32_t heightValue(const uint8_t* pixel, int32_t greyBytes, bool invert) {
   switch (greyBytes) {
@@ -31,8 +43,8 @@ inline int32_t heightValue(const uint8_t* pixel, int32_t greyBytes, bool invert)
       return invert && v != 0 ? 16777215 - v : v;
     }
     default: {
-      const int32_t u = 17 * pixel[1] + 4 * pixel[0] + 9 * pixel[2];  // blue, green, red
-      return invert ? 7650 - u : u;
+      const int32_t u = luminance(pixel);
+      return invert ? kLargestLuminance - u : u;
     }
   }
 }

@@ -20,7 +20,7 @@ int32_t fullRangeConstant(int32_t greyBytes) {
     case 3:
       return 1677721500;  // 16777215 x 100
     default:
-      return 765000000;  // 7650 x 100000 (colour luminance)
+      return kLargestLuminance * 100000;  // colour: the luminance
   }
 }
 

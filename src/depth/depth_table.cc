@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t kLargestLuminance = 7650;  // 17 x 255 + 4 x 255 + 9 x 255
-
 // Entries a layout's table has: one per stored value, or per luminance for colour.
 size_t entryCount(PixelLayout layout) {
   switch (layout) {
@@ -83,8 +81,7 @@ void lookUpRow(const DepthTable& table, const uint8_t* heights, int32_t width,
       return;
     case PixelLayout::kBgr:
       for (int32_t i = 0; i < width; ++i) {
-        const uint8_t* p = heights + 3 * static_cast<size_t>(i);
-        put(i, depths[17 * p[1] + 4 * p[0] + 9 * p[2]]);  // blue, green, red
+        put(i, depths[luminance(heights + 3 * static_cast<size_t>(i))]);
       }
       return;
     case PixelLayout::kGrey24:

@@ -8,8 +8,8 @@
 
 // The depth of every height a pixel format can hold, worked out once per run from the mapping, so
 // that converting a row takes a lookup per pixel instead of a division. Entries are indexed by
-// the stored grey value (8-bit: 256, 16-bit: 65536) or by the luminance 17 x green + 4 x blue +
-// 9 x red (colour: 7651); inversion and the no-height rule are folded in. 24-bit grey, with 16.7
+// the stored grey value (8-bit: 256, 16-bit: 65536) or by the luminance (colour:
+// kLargestLuminance + 1); inversion and the no-height rule are folded in. 24-bit grey, with 16.7
 // million values, keeps the division and has no entries.
 struct DepthTable {
   DepthMapping mapping;            // the mapping the entries were made from
