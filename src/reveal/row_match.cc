@@ -5,16 +5,13 @@
 #include <cstdlib>
 #include <limits>
 
+#include "support/pixel.h"
+
 namespace {
 
 // A pixel with no partner (nearer the row start than the distance, or past the row end) costs as
 // much as the greatest difference of two pixels.
 constexpr uint16_t kNoPartner = 3 * 255;
-
-inline uint16_t pixelDifference(const uint8_t* a, const uint8_t* b) {
-  return static_cast<uint16_t>(std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) +
-                               std::abs(a[2] - b[2]));
-}
 
 // Row y's differences per pixel x and distance index k: pixel x against pixel x - distance. A
 // row beyond the picture tells nothing and adds nothing.
@@ -30,7 +27,9 @@ void rowDifferences(const Image& picture, int32_t y, const MatchRange& range, ui
     uint16_t* at = out + x * count;
     for (size_t k = 0; k < count; ++k) {
       const size_t distance = static_cast<size_t>(range.nearest) + k;
-      at[k] = x >= distance ? pixelDifference(row + 3 * x, row + 3 * (x - distance)) : kNoPartner;
+      at[k] = x >= distance
+                  ? static_cast<uint16_t>(pixelDifference(row + 3 * x, row + 3 * (x - distance)))
+                  : kNoPartner;
     }
   }
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 
 #include "reveal/row_bands.h"
+#include "support/pixel.h"
 
 namespace {
 
@@ -16,10 +16,6 @@ constexpr int64_t kWorkBudget = int64_t{1} << 28;
 // shifts; a score must stand well clear of that to count as a repeat.
 constexpr double kChanceScore = 0.05;
 constexpr double kClearScore = 0.1;
-
-inline int32_t pixelDifference(const uint8_t* a, const uint8_t* b) {
-  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-}
 
 // Window sums of the differences between each pixel and the one `shift` to its left, for every
 // x whose window lies wholly in the row from pixel `shift` on; the others stay unset.

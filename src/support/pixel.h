@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 // A pixel of a row or image buffer is 3 bytes in TGA order: blue, green, red.
 
@@ -27,4 +28,9 @@ inline void copyPixel(uint8_t* to, const uint8_t* from) {
   to[0] = blue;
   to[1] = green;
   to[2] = red;
+}
+
+// How far apart two pixels are: the sum of the absolute differences of their bytes, 0 to 765.
+inline int32_t pixelDifference(const uint8_t* a, const uint8_t* b) {
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
