@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int32_t hiddenMark = -1;
+constexpr int32_t kHiddenMark = -1;
 
 // Pixel `to` of the row = pixel `from`.
 inline void copyWithinRow(uint8_t* row, int32_t to, int32_t from) {
@@ -42,7 +42,7 @@ void markHidden(DepthValue* depthRow, int32_t stripStart, int32_t depthCount) {
     const int32_t cur = depthRow[i];
     if (cur > prev) {
       const int32_t first = std::max(stripStart, i - (cur - prev) + 1);
-      for (int32_t j = first; j <= i; ++j) depthRow[j] = hiddenMark;
+      for (int32_t j = first; j <= i; ++j) depthRow[j] = kHiddenMark;
     }
     prev = cur;
   }
@@ -88,7 +88,7 @@ void linkLeftToRight(const LinkOptions& options, const LinkRows& rows, int32_t p
   for (int32_t i = options.stripStart; i < options.depthCount; ++i) {
     const int32_t target = i + stripWidth;
     const int32_t d = depth[i];
-    if (d == hiddenMark) {
+    if (d == kHiddenMark) {
       fillPixel(options, rows, target, passRandom, -1);
       continue;
     }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint8_t unwritten = 0xEE;
+constexpr uint8_t kUnwritten = 0xEE;
 
 // Strip pixel of letter L ('A' + n) holds three different bytes, so a copy that mixes up or
 // drops a byte does not read back as a letter.
@@ -22,7 +22,7 @@ std::string letters(const std::vector<uint8_t>& row, int32_t pixels) {
   std::string out;
   for (int32_t p = 0; p < pixels; ++p) {
     const int n = row[p * 3] - 10;
-    if (row[p * 3] == unwritten) {
+    if (row[p * 3] == kUnwritten) {
       out += '.';
     } else if (n >= 0 && n < 26 && row[p * 3 + 1] == 100 + n && row[p * 3 + 2] == 200 + n) {
       out += static_cast<char>('A' + n);
@@ -82,7 +82,7 @@ LinkRun rowWithStrip(int32_t patternPos, int32_t hidden, const std::string& stri
   run.options.depthCount = width;
   run.options.stripStart = stripStartFor(patternPos, width);
   const auto pixels = width + static_cast<int32_t>(strip.size());
-  run.lineBuffer.assign(static_cast<size_t>(pixels) * 3, unwritten);
+  run.lineBuffer.assign(static_cast<size_t>(pixels) * 3, kUnwritten);
   for (size_t k = 0; k < strip.size(); ++k) {
     putLetter(run.lineBuffer, run.options.stripStart + static_cast<int32_t>(k), strip[k]);
   }
@@ -100,33 +100,33 @@ struct LinkCase {
   const char* expected;
 };
 
-const std::vector<DepthValue> flatOne(10, 1);
-const std::vector<DepthValue> raisedBlock = {0, 0, 0, 3, 3, 3, 3, 0, 0, 0, 0, 0};
+const std::vector<DepthValue> kFlatOne(10, 1);
+const std::vector<DepthValue> kRaisedBlock = {0, 0, 0, 3, 3, 3, 3, 0, 0, 0, 0, 0};
 
-const LinkCase linkCases[] = {
+const LinkCase kLinkCases[] = {
     // Every depth 1: the pattern repeats at distance 3, no fill pixel.
-    {"flat pos1", 1, 0, {0}, "ABCD", flatOne, "ABCDBCDBCDBCDB"},
-    {"flat pos2", 2, 0, {0, 0}, "ABCD", flatOne, "CCDBCDBCDBCDBC"},
-    {"flat pos3", 3, 0, {0}, "ABCD", flatOne, "DDBCDBCDBCDBCD"},
+    {"flat pos1", 1, 0, {0}, "ABCD", kFlatOne, "ABCDBCDBCDBCDB"},
+    {"flat pos2", 2, 0, {0, 0}, "ABCD", kFlatOne, "CCDBCDBCDBCDBC"},
+    {"flat pos3", 3, 0, {0}, "ABCD", kFlatOne, "DDBCDBCDBCDBCD"},
     // A raised block: the fall after it leaves targets without a source.
-    {"block pos1 k1", 1, 0, {0}, "ABCDEF", raisedBlock, "ABCDEFABCABCAAAABC"},
-    {"block pos1 k2", 1, 0, {1}, "ABCDEF", raisedBlock, "ABCDEFABCABCACAABC"},
-    {"block pos1 k3", 1, 0, {2}, "ABCDEF", raisedBlock, "ABCDEFABCABCABCABC"},
+    {"block pos1 k1", 1, 0, {0}, "ABCDEF", kRaisedBlock, "ABCDEFABCABCAAAABC"},
+    {"block pos1 k2", 1, 0, {1}, "ABCDEF", kRaisedBlock, "ABCDEFABCABCACAABC"},
+    {"block pos1 k3", 1, 0, {2}, "ABCDEF", kRaisedBlock, "ABCDEFABCABCABCABC"},
     // /Hidden marks entries 1 to 3 (the rise by 3 before entry 3).
-    {"block pos1 hidden k1", 1, 1, {0}, "ABCDEF", raisedBlock, "ABCDEFAAAAAAAAAAAA"},
-    {"block pos1 hidden k2", 1, 1, {1}, "ABCDEF", raisedBlock, "ABCDEFAFAFFAFAFFFA"},
-    {"block pos1 hidden k3", 1, 1, {2}, "ABCDEF", raisedBlock, "ABCDEFAEFAEFAEFAEF"},
+    {"block pos1 hidden k1", 1, 1, {0}, "ABCDEF", kRaisedBlock, "ABCDEFAAAAAAAAAAAA"},
+    {"block pos1 hidden k2", 1, 1, {1}, "ABCDEF", kRaisedBlock, "ABCDEFAFAFFAFAFFFA"},
+    {"block pos1 hidden k3", 1, 1, {2}, "ABCDEF", kRaisedBlock, "ABCDEFAEFAEFAEFAEF"},
     // Centre strip: two passes, each with its own draw.
-    {"block pos2 k1 k3", 2, 0, {0, 2}, "ABCDEF", raisedBlock, "DEFDEDDEFDEFDDDDEF"},
-    {"block pos2 k2 k1", 2, 0, {1, 0}, "ABCDEF", raisedBlock, "DEFDDDDEFDEFDFDDEF"},
-    {"block pos2 k3 k2", 2, 0, {2, 1}, "ABCDEF", raisedBlock, "DEFDDDDEFDEFDEFDEF"},
-    {"block pos2 hidden k1 k3", 2, 1, {0, 2}, "ABCDEF", raisedBlock, "DEFDEDDEFDEFDDDDEF"},
-    {"block pos2 hidden k3 k2", 2, 1, {2, 1}, "ABCDEF", raisedBlock, "DEFDDDDEFDEFDEFDEF"},
+    {"block pos2 k1 k3", 2, 0, {0, 2}, "ABCDEF", kRaisedBlock, "DEFDEDDEFDEFDDDDEF"},
+    {"block pos2 k2 k1", 2, 0, {1, 0}, "ABCDEF", kRaisedBlock, "DEFDDDDEFDEFDFDDEF"},
+    {"block pos2 k3 k2", 2, 0, {2, 1}, "ABCDEF", kRaisedBlock, "DEFDDDDEFDEFDEFDEF"},
+    {"block pos2 hidden k1 k3", 2, 1, {0, 2}, "ABCDEF", kRaisedBlock, "DEFDEDDEFDEFDDDDEF"},
+    {"block pos2 hidden k3 k2", 2, 1, {2, 1}, "ABCDEF", kRaisedBlock, "DEFDDDDEFDEFDEFDEF"},
     // Right strip: the leftward pass alone.
-    {"block pos3 k1", 3, 0, {0}, "ABCDEF", raisedBlock, "AEFAAAAEFAEFABCDEF"},
-    {"block pos3 k2", 3, 0, {1}, "ABCDEF", raisedBlock, "AEFAAAAEFAEFABCDEF"},
-    {"block pos3 k3", 3, 0, {2}, "ABCDEF", raisedBlock, "AEFAEAAEFAEFABCDEF"},
-    {"block pos3 hidden k1", 3, 1, {0}, "ABCDEF", raisedBlock, "AEFAAAAEFAEFABCDEF"},
+    {"block pos3 k1", 3, 0, {0}, "ABCDEF", kRaisedBlock, "AEFAAAAEFAEFABCDEF"},
+    {"block pos3 k2", 3, 0, {1}, "ABCDEF", kRaisedBlock, "AEFAAAAEFAEFABCDEF"},
+    {"block pos3 k3", 3, 0, {2}, "ABCDEF", kRaisedBlock, "AEFAEAAEFAEFABCDEF"},
+    {"block pos3 hidden k1", 3, 1, {0}, "ABCDEF", kRaisedBlock, "AEFAAAAEFAEFABCDEF"},
     // A fall by exactly 1 repeats the source; a fall by 2 needs one fill pixel.
     {"fall by 1", 1, 0, {2}, "ABCDEF", {2, 1, 0, 0, 0, 0}, "ABCDEFCCCDEF"},
     {"fall by 2 k1", 1, 0, {0}, "ABCDEF", {2, 0, 0, 0, 0, 0}, "ABCDEFCCCDEF"},
@@ -144,7 +144,7 @@ const LinkCase linkCases[] = {
 };
 
 TEST(LinkRow, WorkedRows) {
-  for (const LinkCase& c : linkCases) {
+  for (const LinkCase& c : kLinkCases) {
     LinkRun state = rowWithStrip(c.patternPos, c.hidden, c.strip, c.depths);
     const uint32_t seed = seedForRemainders(c.remainders);
     seedRandom(state.random, seed);
@@ -218,7 +218,7 @@ TEST(LinkRow, FillFromFillRowUnderNoRd) {
       state.fillRow[j * 3 + 1] = static_cast<uint8_t>(j + 1);
       state.fillRow[j * 3 + 2] = static_cast<uint8_t>(j + 2);
     }
-    state.lineBuffer.assign(3 * 300, unwritten);
+    state.lineBuffer.assign(3 * 300, kUnwritten);
     fillPixel(state.options, state.rows(), 201, 0, -1);
     const int32_t j = narrow == 1 ? 69 : 15;
     EXPECT_EQ(state.lineBuffer[603], j) << "narrow " << narrow;
@@ -229,7 +229,7 @@ TEST(LinkRow, FillFromFillRowUnderNoRd) {
 
 TEST(LinkRow, NoRdFillStillDrawsOncePerPass) {
   // The raised block with the strip in the centre, fill pixels from a fill row of one colour.
-  LinkRun state = rowWithStrip(2, 0, "ABCDEF", raisedBlock);
+  LinkRun state = rowWithStrip(2, 0, "ABCDEF", kRaisedBlock);
   state.options.fillFromFillRow = true;
   state.options.fillWidth = 3;
   state.fillRow.resize(3 * 4);
@@ -267,7 +267,7 @@ TEST(LinkRow, NarrowImagesWithTallDepthsStayInsideTheRow) {
             state.options.stripWidth = stripWidth;
             state.options.depthCount = width;
             const int32_t pixels = width + stripWidth;
-            state.lineBuffer.assign(static_cast<size_t>(pixels) * 3, unwritten);
+            state.lineBuffer.assign(static_cast<size_t>(pixels) * 3, kUnwritten);
             const int32_t start = stripStartFor(patternPos, width);
             state.options.stripStart = start;
             for (int32_t k = 0; k < stripWidth; ++k) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t backgroundCode = 3;
+constexpr int32_t kBackgroundCode = 3;
 
 // discColour as plain integers, for blending.
 Rgb discRgb(int32_t code, const Colour& rowFore, const Colour& rowBack) {
@@ -75,7 +75,7 @@ void drawHardRow(uint8_t* buffer, int32_t w, int32_t y, const DiscState& state,
   std::array<int32_t, kChunkPixels> codes{};
   for (int32_t chunkStart = 0; chunkStart < w; chunkStart += kChunkPixels) {
     const int32_t chunkEnd = std::min(w, chunkStart + kChunkPixels);
-    codes.fill(backgroundCode);
+    codes.fill(kBackgroundCode);
     // The last disc that covers a pixel decides it: later discs paint over earlier ones.
     for (int32_t i = 0; i < state.count; ++i) {
       const Disc& disc = state.discs[static_cast<size_t>(i)];
@@ -89,7 +89,7 @@ void drawHardRow(uint8_t* buffer, int32_t w, int32_t y, const DiscState& state,
     for (int32_t x = chunkStart; x < chunkEnd; ++x) {
       // Codes other than 0 to 2 mean the background, as discColour has it.
       const int32_t code = codes[static_cast<size_t>(x - chunkStart)];
-      const int32_t entry = code >= 0 && code <= 2 ? code : backgroundCode;
+      const int32_t entry = code >= 0 && code <= 2 ? code : kBackgroundCode;
       storeColour(buffer + static_cast<size_t>(x) * 3, colours[static_cast<size_t>(entry)]);
     }
   }

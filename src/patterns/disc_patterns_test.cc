@@ -13,8 +13,8 @@
 
 namespace {
 
-const Colour defaultTopFore{255, 248, 0};
-const Colour defaultTopBack{90, 60, 255};
+const Colour kDefaultTopFore{255, 248, 0};
+const Colour kDefaultTopBack{90, 60, 255};
 
 // Pixel x as red, green, blue.
 Rgb pixelAt(const std::vector<uint8_t>& buffer, int32_t x) {
@@ -55,7 +55,7 @@ std::vector<uint8_t> drawnRow(DiscState& state, bool hard, int32_t row) {
   RandomState random;
   seedRandom(random, 1);
   std::vector<uint8_t> buffer(68 * 3);
-  discPatternRow(buffer.data(), 68, row, state, hard, 45, defaultTopFore, defaultTopBack, random);
+  discPatternRow(buffer.data(), 68, row, state, hard, 45, kDefaultTopFore, kDefaultTopBack, random);
   return buffer;
 }
 
@@ -82,7 +82,7 @@ FirstRow seededFirstRow(bool hard) {
   RandomState random;
   seedRandom(random, 1);
   FirstRow row;
-  discPatternRow(row.buffer.data(), 68, 0, row.state, hard, 45, defaultTopFore, defaultTopBack,
+  discPatternRow(row.buffer.data(), 68, 0, row.state, hard, 45, kDefaultTopFore, kDefaultTopBack,
                  random);
   return row;
 }
@@ -148,8 +148,8 @@ TEST(DiscPatterns, RadiusAndDiscCountsByWidthAndDensity) {
     const RandomState before = random;
     DiscState state;
     std::vector<uint8_t> buffer(static_cast<size_t>(c.w) * 3);
-    discPatternRow(buffer.data(), c.w, 0, state, c.hard == 1, c.density, defaultTopFore,
-                   defaultTopBack, random);
+    discPatternRow(buffer.data(), c.w, 0, state, c.hard == 1, c.density, kDefaultTopFore,
+                   kDefaultTopBack, random);
     const auto where = testing::Message()
                        << "hard " << c.hard << " w " << c.w << " density " << c.density;
     EXPECT_EQ(state.radius, c.radius) << where;
@@ -196,7 +196,7 @@ TEST(DiscPatterns, HardDiscsWrapAroundTheStripEnds) {
     seedRandom(random, 1);
     DiscState state = oneDisc(3, c.centreX, 10, 1);
     std::vector<uint8_t> buffer(68 * 3);
-    discPatternRow(buffer.data(), 68, c.row, state, true, 45, defaultTopFore, defaultTopBack,
+    discPatternRow(buffer.data(), 68, c.row, state, true, 45, kDefaultTopFore, kDefaultTopBack,
                    random);
     std::string black;
     for (int32_t x = 0; x < 68; ++x) black += pixelAt(buffer, x) == Rgb{0, 0, 0} ? '#' : '.';
@@ -258,7 +258,7 @@ TEST(DiscPatterns, DiscsArePlacedAnewColumnThenColour) {
     seedRandom(random, c.seed);
     DiscState state = oneDisc(c.radius, 30, c.centreY, 1);
     std::vector<uint8_t> buffer(68 * 3);
-    discPatternRow(buffer.data(), 68, 10, state, c.hard == 1, 45, defaultTopFore, defaultTopBack,
+    discPatternRow(buffer.data(), 68, 10, state, c.hard == 1, 45, kDefaultTopFore, kDefaultTopBack,
                    random);
     EXPECT_EQ(fieldsOf(state.discs[0]), c.placed) << "hard " << c.hard << " seed " << c.seed;
   }
@@ -292,7 +292,7 @@ TEST(DiscPatterns, SoftDiscBlendValues) {
   seedRandom(random, 1);
   DiscState state = oneDisc(18, 30, 5, 1);
   std::vector<uint8_t> buffer(68 * 3);
-  discPatternRow(buffer.data(), 68, 5, state, false, 45, defaultTopFore, back, random);
+  discPatternRow(buffer.data(), 68, 5, state, false, 45, kDefaultTopFore, back, random);
   for (const Case& c : cases) {
     EXPECT_EQ(pixelAt(buffer, c.x), c.colour)
         << "pixel " << c.x << " " << show(pixelAt(buffer, c.x));
@@ -331,7 +331,7 @@ TEST(DiscPatterns, SoftDiscsWrapAroundTheStripEnds) {
   seedRandom(random, 1);
   DiscState state = oneDisc(18, 2, 7, 1);
   std::vector<uint8_t> buffer(68 * 3);
-  discPatternRow(buffer.data(), 68, 7, state, false, 45, defaultTopFore, defaultTopBack, random);
+  discPatternRow(buffer.data(), 68, 7, state, false, 45, kDefaultTopFore, kDefaultTopBack, random);
   for (int32_t d = 1; d <= 17; ++d) {
     const int32_t left = (2 - d + 68) % 68;
     EXPECT_EQ(pixelAt(buffer, left), pixelAt(buffer, 2 + d)) << "distance " << d;
@@ -349,7 +349,7 @@ TEST(DiscPatterns, DiscsAreRecycledBelowTheRow) {
       seedRandom(random, 2024);
       DiscState state;
       std::vector<uint8_t> buffer(static_cast<size_t>(w) * 3);
-      discPatternRow(buffer.data(), w, 0, state, hard == 1, 100, defaultTopFore, defaultTopBack,
+      discPatternRow(buffer.data(), w, 0, state, hard == 1, 100, kDefaultTopFore, kDefaultTopBack,
                      random);
       const int32_t r = state.radius;
       const auto count = static_cast<size_t>(state.count);
@@ -360,7 +360,7 @@ TEST(DiscPatterns, DiscsAreRecycledBelowTheRow) {
           ASSERT_LE(std::abs(y - before.discs[i].centreY), r) << "hard " << hard << " row " << y;
         }
         const RandomState drawsFrom = random;
-        discPatternRow(buffer.data(), w, y, state, hard == 1, 100, defaultTopFore, defaultTopBack,
+        discPatternRow(buffer.data(), w, y, state, hard == 1, 100, kDefaultTopFore, kDefaultTopBack,
                        random);
         int placed = 0;
         for (size_t i = 0; i < count; ++i) {
@@ -390,8 +390,8 @@ TEST(DiscPatterns, NoWidthNoWork) {
   RandomState random;
   seedRandom(random, 1);
   DiscState state;
-  discPatternRow(nullptr, 0, 0, state, true, 45, defaultTopFore, defaultTopBack, random);
-  discPatternRow(nullptr, -4, 0, state, false, 45, defaultTopFore, defaultTopBack, random);
+  discPatternRow(nullptr, 0, 0, state, true, 45, kDefaultTopFore, kDefaultTopBack, random);
+  discPatternRow(nullptr, -4, 0, state, false, 45, kDefaultTopFore, kDefaultTopBack, random);
   EXPECT_EQ(random.state, 1u);
 }
 

@@ -20,7 +20,7 @@ void dotPatternRow(uint8_t* buffer, int32_t w, int32_t density, RandomState& ran
 
 void colourDotPatternRow(uint8_t* buffer, int32_t w, RandomState& random) {
   // Black, yellow, magenta, cyan, white; red, green, blue each.
-  static constexpr std::array<std::array<uint8_t, 3>, 5> colours = {{
+  static constexpr std::array<std::array<uint8_t, 3>, 5> kColours = {{
       {0, 0, 0},
       {255, 255, 0},
       {255, 0, 255},
@@ -28,7 +28,7 @@ void colourDotPatternRow(uint8_t* buffer, int32_t w, RandomState& random) {
       {255, 255, 255},
   }};
   for (int32_t i = 0; i < w; ++i) {
-    const auto& colour = colours[static_cast<size_t>(nextRandom(random) % 5)];
+    const auto& colour = kColours[static_cast<size_t>(nextRandom(random) % 5)];
     storePixel(pixelAt(buffer, i), colour[0], colour[1], colour[2]);
   }
 }

@@ -9,8 +9,8 @@ namespace {
 
 // Names pixel i of a blue-green-red row by colour: k black, w white, y yellow, m magenta,
 // c cyan, F the test's foreground, B the test's background, ? anything else.
-const Colour fore{255, 248, 0};
-const Colour back{90, 60, 255};
+const Colour kFore{255, 248, 0};
+const Colour kBack{90, 60, 255};
 
 std::string colourNames(const std::vector<uint8_t>& row, int32_t pixels) {
   std::string out;
@@ -29,9 +29,9 @@ std::string colourNames(const std::vector<uint8_t>& row, int32_t pixels) {
       out += 'm';
     else if (is(0, 255, 255))
       out += 'c';
-    else if (is(fore[0], fore[1], fore[2]))
+    else if (is(kFore[0], kFore[1], kFore[2]))
       out += 'F';
-    else if (is(back[0], back[1], back[2]))
+    else if (is(kBack[0], kBack[1], kBack[2]))
       out += 'B';
     else
       out += '?';
@@ -57,7 +57,7 @@ TEST(DotPatterns, FirstPixelsAfterSeedOne) {
   EXPECT_EQ(colourNames(row, 6), "ccckym");
 
   random = seeded(1);
-  rampDotPatternRow(row.data(), 10, 45, fore, back, random);
+  rampDotPatternRow(row.data(), 10, 45, kFore, kBack, random);
   // Pixel 9 draws 0 and then 86 (black), so pixel 10 takes the eleventh draw.
   EXPECT_EQ(colourNames(row, 10), "BBFBBBBBkF");
   RandomState eleven = seeded(1);
@@ -86,7 +86,7 @@ TEST(DotPatterns, RampDotsDensitySplitsTheBlackAndWhiteQuarter) {
   for (int32_t density : {0, 100}) {
     std::vector<uint8_t> row(3 * 400);
     RandomState random = seeded(5);
-    rampDotPatternRow(row.data(), 400, density, fore, back, random);
+    rampDotPatternRow(row.data(), 400, density, kFore, kBack, random);
     const std::string names = colourNames(row, 400);
     EXPECT_EQ(names.find(density == 100 ? 'k' : 'w'), std::string::npos) << density;
     EXPECT_NE(names.find(density == 100 ? 'w' : 'k'), std::string::npos) << density;
@@ -111,7 +111,7 @@ TEST(DotPatterns, ZeroWidthWritesAndDrawsNothing) {
   RandomState random = seeded(9);
   dotPatternRow(row.data(), 0, 45, random);
   colourDotPatternRow(row.data(), 0, random);
-  rampDotPatternRow(row.data(), 0, 45, fore, back, random);
+  rampDotPatternRow(row.data(), 0, 45, kFore, kBack, random);
   EXPECT_EQ(random.state, 9u);
   EXPECT_EQ(row, std::vector<uint8_t>(3, 0xEE));
 }

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr int32_t backgroundTone = 4;
+constexpr int32_t kBackgroundTone = 4;
 // A stroke is placed anew at the latest when its age passes this.
-constexpr int32_t maxAge = 20;
+constexpr int32_t kMaxAge = 20;
 
 // Black and white come twice as often as each of the three shades.
 int32_t drawTone(RandomState& random) {
@@ -79,7 +79,7 @@ void strokePatternRow(uint8_t* buffer, int32_t w, int32_t row, StrokeState& stat
     }
   }
 
-  for (int32_t x = 0; x < w; ++x) putTone(buffer, x, backgroundTone, table);
+  for (int32_t x = 0; x < w; ++x) putTone(buffer, x, kBackgroundTone, table);
 
   // Each stroke is painted with its values from before this row's update, then updated; a copy
   // takes the values stroke k holds at that moment, so earlier strokes are already updated.
@@ -88,7 +88,7 @@ void strokePatternRow(uint8_t* buffer, int32_t w, int32_t row, StrokeState& stat
     const int32_t age = stroke.toneAge / 5;
     const int32_t a = nextRandom(random) % 4;
     // 64-bit product: for a very wide strip width * half would not fit in 32 bits.
-    if ((a == 0 && static_cast<int64_t>(width) * half < age) || age > maxAge) {
+    if ((a == 0 && static_cast<int64_t>(width) * half < age) || age > kMaxAge) {
       const int32_t b = nextRandom(random) % (4 * speed);
       if (b != 0) {
         const Stroke& other = strokes[static_cast<size_t>(nextRandom(random) % kStrokeCount)];

@@ -8,7 +8,7 @@
 
 namespace {
 
-const Colour defaultTopBack{90, 60, 255};
+const Colour kDefaultTopBack{90, 60, 255};
 
 // The tone code that paints a pixel, found by comparing with the table; -1 if none matches.
 int toneOf(const std::vector<uint8_t>& buffer, int32_t x, const ToneColours& table) {
@@ -48,7 +48,7 @@ TEST(StrokePattern, SizesByWidth) {
 }
 
 TEST(StrokePattern, ToneColoursFromTheBackground) {
-  const ToneColours table = makeToneColours(defaultTopBack);
+  const ToneColours table = makeToneColours(kDefaultTopBack);
   EXPECT_EQ(table, (ToneColours{45, 30, 127, 172, 157, 255, 90, 60, 255}));
   // Components out of 0..255 are kept as computed; the pixel takes their low 8 bits.
   const ToneColours odd = makeToneColours(Colour{300, -1, 0});
@@ -59,7 +59,7 @@ TEST(StrokePattern, ToneColoursFromTheBackground) {
 }
 
 TEST(StrokePattern, SpansWrapAroundTheStrip) {
-  const ToneColours table = makeToneColours(defaultTopBack);
+  const ToneColours table = makeToneColours(kDefaultTopBack);
   struct Case {
     int32_t first;
     int32_t count;
@@ -82,7 +82,7 @@ TEST(StrokePattern, SpansWrapAroundTheStrip) {
 }
 
 TEST(StrokePattern, UnknownTonesLeaveThePixel) {
-  const ToneColours table = makeToneColours(defaultTopBack);
+  const ToneColours table = makeToneColours(kDefaultTopBack);
   for (const int32_t tone : {5, -1, 1000}) {
     std::vector<uint8_t> buffer{1, 2, 3};
     putToneSpan(buffer.data(), 1, 0, tone, 1, table);
@@ -99,7 +99,7 @@ struct FirstRow {
 FirstRow seededFirstRow(uint32_t seed) {
   FirstRow row;
   seedRandom(row.random, seed);
-  strokePatternRow(row.buffer.data(), 68, 0, row.state, defaultTopBack, row.random);
+  strokePatternRow(row.buffer.data(), 68, 0, row.state, kDefaultTopBack, row.random);
   return row;
 }
 
@@ -107,7 +107,7 @@ TEST(StrokePattern, SeededFirstStripOfARun) {
   const FirstRow first = seededFirstRow(1);
   const StrokeState& state = first.state;
   const std::vector<uint8_t>& buffer = first.buffer;
-  const ToneColours table = makeToneColours(defaultTopBack);
+  const ToneColours table = makeToneColours(kDefaultTopBack);
   const std::vector<int> tones{4, 1, 1, 1, 4, 0, 0, 4, 4, 3, 4, 3, 2, 1, 3, 1};
   for (size_t x = 0; x < tones.size(); ++x) {
     EXPECT_EQ(toneOf(buffer, static_cast<int32_t>(x), table), tones[x]) << "pixel " << x;
@@ -175,7 +175,7 @@ TEST(StrokePattern, SetUpVelocityCarriesTheFirstMove) {
   seedRandom(random, 1);
   StrokeState state;
   std::vector<uint8_t> buffer(200 * 3);
-  strokePatternRow(buffer.data(), 200, 0, state, defaultTopBack, random);
+  strokePatternRow(buffer.data(), 200, 0, state, kDefaultTopBack, random);
   const std::array<std::array<int32_t, 3>, 3> moved{{{37, 9, -1}, {116, 6, 1}, {9, 6, -1}}};
   for (size_t i = 0; i < moved.size(); ++i) {
     const Stroke& stroke = state.strokes[i];
@@ -227,7 +227,7 @@ TEST(StrokePattern, UpdateDrawsComeInOrder) {
     RandomState random;
     seedRandom(random, c.seed);
     std::vector<uint8_t> buffer(static_cast<size_t>(c.w) * 3);
-    strokePatternRow(buffer.data(), c.w, 1, state, defaultTopBack, random);
+    strokePatternRow(buffer.data(), c.w, 1, state, kDefaultTopBack, random);
     const Stroke& first = state.strokes[0];
     EXPECT_EQ((std::array<int32_t, 3>{first.start, first.toneAge, first.velocity}), c.after)
         << c.what;
@@ -244,8 +244,8 @@ TEST(StrokePattern, PaintsTheBackgroundUnderTheStrokes) {
     stroke.start = 0;
     stroke.toneAge = 1;  // white, age 0
   }
-  strokePatternRow(buffer.data(), 68, 1, state, defaultTopBack, random);
-  const ToneColours table = makeToneColours(defaultTopBack);
+  strokePatternRow(buffer.data(), 68, 1, state, kDefaultTopBack, random);
+  const ToneColours table = makeToneColours(kDefaultTopBack);
   EXPECT_EQ(toneOf(buffer, 0, table), 1);
   for (int32_t x = 1; x < 68; ++x) EXPECT_EQ(toneOf(buffer, x, table), 4) << "pixel " << x;
 }
@@ -254,7 +254,7 @@ TEST(StrokePattern, NoWidthNoWork) {
   RandomState random;
   seedRandom(random, 1);
   StrokeState state;
-  strokePatternRow(nullptr, 0, 0, state, defaultTopBack, random);
+  strokePatternRow(nullptr, 0, 0, state, kDefaultTopBack, random);
   EXPECT_EQ(random.state, 1u);
 }
 
