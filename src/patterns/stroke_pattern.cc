@@ -74,7 +74,8 @@ void strokePatternRow(uint8_t* buffer, int32_t w, int32_t row, StrokeState& stat
   if (row == 0) {
     for (Stroke& stroke : strokes) {
       stroke.start = nextRandom(random) % w;
-      stroke.toneAge = drawTone(random);
+      stroke.tone = drawTone(random);
+      stroke.age = 0;
       stroke.velocity = (nextRandom(random) % 3 - 1) * speed;
     }
   }
@@ -84,8 +85,8 @@ void strokePatternRow(uint8_t* buffer, int32_t w, int32_t row, StrokeState& stat
   // Each stroke is painted with its values from before this row's update, then updated; a copy
   // takes the values stroke k holds at that moment, so earlier strokes are already updated.
   for (Stroke& stroke : strokes) {
-    putToneSpan(buffer, w, stroke.start, stroke.toneAge % 5, width, table);
-    const int32_t age = stroke.toneAge / 5;
+    putToneSpan(buffer, w, stroke.start, stroke.tone, width, table);
+    const int32_t age = stroke.age;
     const int32_t a = nextRandom(random) % 4;
     // 64-bit product: for a very wide strip width * half would not fit in 32 bits.
     if ((a == 0 && static_cast<int64_t>(width) * half < age) || age > kMaxAge) {
@@ -93,17 +94,19 @@ void strokePatternRow(uint8_t* buffer, int32_t w, int32_t row, StrokeState& stat
       if (b != 0) {
         const Stroke& other = strokes[static_cast<size_t>(nextRandom(random) % kStrokeCount)];
         stroke.start = other.start;
-        stroke.toneAge = other.toneAge % 5;
+        stroke.tone = other.tone;
+        stroke.age = 0;
         stroke.velocity = other.velocity;
       } else {
         stroke.start = nextRandom(random) % w;
-        stroke.toneAge = drawTone(random);
+        stroke.tone = drawTone(random);
+        stroke.age = 0;
       }
     } else {
       // Only half widths that divide 9 wander; the others keep the velocity they were given.
       if (9 % half == 0) stroke.velocity = (nextRandom(random) % 3 - 1) * speed;
       stroke.start += stroke.velocity;
-      stroke.toneAge += 5;
+      ++stroke.age;
     }
   }
 }

@@ -8,11 +8,12 @@
 
 constexpr int32_t kStrokeCount = 70;
 
-// One drifting stroke: where it starts, its tone plus 5 times its age, and its velocity.
+// One drifting stroke.
 struct Stroke {
-  int32_t start = 0;
-  int32_t toneAge = 0;
-  int32_t velocity = 0;
+  int32_t start = 0;     // its leftmost pixel; drifting takes it past either end of the strip
+  int32_t tone = 0;      // its tone code, 0 to 4 (see putTone)
+  int32_t age = 0;       // rows it has moved since it was last placed
+  int32_t velocity = 0;  // pixels added to start at each move
 };
 
 // What the stroke pattern keeps from row to row, set up at row 0.

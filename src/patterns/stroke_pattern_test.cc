@@ -122,7 +122,8 @@ TEST(StrokePattern, SeededFirstStripOfARun) {
     EXPECT_GE(stroke.velocity, -1);
     EXPECT_LE(stroke.velocity, 1);
     EXPECT_EQ(stroke.start, placed[i][0] + stroke.velocity) << "stroke " << i;
-    EXPECT_EQ(stroke.toneAge, placed[i][1] + 5) << "stroke " << i;
+    EXPECT_EQ(stroke.tone, placed[i][1]) << "stroke " << i;
+    EXPECT_EQ(stroke.age, 1) << "stroke " << i;
   }
 }
 
@@ -144,21 +145,23 @@ TEST(StrokePattern, StrokesMoveOrArePlacedAnew) {
       for (size_t i = 0; i < before.strokes.size(); ++i) {
         const Stroke& was = before.strokes[i];
         const Stroke& now = state.strokes[i];
-        const int32_t oldAge = was.toneAge / 5;
         const int32_t velocity = now.velocity;
         ASSERT_TRUE(velocity == -size.speed || velocity == 0 || velocity == size.speed);
-        ASSERT_GE(now.toneAge, 0);
-        ASSERT_LE(now.toneAge / 5, 21);
-        if (now.toneAge == was.toneAge + 5) {
-          ASSERT_LE(oldAge, 20) << "w " << w << " row " << row << " stroke " << i;
+        ASSERT_GE(now.tone, 0);
+        ASSERT_LE(now.tone, 4);
+        ASSERT_GE(now.age, 0);
+        ASSERT_LE(now.age, 21);
+        if (now.age == was.age + 1) {
+          ASSERT_LE(was.age, 20) << "w " << w << " row " << row << " stroke " << i;
+          ASSERT_EQ(now.tone, was.tone);
           ASSERT_EQ(now.start, was.start + velocity);
           // Half widths that do not divide 9 never draw a new velocity while moving.
           if (9 % size.half != 0) {
             ASSERT_EQ(velocity, was.velocity);
           }
         } else {
-          ASSERT_LT(now.toneAge, 5) << "w " << w << " row " << row << " stroke " << i;
-          ASSERT_GT(oldAge, size.width * size.half) << "w " << w << " row " << row;
+          ASSERT_EQ(now.age, 0) << "w " << w << " row " << row << " stroke " << i;
+          ASSERT_GT(was.age, size.width * size.half) << "w " << w << " row " << row;
           ++placedAnew;
         }
       }
@@ -176,10 +179,13 @@ TEST(StrokePattern, SetUpVelocityCarriesTheFirstMove) {
   StrokeState state;
   std::vector<uint8_t> buffer(200 * 3);
   strokePatternRow(buffer.data(), 200, 0, state, kDefaultTopBack, random);
-  const std::array<std::array<int32_t, 3>, 3> moved{{{37, 9, -1}, {116, 6, 1}, {9, 6, -1}}};
+  // Start, tone, age and velocity after the row.
+  const std::array<std::array<int32_t, 4>, 3> moved{
+      {{37, 4, 1, -1}, {116, 1, 1, 1}, {9, 1, 1, -1}}};
   for (size_t i = 0; i < moved.size(); ++i) {
     const Stroke& stroke = state.strokes[i];
-    EXPECT_EQ((std::array<int32_t, 3>{stroke.start, stroke.toneAge, stroke.velocity}), moved[i])
+    EXPECT_EQ((std::array<int32_t, 4>{stroke.start, stroke.tone, stroke.age, stroke.velocity}),
+              moved[i])
         << "stroke " << i;
   }
 }
@@ -193,43 +199,43 @@ TEST(StrokePattern, UpdateDrawsComeInOrder) {
     const char* what;
     int32_t w;
     uint32_t seed;
-    int32_t toneAge, velocity;     // stroke 0 before the row; its start is 10
-    std::array<int32_t, 3> after;  // start, toneAge, velocity
+    int32_t tone, age, velocity;   // stroke 0 before the row; its start is 10
+    std::array<int32_t, 4> after;  // start, tone, age, velocity
   };
   const Case cases[] = {
       // Seed 2 draws 908, 22817, 10239: A 0 with age 2 > s * h = 1, B 1, k 19.
-      {"A 0, old enough: B 1 copies k 19", 68, 2, 13, 0, {119, 4, 0}},
+      {"A 0, old enough: B 1 copies k 19", 68, 2, 3, 2, 0, {119, 4, 0, 0}},
       // Seed 14 draws 6360, 30912, 11748, 23232: A 0, B 0, column 52, tone 6 -> 1, velocity kept.
-      {"A 0, B 0: a random place", 68, 14, 13, 0, {52, 1, 0}},
+      {"A 0, B 0: a random place", 68, 14, 3, 2, 0, {52, 1, 0, 0}},
       // Seed 3 draws 17747, 7107: A 3, so it moves with velocity 7107 % 3 - 1 = -1.
-      {"A 3: moves with a new velocity", 68, 3, 13, 0, {9, 18, -1}},
+      {"A 3: moves with a new velocity", 68, 3, 3, 2, 0, {9, 3, 3, -1}},
       // Seed 2: A 0, but age 1 is not above s * h = 1; velocity 22817 % 3 - 1 = +1.
-      {"A 0, too young: moves", 68, 2, 8, 0, {11, 13, 1}},
+      {"A 0, too young: moves", 68, 2, 3, 1, 0, {11, 3, 2, 1}},
       // Seed 1 draws 16838, 5758, 10113: age 21 places it whatever A is; B 2, k 33.
-      {"age 21: copies k 33", 68, 1, 108, 0, {133, 3, -1}},
+      {"age 21: copies k 33", 68, 1, 3, 21, 0, {133, 3, 0, -1}},
       // Seed 3: A 3 and age 20, not above 20: it still moves.
-      {"age 20: moves", 68, 3, 103, 0, {9, 108, -1}},
+      {"age 20: moves", 68, 3, 3, 20, 0, {9, 3, 21, -1}},
       // w 310: s 5, h 3, d 2. Seed 2: A 0 but young; h divides 9: (22817 % 3 - 1) * 2 = 2.
-      {"h 3: a new velocity times d", 310, 2, 13, 0, {12, 18, 2}},
+      {"h 3: a new velocity times d", 310, 2, 3, 2, 0, {12, 3, 3, 2}},
       // w 200: s 3, h 2. No velocity draw; the stroke keeps +1.
-      {"h 2: keeps its velocity", 200, 2, 13, 1, {11, 18, 1}},
+      {"h 2: keeps its velocity", 200, 2, 3, 2, 1, {11, 3, 3, 1}},
       // w 310, seed 8 draws 3634, 26864, 10994, 18073: age 21; B 26864 % 8 = 0; column 144,
       // tone 18073 % 7 = 6 -> 1.
-      {"d 2, B 0 of 8: a random place", 310, 8, 108, 0, {144, 1, 0}},
+      {"d 2, B 0 of 8: a random place", 310, 8, 3, 21, 0, {144, 1, 0, 0}},
   };
   for (const Case& c : cases) {
     StrokeState state;
     for (size_t k = 1; k < state.strokes.size(); ++k) {
-      state.strokes[k] = Stroke{static_cast<int32_t>(100 + k), static_cast<int32_t>(k % 5 + 15),
+      state.strokes[k] = Stroke{static_cast<int32_t>(100 + k), static_cast<int32_t>(k % 5), 3,
                                 static_cast<int32_t>(k % 3) - 1};
     }
-    state.strokes[0] = Stroke{10, c.toneAge, c.velocity};
+    state.strokes[0] = Stroke{10, c.tone, c.age, c.velocity};
     RandomState random;
     seedRandom(random, c.seed);
     std::vector<uint8_t> buffer(static_cast<size_t>(c.w) * 3);
     strokePatternRow(buffer.data(), c.w, 1, state, kDefaultTopBack, random);
     const Stroke& first = state.strokes[0];
-    EXPECT_EQ((std::array<int32_t, 3>{first.start, first.toneAge, first.velocity}), c.after)
+    EXPECT_EQ((std::array<int32_t, 4>{first.start, first.tone, first.age, first.velocity}), c.after)
         << c.what;
   }
 }
@@ -242,7 +248,8 @@ TEST(StrokePattern, PaintsTheBackgroundUnderTheStrokes) {
   std::vector<uint8_t>& buffer = first.buffer;
   for (Stroke& stroke : state.strokes) {
     stroke.start = 0;
-    stroke.toneAge = 1;  // white, age 0
+    stroke.tone = 1;  // white
+    stroke.age = 0;
   }
   strokePatternRow(buffer.data(), 68, 1, state, kDefaultTopBack, random);
   const ToneColours table = makeToneColours(kDefaultTopBack);
