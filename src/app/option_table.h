@@ -9,7 +9,7 @@
 // The options of the program, in slot order. The first entry holds one '_' per positional slot;
 // every later entry owns one slot: "!name" is a flag, any other entry is the prefix of a value
 // option.
-inline constexpr char optionTable[] =
+inline constexpr char kOptionTable[] =
     "__,!h,!?,PatT:,PSiz:P,PSiz:S,PUse:,PPos:,Dens:,Rand:,FocP:,TopF:,BotF:,TopB:,BotB:,Stret:,"
     "!NoRD,!TrueOut,!VInc,!Inv,!CutOff,!Hidden,!Double";
 

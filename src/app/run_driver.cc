@@ -44,7 +44,7 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
                  int pictureDescriptor) {
   RunSettings& settings = state.settings;
   std::vector<std::string>& slots = state.optionSlots;
-  const int parseStatus = parseOptions(slots, optionTable, argc, argv, stderr);
+  const int parseStatus = parseOptions(slots, kOptionTable, argc, argv, stderr);
   if (usageRequested(parseStatus, slots)) {
     printUsage(stdout, stderr, name, settings, slots);
     return 1;
@@ -204,7 +204,7 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
 bool pictureGoesToStandardOutput(int argc, char** argv) {
   std::vector<std::string> slots;
   const FilePtr silent(std::fopen("/dev/null", "w"));
-  const int parseStatus = silent ? parseOptions(slots, optionTable, argc, argv, silent.get()) : 1;
+  const int parseStatus = silent ? parseOptions(slots, kOptionTable, argc, argv, silent.get()) : 1;
   return !usageRequested(parseStatus, slots) && namesStandardOutput(slots[kSlotOutput]);
 }
 
