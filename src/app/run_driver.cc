@@ -122,9 +122,9 @@ int readPictures(RunState& state) {
   return kGoOn;
 }
 
-// The working rows, the option warnings, the output file (on pictureDescriptor when that is 0 or
-// more) and the depth mapping.
-int prepareRows(RunState& state, int pictureDescriptor) {
+// What the row loop takes: the working rows, then (after the option warnings) the output file, on
+// pictureDescriptor when that is 0 or more, and the depth mapping.
+int setUpRowLoop(RunState& state, int pictureDescriptor) {
   const RowPlan& plan = state.rowPlan;
   RowWorkSizes sizes;
   sizes.heightRowBytes = state.heightRows->rowBytes();
@@ -195,7 +195,7 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
     return status;
   }
   if (const int status = readPictures(state); status != kGoOn) return status;
-  if (const int status = prepareRows(state, pictureDescriptor); status != kGoOn) return status;
+  if (const int status = setUpRowLoop(state, pictureDescriptor); status != kGoOn) return status;
   return makeRows(state);
 }
 
