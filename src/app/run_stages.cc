@@ -51,7 +51,7 @@ LinkOptions linkOptionsOf(const RunSettings& settings, const RowPlan& plan) {
   options.patternPos = settings.patternPos;
   options.hidden = settings.hidden;
   options.fillFromFillRow = settings.noRandomDots;
-  options.narrowPattern = settings.narrowPattern;
+  options.mirrorFillRow = settings.narrowPattern;
   return options;
 }
 

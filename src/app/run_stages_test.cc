@@ -63,7 +63,7 @@ TEST(RunStages, EachStageGetsItsOptionsFromTheSettings) {
   EXPECT_EQ(link.patternPos, 1);
   EXPECT_TRUE(link.hidden);
   EXPECT_TRUE(link.fillFromFillRow);
-  EXPECT_TRUE(link.narrowPattern);
+  EXPECT_TRUE(link.mirrorFillRow);
   EXPECT_EQ(link.oversampleFactor, 2);
   EXPECT_EQ(link.fillWidth, 50);
 }
