@@ -1,17 +1,8 @@
 #include "app/pattern_stretch.h"
 
 #include <cstdint>
-#include <string>
-
-#include "app/option_table.h"
 
 namespace {
-
-// A slot counts as given when its first byte is set, whatever follows.
-bool slotGiven(const RunState& state, int slot) {
-  const std::string& text = state.optionSlots[static_cast<size_t>(slot)];
-  return !text.empty() && text[0] != '\0';
-}
 
 // The automatic rules only ever set letters, so letters given with /Stret: stay set.
 // Widths come from the command line unchecked, so the products are formed in 64 bits; every
@@ -27,8 +18,8 @@ void applyAutomaticRules(RunState& state) {
   if (heightWidth / 3 > imageWidth) {
     // A narrow image close to the requested strip width gives the strip its own width, unless
     // the user asked for a width.
-    const bool widthGiven = slotGiven(state, kSlotPSizP) || slotGiven(state, kSlotPSizS);
-    if (imageWidth >= stripWidth * 14 / 10 || imageWidth <= stripWidth * 15 / 20 || widthGiven) {
+    if (imageWidth >= stripWidth * 14 / 10 || imageWidth <= stripWidth * 15 / 20 ||
+        settings.patternWidthGiven) {
       settings.stretchX = true;
     } else {
       settings.stretchAdjustWidth = true;

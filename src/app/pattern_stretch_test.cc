@@ -47,8 +47,8 @@ std::string decide(RunState& state, const Case& c) {
   state.settings.stretchRatio = c.given.ratio;
   state.settings.stretchAdjustWidth = c.given.adjustWidth;
   state.settings.stretchZ = c.given.z;
-  state.optionSlots[kSlotPSizP] = c.psizP;
-  state.optionSlots[kSlotPSizS] = c.psizS;
+  // Whether an empty value counts as given is the option table's (ApplyOptionSlots).
+  state.settings.patternWidthGiven = *c.psizP != '\0' || *c.psizS != '\0';
 
   std::FILE* out = std::tmpfile();
   decidePatternStretch(state, out);

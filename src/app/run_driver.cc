@@ -38,12 +38,13 @@ namespace {
 constexpr int kGoOn = -1;
 
 // The options: the usage screen, or the settings completed and corrected, the file names given
-// their extension and checked, the colours decoded and the generator seeded. pictureDescriptor is
-// standard output's file, set aside, when the picture goes there, else -1.
+// their extension and checked, the colours decoded and the generator seeded. The option slots are
+// read here and nowhere later. pictureDescriptor is standard output's file, set aside, when the
+// picture goes there, else -1.
 int takeSettings(RunState& state, const std::string& name, int argc, char** argv,
                  int pictureDescriptor) {
   RunSettings& settings = state.settings;
-  std::vector<std::string>& slots = state.optionSlots;
+  std::vector<std::string> slots;
   const int parseStatus = parseOptions(slots, kOptionTable, argc, argv, stderr);
   if (usageRequested(parseStatus, slots)) {
     printUsage(stdout, stderr, name, settings, slots);
@@ -57,26 +58,25 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
   if (applyOptionSlots(settings, slots, stdout, stderr) != 0) return 1;
   correctPatternType(settings);
   applyTrueColourRule(settings);
-  std::string& inputName = slots[kSlotInput];
-  std::string& outputName = slots[kSlotOutput];
-  std::string& patternName = slots[kSlotPatT];
-  if (settings.patternType == 0 && patternName == kEmptyValue) {
+  if (settings.patternType == 0 && settings.patternName == kEmptyValue) {
     // The parser marks an option given without a value; it names no file.
     std::fprintf(stderr,
                  "ERROR: /PatT: needs a value: a pattern type from 1 to 7, or the name of a "
                  "pattern image.\n");
     return 1;
   }
-  inputName = inputFileName(inputName);
-  if (pictureDescriptor < 0 && outputFileName(outputName, stderr) != 0) return 1;
-  if (settings.patternType == 0) patternName = inputFileName(patternName);
+  RunFiles& files = state.files;
+  files.heightName = inputFileName(settings.inputName);
+  files.outputName = settings.outputName;
+  if (pictureDescriptor < 0 && outputFileName(files.outputName, stderr) != 0) return 1;
+  if (settings.patternType == 0) files.patternName = inputFileName(settings.patternName);
   state.colourRamps = decodeColourRamps(settings);
 
   if (checkOptionRanges(settings, stderr) != 0) return 1;
-  const FileIdentity output =
-      pictureDescriptor >= 0 ? identityOfDescriptor(pictureDescriptor) : identityOfPath(outputName);
-  if (checkDistinctFiles(output, outputName, inputName,
-                         settings.patternType == 0 ? patternName : std::string(), stderr) != 0) {
+  const FileIdentity output = pictureDescriptor >= 0 ? identityOfDescriptor(pictureDescriptor)
+                                                     : identityOfPath(files.outputName);
+  if (checkDistinctFiles(output, files.outputName, files.heightName, files.patternName, stderr) !=
+      0) {
     return 1;
   }
   seedRandom(state.random, takeRandomSeed(settings, std::time(nullptr)));
@@ -91,7 +91,7 @@ int readPictures(RunState& state) {
   RunSettings& settings = state.settings;
   auto heightInput = std::make_unique<ImageInput>();
   Image heightHeader;
-  if (openImageFile(*heightInput, state.optionSlots[kSlotInput]) != 0 ||
+  if (openImageFile(*heightInput, state.files.heightName) != 0 ||
       readImageHeader(*heightInput, heightHeader, ImageRole::kHeight) != 0) {
     return 1;
   }
@@ -103,7 +103,7 @@ int readPictures(RunState& state) {
     // Stretching is for pattern images only.
     clearImageStretching(settings);
   } else {
-    if (openImageFile(patternInput, state.optionSlots[kSlotPatT]) != 0 ||
+    if (openImageFile(patternInput, state.files.patternName) != 0 ||
         readImageHeader(patternInput, state.patternImage, ImageRole::kPattern) != 0) {
       return 1;
     }
@@ -142,8 +142,7 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
   }
   printOptionWarnings(state.settings, stdout);
   prepareOutputImage(state.outputImage, state.settings, plan);
-  if (createOutputImage(state.outputImage, state.optionSlots[kSlotOutput], pictureDescriptor) !=
-      0) {
+  if (createOutputImage(state.outputImage, state.files.outputName, pictureDescriptor) != 0) {
     return 1;
   }
   if (scaleDepthRange(*state.heightRows, depthScaleOptionsOf(state.settings, plan),

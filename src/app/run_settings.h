@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The run-wide settings, one field per option, with the built-in defaults that the usage screen
-// shows.
+// shows. They are taken from the option slots once; the slots are not read after that.
 struct RunSettings {
   int32_t patternType = 1;          // 0 pattern image file, 1..7 generated patterns
   int32_t patternWidth = 68;        // strip width in pixels (a stripe count until converted)
@@ -31,4 +32,8 @@ struct RunSettings {
   int32_t topBack = 90060255;       // background colour at the top row
   int32_t bottomBack = 140095;      // background colour at the bottom row
   bool widthInStripes = false;      // patternWidth counts stripes, not pixels
+  bool patternWidthGiven = false;   // /PSiz:P or /PSiz:S was given, with a value or without
+  std::string inputName;            // the height image's name, as typed
+  std::string outputName;           // the output's name, as typed
+  std::string patternName;          // the /PatT: text: for pattern type 0 the pattern image's name
 };

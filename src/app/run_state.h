@@ -3,9 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "app/option_table.h"
 #include "app/run_settings.h"
 #include "depth/depth_mapping.h"
 #include "depth/depth_table.h"
@@ -25,11 +23,19 @@ struct HeightShape {
   PixelLayout layout = PixelLayout::kGrey8;
 };
 
+// The files of a run, under the names they are opened and written by: the names as given with
+// the extension rules applied.
+struct RunFiles {
+  std::string heightName;   // the height image
+  std::string outputName;   // the output, unless the picture goes to standard output
+  std::string patternName;  // the pattern image of pattern type 0, else empty
+};
+
 // Everything one run keeps from its set-up to its end. The run driver owns it and hands it to the
 // stages; nothing else holds state between calls.
 struct RunState {
-  RunSettings settings;
-  std::vector<std::string> optionSlots = std::vector<std::string>(kSlotCount);
+  RunSettings settings;                   // taken from the command line once
+  RunFiles files;                         // the names opened and written
   std::unique_ptr<RowSource> heightRows;  // the height image's rows, read as the rows need them
   HeightShape heightShape;                // of the height image
   Image patternImage;
