@@ -64,14 +64,14 @@ TEST(RowPlan, GeometryByOptions) {
        2, 2, 136, 1280, 640, 0, 1416, 992, 1416, true, false, 136, 640, 5128, 4254},
       {"/VInc /Double", {.virtualIncrease = true, .doubleRes = true}, 640, 480,
        4, 2, 272, 2560, 1280, 0, 1416, 992, 1416, true, false, 136, 640, 10256, 8508},
-      // /CutOff: half the strip is skipped, the picture alone written; no band above it, the
-      // discs move into the picture.
-      {"/CutOff", {.cutOff = true}, 640, 480,
+      // /CutOff: half the strip is skipped, the picture alone written; it comes with the discs
+      // in the picture, as a band above it would have no strip to focus on.
+      {"/CutOff", {.cutOff = true, .focusPoints = 2}, 640, 480,
        1, 1, 68, 640, 320, 34, 640, 480, 708, false, true, 68, 320, 2564, 2127},
       // An odd strip rounds the skipped half up: (69 + 1) / 2.
-      {"/CutOff odd strip", {.patternWidth = 69, .cutOff = true}, 640, 480,
+      {"/CutOff odd strip", {.patternWidth = 69, .cutOff = true, .focusPoints = 2}, 640, 480,
        1, 1, 69, 640, 320, 35, 640, 480, 709, false, true, 69, 319, 2564, 2130},
-      {"/CutOff /Double", {.doubleRes = true, .cutOff = true}, 640, 480,
+      {"/CutOff /Double", {.doubleRes = true, .cutOff = true, .focusPoints = 2}, 640, 480,
        2, 2, 136, 1280, 640, 68, 1280, 960, 1416, false, true, 136, 640, 5128, 4254},
       {"/FocP:0", {.focusPoints = 0}, 640, 480,
        1, 1, 68, 640, 320, 0, 708, 480, 708, false, false, 68, 320, 2564, 2127},
@@ -82,7 +82,7 @@ TEST(RowPlan, GeometryByOptions) {
        1, 1, 68, 640, 320, 0, 708, 29, 708, true, false, 68, 320, 2564, 2127},
       // A narrow picture under /CutOff: the window the writer takes (34 + 60 pixels) is within
       // the built row (68 + 60 + 1).
-      {"narrow /CutOff", {.cutOff = true}, 60, 480,
+      {"narrow /CutOff", {.cutOff = true, .focusPoints = 2}, 60, 480,
        1, 1, 68, 60, 30, 34, 60, 480, 128, false, true, 68, 30, 244, 387},
   };
   // clang-format on
