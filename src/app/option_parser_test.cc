@@ -24,7 +24,7 @@ ParseResult parse(const std::vector<std::string>& args) {
   for (const std::string& a : args) argv.push_back(a.c_str());
   ParseResult result;
   CapturedFile err;
-  result.status = parseOptions(result.slots, optionTable, static_cast<int>(argv.size()),
+  result.status = parseOptions(result.slots, kOptionTable, static_cast<int>(argv.size()),
                                argv.data(), err.file());
   result.err = err.text();
   return result;

@@ -52,6 +52,12 @@ constexpr FlagSlot kFlagSlots[] = {
 int applyOptionSlots(RunSettings& settings, std::vector<std::string>& slots, std::FILE* out,
                      std::FILE* err) {
   int status = 0;
+  settings.inputName = slots[kSlotInput];
+  settings.outputName = slots[kSlotOutput];
+  settings.patternName = slots[kSlotPatT];
+  // Whether the user asked for a width, whatever its value: a pattern image then never gives the
+  // strip its own width.
+  settings.patternWidthGiven = !slots[kSlotPSizP].empty() || !slots[kSlotPSizS].empty();
   for (const NumberSlot& number : kNumberSlots) {
     const std::string& text = slots[static_cast<size_t>(number.slot)];
     if (text.empty()) continue;

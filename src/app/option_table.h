@@ -9,7 +9,7 @@
 // The options of the program, in slot order. The first entry holds one '_' per positional slot;
 // every later entry owns one slot: "!name" is a flag, any other entry is the prefix of a value
 // option.
-inline constexpr char optionTable[] =
+inline constexpr char kOptionTable[] =
     "__,!h,!?,PatT:,PSiz:P,PSiz:S,PUse:,PPos:,Dens:,Rand:,FocP:,TopF:,BotF:,TopB:,BotB:,Stret:,"
     "!NoRD,!TrueOut,!VInc,!Inv,!CutOff,!Hidden,!Double";
 
@@ -46,8 +46,9 @@ enum OptionSlot {
 // a value. It is a marker, not a value: no message may show it as one.
 inline constexpr char kEmptyValue[] = ">";
 
-// Takes the settings from the filled slots in their fixed order: the numbers, the /Stret: letters
-// (the slot is changed by parseStretchLetters), then the flags. Returns 0, or 1 after an
+// Takes the settings from the filled slots in their fixed order: the file names as typed, the
+// numbers, the /Stret: letters (the slot is changed by parseStretchLetters), then the flags. The
+// slots are read here and nowhere later in the run. Returns 0, or 1 after an
 // "ERROR: " line on err for each number that does not fit in 32 bits. A /PatT: number that does
 // not fit is no pattern type and selects a pattern file (type 0), as every number that names no
 // pattern type does.

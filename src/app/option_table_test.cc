@@ -38,6 +38,19 @@ TEST(ApplyOptionSlots, EmptySlotsKeepTheDefaults) {
   EXPECT_EQ(out.text() + err.text(), "");
 }
 
+TEST(ApplyOptionSlots, KeepsTheNamesAsTyped) {
+  RunSettings settings;
+  std::vector<std::string> slots =
+      makeSlots({{kSlotInput, "scene"}, {kSlotOutput, "Out.Tga"}, {kSlotPatT, "MyPat"}});
+  CapturedFile out;
+  CapturedFile err;
+  EXPECT_EQ(applyOptionSlots(settings, slots, out.file(), err.file()), 0);
+  EXPECT_EQ(settings.inputName, "scene");
+  EXPECT_EQ(settings.outputName, "Out.Tga");
+  EXPECT_EQ(settings.patternName, "MyPat");
+  EXPECT_EQ(settings.patternType, 0);
+}
+
 TEST(ApplyOptionSlots, SetsEveryNumber) {
   struct Case {
     std::map<int, std::string> filled;
@@ -77,6 +90,12 @@ TEST(ApplyOptionSlots, SetsEveryFlag) {
       {{{kSlotPSizP, "30"}}, &RunSettings::widthInStripes, false},
       {{{kSlotPSizS, "8"}}, &RunSettings::widthInStripes, true},
       {{{kSlotPSizP, "30"}, {kSlotPSizS, "8"}}, &RunSettings::widthInStripes, true},
+      // A width asked for, whatever its value: a pattern image then keeps the strip's width.
+      {{{kSlotPSizP, "68"}}, &RunSettings::patternWidthGiven, true},
+      {{{kSlotPSizS, "9"}}, &RunSettings::patternWidthGiven, true},
+      {{{kSlotPSizP, ">"}}, &RunSettings::patternWidthGiven, true},
+      {{{kSlotPSizS, ">"}}, &RunSettings::patternWidthGiven, true},
+      {{{kSlotPatT, "80"}}, &RunSettings::patternWidthGiven, false},
       {{{kSlotStret, "XZ"}}, &RunSettings::stretchZ, true},
       {{{kSlotStret, "XZ"}}, &RunSettings::stretchAuto, false},
       {{{kSlotNoRD, ">"}}, &RunSettings::noRandomDots, true},

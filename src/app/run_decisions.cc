@@ -4,12 +4,14 @@
 
 #include "patterns/pattern_types.h"
 
-void correctPatternType(RunSettings& settings) {
-  if (findPatternType(settings.patternType) == nullptr) settings.patternType = 0;
+int32_t correctedPatternType(const RunSettings& settings) {
+  return findPatternType(settings.patternType) == nullptr ? 0 : settings.patternType;
 }
 
-void applyTrueColourRule(RunSettings& settings) {
-  if (!patternType(settings.patternType).writesGrey) settings.trueOut = true;
+bool readsPatternImage(const RunSettings& settings) { return correctedPatternType(settings) == 0; }
+
+bool trueColourOutput(const RunSettings& settings, int32_t type) {
+  return settings.trueOut || !patternType(type).writesGrey;
 }
 
 void decodeColour(int32_t value, Colour& colour) {
@@ -33,40 +35,14 @@ ColourRamps decodeColourRamps(const RunSettings& settings) {
   return ramps;
 }
 
-uint32_t takeRandomSeed(RunSettings& settings, std::time_t now) {
-  if (settings.randomSeed == 0) {
-    // The clock's seconds, kept to the 32 bits that the seed holds.
-    settings.randomSeed = static_cast<int32_t>(static_cast<uint32_t>(now));
-  }
+uint32_t takeRandomSeed(const RunSettings& settings, std::time_t now) {
+  // The clock's seconds, kept to the 32 bits that the seed holds.
+  if (settings.randomSeed == 0) return static_cast<uint32_t>(now);
   return static_cast<uint32_t>(settings.randomSeed);
 }
 
-void convertStripeCount(RunSettings& settings, int32_t heightWidth) {
-  if (!settings.widthInStripes) return;
+int32_t convertStripeCount(const RunSettings& settings, int32_t heightWidth) {
+  if (!settings.widthInStripes) return settings.patternWidth;
   // The nearest whole pixel, halves going up. heightWidth * 10 stays far below 2^31.
-  settings.patternWidth = (heightWidth * 10 / settings.patternWidth + 5) / 10;
-}
-
-void printOptionWarnings(RunSettings& settings, std::FILE* out) {
-  if (settings.cutOff && settings.focusPoints == 1) {
-    std::fputs("WARNING: 'CutOff' option may not be used with 'FocP=1'. '/FocP=2' assumed.\n", out);
-    settings.focusPoints = 2;
-  }
-  if (!settings.hidden) return;
-  if (settings.patternPos == 2) {
-    std::fputs(
-        "WARNING: combining '/Hidden' and '/PPos=2' may cause funny results.\n"
-        "         You should better use it with the '/PPos=1' option.\n",
-        out);
-  } else if (settings.patternPos == 3) {
-    std::fputs("WARNING: the '/Hidden' option has no effect with '/PPos=3'.\n", out);
-  }
-}
-
-void prepareOutputImage(OutputImage& outputImage, const RunSettings& settings,
-                        const RowPlan& plan) {
-  outputImage.trueColour = settings.trueOut;
-  // Both fit in 16 bits: checkPatternGeometry refused anything larger.
-  outputImage.width = static_cast<int32_t>(plan.outWidth);
-  outputImage.height = static_cast<int32_t>(plan.outHeight);
+  return (heightWidth * 10 / settings.patternWidth + 5) / 10;
 }

@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "testing/captured_file.h"
+#include <cstdint>
+#include <ctime>
 
 namespace {
 
@@ -16,8 +15,8 @@ TEST(RunDecisions, NumbersThatNameNoPatternTypeSelectAPatternFile) {
   for (const auto& c : cases) {
     RunSettings settings;
     settings.patternType = c.given;
-    correctPatternType(settings);
-    EXPECT_EQ(settings.patternType, c.type) << c.given;
+    EXPECT_EQ(correctedPatternType(settings), c.type) << c.given;
+    EXPECT_EQ(readsPatternImage(settings), c.type == 0) << c.given;
   }
 }
 
@@ -29,8 +28,7 @@ TEST(RunDecisions, TrueColourForEveryTypeButDotsAndBars) {
       RunSettings settings;
       settings.patternType = type;
       settings.trueOut = trueOut;
-      applyTrueColourRule(settings);
-      EXPECT_EQ(settings.trueOut, trueOut || (type != 1 && type != 2))
+      EXPECT_EQ(trueColourOutput(settings, type), trueOut || (type != 1 && type != 2))
           << "type " << type << " /TrueOut " << trueOut;
     }
   }
@@ -70,9 +68,11 @@ TEST(RunDecisions, SeedIsTheRandValueOrTheClock) {
   given.randomSeed = -7;
   EXPECT_EQ(takeRandomSeed(given, 1234), static_cast<uint32_t>(-7));
   EXPECT_EQ(given.randomSeed, -7);
+  // /Rand:0 takes the clock, and the setting stays 0: the next plan reads the clock again.
   RunSettings clock;
   EXPECT_EQ(takeRandomSeed(clock, 1234), 1234u);
-  EXPECT_EQ(clock.randomSeed, 1234);
+  EXPECT_EQ(takeRandomSeed(clock, 1235), 1235u);
+  EXPECT_EQ(clock.randomSeed, 0);
   // Seconds past 2^32 keep their low 32 bits.
   RunSettings late;
   EXPECT_EQ(takeRandomSeed(late, std::time_t{0x100000005}), 5u);
@@ -94,64 +94,9 @@ TEST(RunDecisions, StripeCountsBecomePixelsRoundedHalfUp) {
     RunSettings settings;
     settings.widthInStripes = c.stripes;
     settings.patternWidth = c.width;
-    convertStripeCount(settings, c.heightWidth);
-    EXPECT_EQ(settings.patternWidth, c.pixels) << c.width << " in " << c.heightWidth;
+    EXPECT_EQ(convertStripeCount(settings, c.heightWidth), c.pixels)
+        << c.width << " in " << c.heightWidth;
   }
-}
-
-TEST(RunDecisions, OptionWarningsInOrder) {
-  const std::string cutOff =
-      "WARNING: 'CutOff' option may not be used with 'FocP=1'. '/FocP=2' assumed.\n";
-  const std::string hiddenCentre =
-      "WARNING: combining '/Hidden' and '/PPos=2' may cause funny results.\n"
-      "         You should better use it with the '/PPos=1' option.\n";
-  const std::string hiddenRight = "WARNING: the '/Hidden' option has no effect with '/PPos=3'.\n";
-  const struct {
-    bool cutOff;
-    int32_t focusPoints;
-    bool hidden;
-    int32_t patternPos;
-    std::string text;
-    int32_t focusAfter;
-    // clang-format off
-  } cases[] = {
-      {false, 1, false, 2, "", 1},
-      {true, 1, false, 2, cutOff, 2},
-      {true, 0, false, 2, "", 0},
-      {true, 2, false, 2, "", 2},
-      {false, 1, true, 1, "", 1},
-      {false, 1, true, 2, hiddenCentre, 1},
-      {false, 1, true, 3, hiddenRight, 1},
-      {true, 1, true, 2, cutOff + hiddenCentre, 2},
-  };
-  // clang-format on
-  for (const auto& c : cases) {
-    RunSettings settings;
-    settings.cutOff = c.cutOff;
-    settings.focusPoints = c.focusPoints;
-    settings.hidden = c.hidden;
-    settings.patternPos = c.patternPos;
-    CapturedFile out;
-    printOptionWarnings(settings, out.file());
-    EXPECT_EQ(out.text(), c.text) << c.cutOff << c.focusPoints << c.hidden << c.patternPos;
-    EXPECT_EQ(settings.focusPoints, c.focusAfter) << c.cutOff << c.focusPoints;
-  }
-}
-
-TEST(RunDecisions, OutputTakesTheColourRuleAndThePlansSize) {
-  RunSettings settings;
-  RowPlan plan;
-  plan.outWidth = 708;
-  plan.outHeight = 496;
-  OutputImage grey;
-  prepareOutputImage(grey, settings, plan);
-  EXPECT_FALSE(grey.trueColour);
-  EXPECT_EQ(grey.width, 708);
-  EXPECT_EQ(grey.height, 496);
-  settings.trueOut = true;
-  OutputImage colour;
-  prepareOutputImage(colour, settings, plan);
-  EXPECT_TRUE(colour.trueColour);
 }
 
 }  // namespace

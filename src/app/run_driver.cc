@@ -12,12 +12,12 @@
 #include "app/long_options.h"
 #include "app/option_parser.h"
 #include "app/option_table.h"
-#include "app/pattern_stretch.h"
 #include "app/run_decisions.h"
+#include "app/run_plan.h"
 #include "app/run_stages.h"
 #include "app/run_state.h"
+#include "app/run_warnings.h"
 #include "app/settings_check.h"
-#include "app/stretch_letters.h"
 #include "app/usage_text.h"
 #include "depth/depth_scale.h"
 #include "engine/row_loop.h"
@@ -37,16 +37,15 @@ namespace {
 // a phase takes lives in `state`, so every early return leaves the freeing to its owner.
 constexpr int kGoOn = -1;
 
-// The options: the usage screen, or the settings completed and corrected, the file names given
-// their extension and checked, the colours decoded and the generator seeded. pictureDescriptor is
+// The options: the usage screen, or the settings taken as given, the file names given their
+// extension and checked. The option slots are read here and nowhere later. pictureDescriptor is
 // standard output's file, set aside, when the picture goes there, else -1.
 int takeSettings(RunState& state, const std::string& name, int argc, char** argv,
                  int pictureDescriptor) {
-  RunSettings& settings = state.settings;
-  std::vector<std::string>& slots = state.optionSlots;
-  const int parseStatus = parseOptions(slots, optionTable, argc, argv, stderr);
+  std::vector<std::string> slots;
+  const int parseStatus = parseOptions(slots, kOptionTable, argc, argv, stderr);
   if (usageRequested(parseStatus, slots)) {
-    printUsage(stdout, stderr, name, settings, slots);
+    printUsage(stdout, stderr, name, RunSettings{}, slots);
     return 1;
   }
 
@@ -54,84 +53,80 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
   std::fflush(stdout);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
 
-  if (applyOptionSlots(settings, slots, stdout, stderr) != 0) return 1;
-  correctPatternType(settings);
-  applyTrueColourRule(settings);
-  std::string& inputName = slots[kSlotInput];
-  std::string& outputName = slots[kSlotOutput];
-  std::string& patternName = slots[kSlotPatT];
-  if (settings.patternType == 0 && patternName == kEmptyValue) {
+  if (applyOptionSlots(state.settings, slots, stdout, stderr) != 0) return 1;
+  const RunSettings& settings = state.settings;
+  const bool patternImage = readsPatternImage(settings);
+  if (patternImage && settings.patternName == kEmptyValue) {
     // The parser marks an option given without a value; it names no file.
     std::fprintf(stderr,
                  "ERROR: /PatT: needs a value: a pattern type from 1 to 7, or the name of a "
                  "pattern image.\n");
     return 1;
   }
-  inputName = inputFileName(inputName);
-  if (pictureDescriptor < 0 && outputFileName(outputName, stderr) != 0) return 1;
-  if (settings.patternType == 0) patternName = inputFileName(patternName);
-  state.colourRamps = decodeColourRamps(settings);
+  RunFiles& files = state.files;
+  files.heightName = inputFileName(settings.inputName);
+  files.outputName = settings.outputName;
+  if (pictureDescriptor < 0 && outputFileName(files.outputName, stderr) != 0) return 1;
+  if (patternImage) files.patternName = inputFileName(settings.patternName);
 
   if (checkOptionRanges(settings, stderr) != 0) return 1;
-  const FileIdentity output =
-      pictureDescriptor >= 0 ? identityOfDescriptor(pictureDescriptor) : identityOfPath(outputName);
-  if (checkDistinctFiles(output, outputName, inputName,
-                         settings.patternType == 0 ? patternName : std::string(), stderr) != 0) {
+  const FileIdentity output = pictureDescriptor >= 0 ? identityOfDescriptor(pictureDescriptor)
+                                                     : identityOfPath(files.outputName);
+  if (checkDistinctFiles(output, files.outputName, files.heightName, files.patternName, stderr) !=
+      0) {
     return 1;
   }
-  seedRandom(state.random, takeRandomSeed(settings, std::time(nullptr)));
   return kGoOn;
 }
 
 // The pictures: their headers first, so that every refusal that they and the options decide
-// comes before any pixel memory is taken; the stripe count, for type 0 the pattern image's
-// stretching, and the final geometry, checked; then the height rows, opened to be read as the
-// rows need them, and the pattern image's pixels.
+// comes before any pixel memory is taken; from them and the settings the plan, its geometry
+// checked, and the generator seeded; then the height rows, opened to be read as the rows need
+// them, and the pattern image's pixels.
 int readPictures(RunState& state) {
-  RunSettings& settings = state.settings;
+  const RunSettings& settings = state.settings;
   auto heightInput = std::make_unique<ImageInput>();
   Image heightHeader;
-  if (openImageFile(*heightInput, state.optionSlots[kSlotInput]) != 0 ||
+  if (openImageFile(*heightInput, state.files.heightName) != 0 ||
       readImageHeader(*heightInput, heightHeader, ImageRole::kHeight) != 0) {
     return 1;
   }
-  state.heightShape = HeightShape{heightHeader.width, heightHeader.height, heightHeader.layout};
-  convertStripeCount(settings, state.heightShape.width);
+  state.headers.heightImage = {heightHeader.width, heightHeader.height, heightHeader.layout};
 
   ImageInput patternInput;
-  if (settings.patternType != 0) {
-    // Stretching is for pattern images only.
-    clearImageStretching(settings);
-  } else {
-    if (openImageFile(patternInput, state.optionSlots[kSlotPatT]) != 0 ||
+  if (readsPatternImage(settings)) {
+    if (openImageFile(patternInput, state.files.patternName) != 0 ||
         readImageHeader(patternInput, state.patternImage, ImageRole::kPattern) != 0) {
       return 1;
     }
-    decidePatternStretch(state);
+    const Image& pattern = state.patternImage;
+    state.headers.patternImage = {pattern.width, pattern.height, pattern.layout};
   }
 
-  // The pattern width is final now: the whole geometry follows.
-  state.rowPlan = planRunRows(state);
-  if (checkPatternGeometry(settings, state.rowPlan, stderr) != 0) return 1;
+  state.plan = planRun(settings, state.headers, std::time(nullptr));
+  const RunPlan& plan = state.plan;
+  printWarnings(plan.stretchWarnings, stderr);
+  if (checkPatternGeometry(settings, plan, stderr) != 0) return 1;
+  seedRandom(state.random, plan.randomSeed);
 
   if (openRowSource(state.heightRows, std::move(heightInput), ImageRole::kHeight) != 0) return 1;
-  if (settings.patternType == 0 &&
+  if (plan.patternType == 0 &&
       readImagePixels(patternInput, state.patternImage, ImageRole::kPattern) != 0) {
     return 1;
   }
   return kGoOn;
 }
 
-// The working rows, the option warnings, the output file (on pictureDescriptor when that is 0 or
-// more) and the depth mapping.
-int prepareRows(RunState& state, int pictureDescriptor) {
-  const RowPlan& plan = state.rowPlan;
+// What the row loop takes: the working rows, then (after the option warnings) the output file, on
+// pictureDescriptor when that is 0 or more, and the depth mapping.
+int setUpRowLoop(RunState& state, int pictureDescriptor) {
+  const RunPlan& plan = state.plan;
   RowWorkSizes sizes;
   sizes.heightRowBytes = state.heightRows->rowBytes();
-  sizes.outputRowBytes = static_cast<int32_t>(plan.outWidth) * (state.settings.trueOut ? 3 : 1);
+  sizes.outputRowBytes = static_cast<int32_t>(plan.rows.outWidth) * (plan.trueOut ? 3 : 1);
   sizes.processors = usableProcessors();
   sizes.drawsPatternLater = drawsRowsLater(patternSourceOf(state));
-  const int work = prepareRowWork(state.rowWork, plan, shapeRowWork(plan, sizes), sizes);
+  const int work = prepareRowWork(state.rowWork, plan.rows, shapeRowWork(plan.rows, sizes), sizes);
   if (work == kNoMemoryForRows) {
     std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
     return 1;
@@ -140,10 +135,9 @@ int prepareRows(RunState& state, int pictureDescriptor) {
     std::fprintf(stderr, "ERROR: Not enough memory for pattern. Reduce pattern width.\n");
     return 1;
   }
-  printOptionWarnings(state.settings, stdout);
-  prepareOutputImage(state.outputImage, state.settings, plan);
-  if (createOutputImage(state.outputImage, state.optionSlots[kSlotOutput], pictureDescriptor) !=
-      0) {
+  printWarnings(plan.optionWarnings, stdout);
+  prepareOutputImage(state.outputImage, plan);
+  if (createOutputImage(state.outputImage, state.files.outputName, pictureDescriptor) != 0) {
     return 1;
   }
   if (scaleDepthRange(*state.heightRows, depthScaleOptionsOf(state.settings, plan),
@@ -182,7 +176,7 @@ int makeRows(RunState& state) {
     std::printf("\rfinished.%70s\n", "");
   } else {
     std::fprintf(stderr, "abborted in line %i of %li.\n", loopResult,
-                 static_cast<long>(state.heightShape.height));
+                 static_cast<long>(state.headers.heightImage.height));
   }
   return 0;
 }
@@ -195,7 +189,7 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
     return status;
   }
   if (const int status = readPictures(state); status != kGoOn) return status;
-  if (const int status = prepareRows(state, pictureDescriptor); status != kGoOn) return status;
+  if (const int status = setUpRowLoop(state, pictureDescriptor); status != kGoOn) return status;
   return makeRows(state);
 }
 
@@ -204,7 +198,7 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
 bool pictureGoesToStandardOutput(int argc, char** argv) {
   std::vector<std::string> slots;
   const FilePtr silent(std::fopen("/dev/null", "w"));
-  const int parseStatus = silent ? parseOptions(slots, optionTable, argc, argv, silent.get()) : 1;
+  const int parseStatus = silent ? parseOptions(slots, kOptionTable, argc, argv, silent.get()) : 1;
   return !usageRequested(parseStatus, slots) && namesStandardOutput(slots[kSlotOutput]);
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// The run-wide settings, one field per option, with the built-in defaults that the usage screen
-// shows.
+// The options as the user gave them, one field per option, with the built-in defaults that the
+// usage screen shows. They are taken from the command line once and only read afterwards: what
+// the run decides from them (the pattern type corrected, the strip width in pixels, the
+// stretching, the seed, the focus points) is its RunPlan.
 struct RunSettings {
-  int32_t patternType = 1;          // 0 pattern image file, 1..7 generated patterns
-  int32_t patternWidth = 68;        // strip width in pixels (a stripe count until converted)
+  int32_t patternType = 1;          // 1..7 generated patterns; any other number a pattern image
+  int32_t patternWidth = 68;        // strip width in pixels, or a stripe count (widthInStripes)
   int32_t patternUse = 24;          // usage percentage of the pattern: the depth range
   int32_t focusPoints = 1;          // 0 none, 1 above the picture, 2 in the picture
   int32_t density = 45;             // % black (types 1, 5), bar count (2), disc count (6, 7)
@@ -18,7 +21,6 @@ struct RunSettings {
   bool cutOff = false;              // cut the output to the size of the height image
   bool hidden = false;              // hidden surface marking
   bool doubleRes = false;           // double the output resolution
-  bool narrowPattern = false;       // pattern image narrower than a third of the height image
   bool stretchAuto = true;          // decide the stretching of a pattern image automatically
   bool stretchX = false;            // stretch the pattern image horizontally
   bool stretchY = false;            // stretch the pattern image vertically
@@ -31,4 +33,10 @@ struct RunSettings {
   int32_t topBack = 90060255;       // background colour at the top row
   int32_t bottomBack = 140095;      // background colour at the bottom row
   bool widthInStripes = false;      // patternWidth counts stripes, not pixels
+  bool patternWidthGiven = false;   // /PSiz:P or /PSiz:S was given, with a value or without
+  std::string inputName;            // the height image's name, as typed
+  std::string outputName;           // the output's name, as typed
+  std::string patternName;          // the /PatT: text: for pattern type 0 the pattern image's name
+
+  bool operator==(const RunSettings&) const = default;
 };

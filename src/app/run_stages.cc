@@ -2,63 +2,51 @@
 
 #include "engine/row_loop.h"
 
-RowPlanOptions rowPlanOptionsOf(const RunSettings& settings, const Image& patternImage) {
-  RowPlanOptions options;
-  options.patternWidth = settings.patternWidth;
-  options.patternPos = settings.patternPos;
-  options.virtualIncrease = settings.virtualIncrease;
-  options.doubleRes = settings.doubleRes;
-  options.cutOff = settings.cutOff;
-  options.focusPoints = settings.focusPoints;
-  options.fillRow = settings.noRandomDots;
-  options.imagePattern = settings.patternType == 0;
-  options.patternImageWidth = patternImage.width;
-  return options;
-}
-
-RowPlan planRunRows(const RunState& state) {
-  return planRows(rowPlanOptionsOf(state.settings, state.patternImage), state.heightShape.width,
-                  state.heightShape.height);
-}
-
-DepthScaleOptions depthScaleOptionsOf(const RunSettings& settings, const RowPlan& plan) {
+DepthScaleOptions depthScaleOptionsOf(const RunSettings& settings, const RunPlan& plan) {
   DepthScaleOptions options;
-  options.patternWidth = settings.patternWidth;
+  options.patternWidth = plan.stretch.patternWidth;
   options.patternUse = settings.patternUse;
-  options.oversampleFactor = plan.oversampleFactor;
-  options.stretchZ = settings.stretchZ;
+  options.oversampleFactor = plan.rows.oversampleFactor;
+  options.stretchZ = plan.stretch.stretchZ;
   options.invert = settings.invert;
   return options;
 }
 
 PatternSource patternSourceOf(const RunState& state) {
-  const RunSettings& settings = state.settings;
+  const RunPlan& plan = state.plan;
   PatternSource source;
-  source.patternType = settings.patternType;
-  source.density = settings.density;
-  source.image.patternWidth = settings.patternWidth;
-  source.image.stretchX = settings.stretchX;
-  source.image.stretchY = settings.stretchY;
-  source.image.stretchRatio = settings.stretchRatio;
+  source.patternType = plan.patternType;
+  source.density = state.settings.density;
+  source.image.patternWidth = plan.stretch.patternWidth;
+  source.image.stretchX = plan.stretch.stretchX;
+  source.image.stretchY = plan.stretch.stretchY;
+  source.image.stretchRatio = plan.stretch.stretchRatio;
   source.patternImage = &state.patternImage;
-  source.ramps = state.colourRamps;
-  source.pictureRows = state.heightShape.height;
+  source.ramps = plan.colourRamps;
+  source.pictureRows = state.headers.heightImage.height;
   return source;
 }
 
-LinkOptions linkOptionsOf(const RunSettings& settings, const RowPlan& plan) {
-  LinkOptions options = linkGeometry(plan);
+LinkOptions linkOptionsOf(const RunSettings& settings, const RunPlan& plan) {
+  LinkOptions options = linkGeometry(plan.rows);
   options.patternPos = settings.patternPos;
   options.hidden = settings.hidden;
   options.fillFromFillRow = settings.noRandomDots;
-  options.narrowPattern = settings.narrowPattern;
+  options.mirrorFillRow = plan.stretch.mirrorFillRow;
   return options;
 }
 
+void prepareOutputImage(OutputImage& outputImage, const RunPlan& plan) {
+  outputImage.trueColour = plan.trueOut;
+  // Both fit in 16 bits: checkPatternGeometry refused anything larger.
+  outputImage.width = static_cast<int32_t>(plan.rows.outWidth);
+  outputImage.height = static_cast<int32_t>(plan.rows.outHeight);
+}
+
 int32_t runRows(RunState& state, KeyInput& keys, std::FILE* console) {
-  const RowPlan& plan = state.rowPlan;
+  const RowPlan& plan = state.plan.rows;
   const PatternSource pattern = patternSourceOf(state);
-  const LinkOptions link = linkOptionsOf(state.settings, plan);
+  const LinkOptions link = linkOptionsOf(state.settings, state.plan);
   const RowLoopParts parts{
       plan,          pattern,           link,        *state.heightRows, state.depthTable,
       state.rowWork, state.outputImage, state.random};

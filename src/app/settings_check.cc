@@ -22,52 +22,53 @@ int checkOptionRanges(const RunSettings& settings, std::FILE* err) {
   return status;
 }
 
-int checkPatternGeometry(const RunSettings& settings, const RowPlan& plan, std::FILE* err) {
+int checkPatternGeometry(const RunSettings& settings, const RunPlan& plan, std::FILE* err) {
   int status = 0;
-  const PatternType& type = patternType(settings.patternType);
-  if (settings.patternType == 0 && settings.stretchAdjustWidth &&
-      settings.patternWidth < kMinStripWidth) {
+  const PatternType& type = patternType(plan.patternType);
+  const int32_t patternWidth = plan.stretch.patternWidth;
+  const RowPlan& rows = plan.rows;
+  if (plan.stretch.stretchAdjustWidth && patternWidth < kMinStripWidth) {
     // The strip took the pattern image's width, so /PSiz: is not where it came from.
     std::fprintf(err,
                  "ERROR: /Stret:P gives a pattern width of %i pixels (the width of the pattern "
                  "image): it must be at least %i pixels.\n",
-                 settings.patternWidth, kMinStripWidth);
+                 patternWidth, kMinStripWidth);
     status = 1;
-  } else if (settings.patternWidth < kMinStripWidth) {
+  } else if (patternWidth < kMinStripWidth) {
     std::fprintf(err,
                  "ERROR: /PSiz: gives a pattern width of %i pixels: it must be at least %i "
                  "pixels.\n",
-                 settings.patternWidth, kMinStripWidth);
+                 patternWidth, kMinStripWidth);
     status = 1;
-  } else if (settings.patternWidth < type.minStripWidth) {
+  } else if (patternWidth < type.minStripWidth) {
     std::fprintf(err,
                  "ERROR: /PatT:%i needs a pattern width of at least %i pixels (/PSiz: gives %i "
                  "pixels).\n",
-                 type.number, type.minStripWidth, settings.patternWidth);
+                 type.number, type.minStripWidth, patternWidth);
     status = 1;
   }
-  if (plan.outWidth > kMaxOutputSize) {
+  if (rows.outWidth > kMaxOutputSize) {
     std::fprintf(err,
                  "ERROR: The output would be %lld pixels wide: at most %lld are possible (reduce "
                  "/PSiz: or leave out /Double).\n",
-                 static_cast<long long>(plan.outWidth), static_cast<long long>(kMaxOutputSize));
+                 static_cast<long long>(rows.outWidth), static_cast<long long>(kMaxOutputSize));
     status = 1;
   }
   // The strip is built even where /CutOff leaves it out of the file, so the uncut row must stay
   // within the same bound: that keeps every width of the engine far from 32-bit overflow.
-  if (settings.cutOff && plan.uncutWidth > kMaxOutputSize) {
+  if (settings.cutOff && rows.uncutWidth > kMaxOutputSize) {
     std::fprintf(err,
                  "ERROR: /PSiz: gives a pattern width of %i pixels: with the picture the row "
                  "would be %lld pixels wide, even under /CutOff at most %lld are possible.\n",
-                 settings.patternWidth, static_cast<long long>(plan.uncutWidth),
+                 patternWidth, static_cast<long long>(rows.uncutWidth),
                  static_cast<long long>(kMaxOutputSize));
     status = 1;
   }
-  if (plan.outHeight > kMaxOutputSize) {
+  if (rows.outHeight > kMaxOutputSize) {
     std::fprintf(err,
                  "ERROR: The output would be %lld pixels high: at most %lld are possible (leave "
                  "out /Double or use /FocP:0).\n",
-                 static_cast<long long>(plan.outHeight), static_cast<long long>(kMaxOutputSize));
+                 static_cast<long long>(rows.outHeight), static_cast<long long>(kMaxOutputSize));
     status = 1;
   }
   return status;

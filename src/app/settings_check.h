@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/run_plan.h"
 #include "app/run_settings.h"
-#include "engine/row_plan.h"
 #include "formats/tga/tga_format.h"
 
 // The largest output width and height: the TGA header holds them in 16 bits.
@@ -15,10 +15,10 @@ constexpr int64_t kMaxOutputSize = tga::kMaxDimension;
 // on err for each value refused.
 int checkOptionRanges(const RunSettings& settings, std::FILE* err);
 
-// Refuses what is only known once the pattern width is final (after the stripe conversion and
-// the pattern image's adjustment): a strip below 6 pixels (naming /Stret:P when the strip took
-// the pattern image's width), a strip narrower than the pattern type needs (20 pixels for type
-// 6), and an output, or under /CutOff the uncut row, wider or taller than 65535 pixels. Returns
-// 0, or 1 after an "ERROR: " line on err for each value refused.
-// REQUIRES: settings.patternType names a pattern type; plan is the settings' plan.
-int checkPatternGeometry(const RunSettings& settings, const RowPlan& plan, std::FILE* err);
+// Refuses what is only known once the plan has made the pattern width final (after the stripe
+// conversion and the pattern image's adjustment): a strip below 6 pixels (naming /Stret:P when
+// the strip took the pattern image's width), a strip narrower than the pattern type needs (20
+// pixels for type 6), and an output, or under /CutOff the uncut row, wider or taller than 65535
+// pixels. Returns 0, or 1 after an "ERROR: " line on err for each value refused.
+// REQUIRES: plan is the settings' plan.
+int checkPatternGeometry(const RunSettings& settings, const RunPlan& plan, std::FILE* err);

@@ -4,14 +4,19 @@
 
 #include <string>
 
-#include "app/run_stages.h"
+#include "app/run_plan.h"
 #include "testing/captured_file.h"
 
 namespace {
 
-// The geometry check on the plan that the settings give for a height image of w x h pixels.
-int checkGeometry(const RunSettings& settings, int32_t w, int32_t h, std::FILE* err) {
-  return checkPatternGeometry(settings, planRows(rowPlanOptionsOf(settings, Image{}), w, h), err);
+// The geometry check on the plan that the settings give for a height image of w x h pixels and,
+// for pattern type 0, a pattern image patternImageWidth pixels wide.
+int checkGeometry(const RunSettings& settings, int32_t w, int32_t h, std::FILE* err,
+                  int32_t patternImageWidth = 0) {
+  PictureHeaders headers;
+  headers.heightImage = {w, h, PixelLayout::kGrey8};
+  headers.patternImage = {patternImageWidth, 100, PixelLayout::kBgr};
+  return checkPatternGeometry(settings, planRun(settings, headers, 0), err);
 }
 
 struct RangeCase {
@@ -134,24 +139,26 @@ namespace {
 TEST(SettingsCheck, NamesTheOptionThatGaveTheNarrowWidth) {
   struct Case {
     const char* what;
-    int32_t patternType, stretchAdjustWidth, patternWidth;
+    int32_t stretchAdjustWidth, patternWidth, imageWidth;
     std::string err;
   };
   const Case cases[] = {
-      {"image width via P", 0, 1, 4,
+      {"image width via P", 1, 68, 4,
        "ERROR: /Stret:P gives a pattern width of 4 pixels (the width of the pattern image): it "
        "must be at least 6 pixels.\n"},
-      {"image, width from /PSiz:", 0, 0, 5,
+      {"image, width from /PSiz:", 0, 5, 300,
        "ERROR: /PSiz: gives a pattern width of 5 pixels: it must be at least 6 pixels.\n"},
-      {"image width 6 via P", 0, 1, 6, ""},
+      {"image width 6 via P", 1, 68, 6, ""},
   };
   for (const Case& c : cases) {
     RunSettings settings;
-    settings.patternType = c.patternType;
+    settings.patternType = 0;
+    settings.stretchAuto = false;
     settings.stretchAdjustWidth = c.stretchAdjustWidth;
     settings.patternWidth = c.patternWidth;
     CapturedFile err;
-    EXPECT_EQ(checkGeometry(settings, 640, 480, err.file()), c.err.empty() ? 0 : 1) << c.what;
+    EXPECT_EQ(checkGeometry(settings, 640, 480, err.file(), c.imageWidth), c.err.empty() ? 0 : 1)
+        << c.what;
     EXPECT_EQ(err.text(), c.err) << c.what;
   }
 }

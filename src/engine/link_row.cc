@@ -72,7 +72,7 @@ void fillPixel(const LinkOptions& options, const LinkRows& rows, int32_t q, int3
     // The fill row is not widened: its column counts output pixels from the row's start.
     const int32_t column = q / options.oversampleFactor;
     int32_t j = column % options.fillWidth;
-    if (options.narrowPattern) j = options.fillWidth - 1 - j;
+    if (options.mirrorFillRow) j = options.fillWidth - 1 - j;
     copyPixel(row + static_cast<size_t>(q) * 3, rows.fillRow + static_cast<size_t>(j) * 3);
     return;
   }

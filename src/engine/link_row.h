@@ -18,7 +18,7 @@ struct LinkOptions {
   int32_t patternPos = 2;        // 1: left to right only, 3: right to left only, 2: both
   bool hidden = false;           // /Hidden: mark the entries that a rise hides
   bool fillFromFillRow = false;  // /NoRD: fill pixels come from fillRow, not from the row
-  bool narrowPattern = false;    // fillRow is read mirrored
+  bool mirrorFillRow = false;    // fillRow is read mirrored, right end first (narrow pattern image)
   int32_t oversampleFactor = 1;  // fillRow columns count output pixels: q / factor
   int32_t fillWidth = 0;         // pixels of fillRow, at least 1 under /NoRD
 };
@@ -75,7 +75,7 @@ void linkRightToLeft(const LinkOptions& options, const LinkRows& rows, int32_t p
 int32_t fillNeighbour(int32_t q, int32_t passRandom, int32_t stripWidth, int32_t direction,
                       int32_t lastPixel);
 
-// Writes fill pixel q: under /NoRD from fillRow (by output column, mirrored under narrowPattern),
+// Writes fill pixel q: under /NoRD from fillRow (by output column, mirrored under mirrorFillRow),
 // otherwise a copy of pixel fillNeighbour(q, ...) with lastPixel N + S - 1.
 void fillPixel(const LinkOptions& options, const LinkRows& rows, int32_t q, int32_t passRandom,
                int32_t direction);

@@ -208,7 +208,7 @@ TEST(LinkRow, FillFromFillRowUnderNoRd) {
     LinkRun state;
     state.options.fillFromFillRow = true;
     state.options.oversampleFactor = 2;
-    state.options.narrowPattern = narrow == 1;
+    state.options.mirrorFillRow = narrow == 1;
     state.options.fillWidth = 85;
     state.options.stripWidth = 136;
     state.options.depthCount = 164;

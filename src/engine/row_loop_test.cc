@@ -136,7 +136,7 @@ struct LoopOptions {
   bool cutOff = false;
   bool noRandomDots = false;
   bool hidden = false;
-  bool narrowPattern = false;
+  bool mirrorFillRow = false;
 };
 
 // The heights of the test pictures: a ramp that wraps, noise (every pixel a fresh height, so that
@@ -210,7 +210,7 @@ class RowLoopTest : public testing::Test {
     link.patternPos = loop.patternPos;
     link.hidden = loop.hidden;
     link.fillFromFillRow = loop.noRandomDots;
-    link.narrowPattern = loop.narrowPattern;
+    link.mirrorFillRow = loop.mirrorFillRow;
 
     seedRandom(random, 1);
 
@@ -306,7 +306,7 @@ TEST_F(RowLoopTest, AllocatesNothingUnderAnyOptions) {
       {"/Double", {.doubleRes = true}},
       {"/NoRD /Hidden /PPos:1", {.patternPos = 1, .noRandomDots = true, .hidden = true}},
       {"/PPos:3 /NoRD, narrow pattern",
-       {.patternPos = 3, .noRandomDots = true, .narrowPattern = true}},
+       {.patternPos = 3, .noRandomDots = true, .mirrorFillRow = true}},
       {"/PatT:2", {.patternType = 2}},
       {"/PatT:3", {.patternType = 3}},
       {"/PatT:4 /VInc", {.patternType = 4, .virtualIncrease = true}},
@@ -347,8 +347,9 @@ TEST_F(RowLoopTest, ThreadedRowsMakeTheSameFileAsRowsOnOneThread) {
       {"/Hidden", {.hidden = true}},
       {"/VInc", {.virtualIncrease = true}},
       {"/Double /FocP:2", {.focusPoints = 2, .doubleRes = true}},
-      {"/VInc /Double /CutOff", {.virtualIncrease = true, .doubleRes = true, .cutOff = true}},
-      {"/NoRD, narrow pattern", {.noRandomDots = true, .narrowPattern = true}},
+      {"/VInc /Double /CutOff",
+       {.focusPoints = 2, .virtualIncrease = true, .doubleRes = true, .cutOff = true}},
+      {"/NoRD, narrow pattern", {.noRandomDots = true, .mirrorFillRow = true}},
       {"/PatT:2", {.patternType = 2}},
       {"/PatT:3", {.patternType = 3}},
       {"/PatT:4 /NoRD", {.patternType = 4, .noRandomDots = true}},

@@ -44,11 +44,10 @@ RowPlan planRows(const RowPlanOptions& options, int32_t heightWidth, int32_t hei
   plan.cutOffStart = clampTo32(cutOffStart);
 
   // The picture plus the strip (the picture alone under /CutOff), the focus band on top under
-  // /FocP:1, all doubled under /Double. /CutOff turns /FocP:1 into /FocP:2: a band above a cut
-  // picture would have no strip to focus on.
+  // /FocP:1, all doubled under /Double.
   plan.bandRows = heightHeight / 30;
-  plan.bandAbove = options.focusPoints == 1 && !options.cutOff;
-  plan.discsInPicture = options.focusPoints == 2 || (options.focusPoints == 1 && options.cutOff);
+  plan.bandAbove = options.focusPoints == 1;
+  plan.discsInPicture = options.focusPoints == 2;
   plan.uncutWidth = (int64_t{heightWidth} + patternWidth) * copies;
   plan.outWidth = options.cutOff ? int64_t{heightWidth} * copies : plan.uncutWidth;
   plan.outHeight = (int64_t{heightHeight} + (plan.bandAbove ? plan.bandRows : 0)) * copies;

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-// What the geometry of the rows depends on, taken from the settings once the pattern width is
-// final (after the stripe conversion and the pattern image's adjustment).
+// What the geometry of the rows depends on, as decided before the rows: the pattern width final
+// (after the stripe conversion and the pattern image's adjustment), and the focus points as they
+// are to be drawn (a band above a picture cut to its height image has no strip to focus on, so
+// /FocP:1 comes with /CutOff only as /FocP:2).
 struct RowPlanOptions {
   int32_t patternWidth = 68;      // strip width in output pixels, before oversampling
   int32_t patternPos = 2;         // strip at 1 left, 2 centre, 3 right of the picture area
@@ -41,6 +43,8 @@ struct RowPlan {
   int64_t depthRowBytes = 0;     // bytes of depthRow
   int64_t lineBufferBytes = 0;   // bytes of lineBuffer
   int64_t fillRowBytes = 0;      // bytes of fillRow, 0 without one
+
+  bool operator==(const RowPlan&) const = default;
 };
 
 // Each row is written twice under /Double.

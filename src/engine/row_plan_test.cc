@@ -100,22 +100,22 @@ TEST(RowPlan, GeometryByOptions) {
         .outWidth = 1416, .outHeight = 992, .uncutWidth = 1416,
         .bandAbove = true, .discsInPicture = false, .discSpacing = 136, .discLeft = 640,
         .depthRowBytes = 10256, .lineBufferBytes = 8508}},
-      // /CutOff: half the strip is skipped, the picture alone written; no band above it, the
-      // discs move into the picture.
-      {"/CutOff", {.cutOff = true}, {.width = 640, .height = 480},
+      // /CutOff: half the strip is skipped, the picture alone written; it comes with the discs
+      // in the picture, as a band above it would have no strip to focus on.
+      {"/CutOff", {.cutOff = true, .focusPoints = 2}, {.width = 640, .height = 480},
        {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 68,
         .depthCount = 640, .stripStart = 320, .cutOffStart = 34,
         .outWidth = 640, .outHeight = 480, .uncutWidth = 708,
         .bandAbove = false, .discsInPicture = true, .discSpacing = 68, .discLeft = 320,
         .depthRowBytes = 2564, .lineBufferBytes = 2127}},
       // An odd strip rounds the skipped half up: (69 + 1) / 2.
-      {"/CutOff odd strip", {.patternWidth = 69, .cutOff = true}, {.width = 640, .height = 480},
+      {"/CutOff odd strip", {.patternWidth = 69, .cutOff = true, .focusPoints = 2}, {.width = 640, .height = 480},
        {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 69,
         .depthCount = 640, .stripStart = 320, .cutOffStart = 35,
         .outWidth = 640, .outHeight = 480, .uncutWidth = 709,
         .bandAbove = false, .discsInPicture = true, .discSpacing = 69, .discLeft = 319,
         .depthRowBytes = 2564, .lineBufferBytes = 2130}},
-      {"/CutOff /Double", {.doubleRes = true, .cutOff = true}, {.width = 640, .height = 480},
+      {"/CutOff /Double", {.doubleRes = true, .cutOff = true, .focusPoints = 2}, {.width = 640, .height = 480},
        {.oversampleFactor = 2, .rowCopies = 2, .stripWidth = 136,
         .depthCount = 1280, .stripStart = 640, .cutOffStart = 68,
         .outWidth = 1280, .outHeight = 960, .uncutWidth = 1416,
@@ -142,7 +142,7 @@ TEST(RowPlan, GeometryByOptions) {
         .depthRowBytes = 2564, .lineBufferBytes = 2127}},
       // A narrow picture under /CutOff: the window the writer takes (34 + 60 pixels) is within
       // the built row (68 + 60 + 1).
-      {"narrow /CutOff", {.cutOff = true}, {.width = 60, .height = 480},
+      {"narrow /CutOff", {.cutOff = true, .focusPoints = 2}, {.width = 60, .height = 480},
        {.oversampleFactor = 1, .rowCopies = 1, .stripWidth = 68,
         .depthCount = 60, .stripStart = 30, .cutOffStart = 34,
         .outWidth = 60, .outHeight = 480, .uncutWidth = 128,

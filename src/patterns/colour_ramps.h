@@ -11,6 +11,8 @@ struct ColourRamps {
   Colour foreDelta{};
   Colour backTop{};
   Colour backDelta{};
+
+  bool operator==(const ColourRamps&) const = default;
 };
 
 // The ramp colours of one row.

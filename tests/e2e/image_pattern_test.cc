@@ -144,6 +144,7 @@ TEST(ImagePatternRun, NarrowImageWithoutAutomaticStretchingWarnsAndStretches) {
   EXPECT_EQ(run.result.exitStatus, 0);
   EXPECT_EQ(run.result.err,
             "WARNING: Pattern input image too small in width. Stretching option 'X' assumed.\n");
+  EXPECT_EQ(run.result.out.find("WARNING"), std::string::npos);
   ASSERT_TRUE(run.output.valid);
   ASSERT_EQ(run.output.width, 100);
   ASSERT_EQ(run.output.height, 12);

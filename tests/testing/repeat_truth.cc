@@ -151,7 +151,8 @@ bool stereogramTruth(const std::string& heightFile, const StereogramRun& run, Re
   planOptions.virtualIncrease = run.virtualIncrease;
   planOptions.doubleRes = run.doubleRes;
   planOptions.cutOff = run.cutOff;
-  planOptions.focusPoints = run.focusPoints;
+  // Under /CutOff the program draws the discs of /FocP:1 in the picture, not in a band above it.
+  planOptions.focusPoints = run.cutOff && run.focusPoints == 1 ? 2 : run.focusPoints;
   const RowPlan plan = planRows(planOptions, heightImage.width, heightImage.height);
 
   DepthScaleOptions depthOptions;
