@@ -1,11 +1,16 @@
 #include "support/output_file.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -49,6 +54,65 @@ std::string followLinks(const std::string& name) {
     path = text[0] == '/' || slash == std::string::npos ? text : path.substr(0, slash + 1) + text;
   }
   return path;
+}
+
+// The six characters that make a temporary name unique; the same set as mkstemp's.
+constexpr size_t kUniqueLength = 6;
+constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// A temporary name beside `target`, in the same directory, ending in '.' and kUniqueLength
+// characters to be filled in. The kept part of the target's own name is shortened where the
+// whole would pass the directory's name limit, so that every name that can be written has a
+// temporary one; it is cut at a character's first byte, so that a UTF-8 name stays UTF-8.
+std::string temporaryPattern(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::string directory =
+      slash == std::string::npos ? std::string(".") : target.substr(0, nameStart);
+  const long nameMax = pathconf(directory.c_str(), _PC_NAME_MAX);
+  const size_t limit = nameMax > 0 ? static_cast<size_t>(nameMax) : size_t{255};
+  const size_t room = limit > kUniqueLength + 1 ? limit - kUniqueLength - 1 : 0;
+  size_t kept = std::min(target.size() - nameStart, room);
+  while (kept > 0 && kept < target.size() - nameStart &&
+         (static_cast<unsigned char>(target[nameStart + kept]) & 0xC0) == 0x80) {
+    --kept;
+  }
+  return target.substr(0, nameStart + kept) + "." + std::string(kUniqueLength, 'X');
+}
+
+// Fills the last kUniqueLength characters of `path` with new ones, drawn from the system's
+// random source, or from the clock and the process where that gives nothing.
+void fillUniquePart(std::string& path, unsigned attempt) {
+  std::array<uint8_t, kUniqueLength> draws{};
+  if (getrandom(draws.data(), draws.size(), GRND_NONBLOCK) != static_cast<ssize_t>(draws.size())) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t mix = static_cast<uint64_t>(now.tv_nsec) * 2654435761u +
+                   static_cast<uint64_t>(getpid()) * 40503u + attempt;
+    for (uint8_t& draw : draws) {
+      mix = mix * 6364136223846793005u + 1442695040888963407u;
+      draw = static_cast<uint8_t>(mix >> 56);
+    }
+  }
+  const size_t start = path.size() - kUniqueLength;
+  for (size_t i = 0; i < kUniqueLength; ++i) {
+    path[start + i] = kNameCharacters[draws[i] % (sizeof kNameCharacters - 1)];
+  }
+}
+
+// Makes a file under a new name from the pattern in `path` (see temporaryPattern): `make` is
+// called with each name tried until it succeeds or fails otherwise than for a name that is
+// taken. The name is filled in where `path` keeps it, so that the signal cleanup, reading it
+// there, knows it from the moment the file exists. Returns what `make` returned last.
+template <typename Make>
+int makeUnderNewName(std::string& path, Make make) {
+  int result = -1;
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    fillUniquePart(path, attempt);
+    result = make(path.c_str());
+    if (result >= 0 || errno != EEXIST) break;
+  }
+  return result;
 }
 
 mode_t newFileMode() {
@@ -101,12 +165,13 @@ int OutputFile::open(const std::string& name) {
   const mode_t mode = exists ? static_cast<mode_t>(status.st_mode & 07777) : newFileMode();
 
   // Beside the target, so that the rename stays within one file system. The signal cleanup knows
-  // the name before the file exists: mkstemp fills in the name where the cleanup reads it, so a
-  // signal at any moment after the file is made removes it.
-  temporary_ = target_ + ".XXXXXX";
+  // the name before the file exists, so a signal at any moment after the file is made removes it.
+  temporary_ = temporaryPattern(target_);
   cleanupHandle_ = addFatalSignalCleanup(removeTemporary);
   temporaryToRemove.store(temporary_.c_str());
-  const int fd = mkstemp(temporary_.data());
+  const int fd = makeUnderNewName(temporary_, [](const char* path) {
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  });
   if (fd < 0) {
     const int savedErrno = errno;
     forgetTemporary();

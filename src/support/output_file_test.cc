@@ -158,6 +158,46 @@ TEST(OutputFile, RefusesDirectoriesAndPlacesItCannotWrite) {
   EXPECT_EQ(directoryEntries(dir.path()).size(), geteuid() != 0 ? 2u : 1u);
 }
 
+// Every name the directory takes can be written: the temporary name beside it keeps only as much
+// of the name as leaves room for its unique part, and cuts a UTF-8 name between characters.
+TEST(OutputFile, NamesUpToTheDirectorysLimitGetATemporaryNameThatFits) {
+  TempDir dir;
+  const long nameMax = pathconf(dir.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(nameMax, 16);
+  const auto limit = static_cast<size_t>(nameMax);
+  std::vector<std::string> names;
+  for (size_t length = limit - 8; length <= limit; ++length) {
+    names.push_back(std::string(length - 4, 'n') + ".tga");
+  }
+  // Two-byte characters from the first byte on: one cut in every second place would split one.
+  const std::string accented = "\xc3\xa9";
+  std::string wide;
+  while (wide.size() + accented.size() <= limit) wide += accented;
+  names.push_back(wide);
+  std::string shifted = "x";
+  shifted += wide.substr(0, wide.size() - 2);
+  names.push_back(shifted);
+  for (const std::string& name : names) {
+    writeFileBytes(dir.file(name), "old");
+    OutputFile output;
+    ASSERT_EQ(output.open(dir.file(name)), 0) << name.size();
+    put(output, "new");
+    const std::vector<std::string> during = directoryEntries(dir.path());
+    for (const std::string& entry : during) {
+      EXPECT_LE(entry.size(), limit);
+      if (entry == name) continue;
+      // The temporary name is a UTF-8 name as the name is.
+      const std::string kept = entry.substr(0, entry.size() - 7);
+      EXPECT_EQ(name.rfind(kept, 0), 0u) << entry;
+      EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80u) << entry;
+    }
+    ASSERT_EQ(output.commit(), 0) << name.size();
+    EXPECT_EQ(readFileBytes(dir.file(name)), "new");
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{name});
+    fs::remove(dir.file(name));
+  }
+}
+
 TEST(OutputFile, AFatalSignalRemovesTheTemporaryFile) {
   for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
     TempDir dir;
