@@ -152,6 +152,9 @@ int OutputFile::open(const std::string& name) {
   target_ = followLinks(name);
   struct stat status {};
   const bool exists = stat(target_.c_str(), &status) == 0;
+  // A name that can't be looked at can't be replaced either. A symlink loop above all: the rename
+  // would put a file in place of the link it stops at.
+  if (!exists && errno != ENOENT) return 1;
   if (exists && S_ISDIR(status.st_mode)) {
     errno = EISDIR;
     return 1;

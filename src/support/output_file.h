@@ -22,7 +22,7 @@ class OutputFile {
   // and the links stay. An existing regular file must be writable; the new file gets its
   // permission bits, and a file that did not exist gets those of a newly created file (0666
   // less the umask). An existing file that is not regular is opened as it is. Returns 0, or 1
-  // with errno set (EISDIR for a directory).
+  // with errno set (EISDIR for a directory, ELOOP for a symlink loop).
   int open(const std::string& name);
 
   // Takes over the open descriptor `fd` (standard output, say), or an open stream, and writes to

@@ -148,6 +148,14 @@ TEST(OutputFile, RefusesDirectoriesAndPlacesItCannotWrite) {
   EXPECT_EQ(errno, EISDIR);
   EXPECT_EQ(output.open(dir.file("missing/out.tga")), 1);
   EXPECT_EQ(output.stream(), nullptr);
+  // A symlink loop is refused for the reason the system gives, and both links stay.
+  fs::create_symlink("loop2.tga", dir.file("loop1.tga"));
+  fs::create_symlink("loop1.tga", dir.file("loop2.tga"));
+  EXPECT_EQ(output.open(dir.file("loop1.tga")), 1);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(output.stream(), nullptr);
+  EXPECT_TRUE(fs::is_symlink(dir.file("loop1.tga")));
+  EXPECT_TRUE(fs::is_symlink(dir.file("loop2.tga")));
   if (geteuid() != 0) {
     // Root may write anywhere; anyone else is refused a file without write permission.
     writeFileBytes(dir.file("locked.tga"), "kept");
@@ -155,7 +163,7 @@ TEST(OutputFile, RefusesDirectoriesAndPlacesItCannotWrite) {
     EXPECT_EQ(output.open(dir.file("locked.tga")), 1);
     EXPECT_EQ(readFileBytes(dir.file("locked.tga")), "kept");
   }
-  EXPECT_EQ(directoryEntries(dir.path()).size(), geteuid() != 0 ? 2u : 1u);
+  EXPECT_EQ(directoryEntries(dir.path()).size(), geteuid() != 0 ? 4u : 3u);
 }
 
 // Every name the directory takes can be written: the temporary name beside it keeps only as much
