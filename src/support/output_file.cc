@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,12 @@ std::string followLinks(const std::string& name) {
   return path;
 }
 
+// The directory that `target` is in: its name up to the last '/', which stays, or ".".
+std::string directoryOf(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  return slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+}
+
 // The six characters that make a temporary name unique; the same set as mkstemp's.
 constexpr size_t kUniqueLength = 6;
 constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -67,9 +74,7 @@ constexpr char kNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqr
 std::string temporaryPattern(const std::string& target) {
   const size_t slash = target.rfind('/');
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::string directory =
-      slash == std::string::npos ? std::string(".") : target.substr(0, nameStart);
-  const long nameMax = pathconf(directory.c_str(), _PC_NAME_MAX);
+  const long nameMax = pathconf(directoryOf(target).c_str(), _PC_NAME_MAX);
   const size_t limit = nameMax > 0 ? static_cast<size_t>(nameMax) : size_t{255};
   const size_t room = limit > kUniqueLength + 1 ? limit - kUniqueLength - 1 : 0;
   size_t kept = std::min(target.size() - nameStart, room);
@@ -115,6 +120,23 @@ int makeUnderNewName(std::string& path, Make make) {
   return result;
 }
 
+// A file with no name in the directory of `target`, for writing: nothing is left of it when the
+// process ends before it is linked, however it ends. Returns its descriptor, or -1 with errno
+// set, also where the file system or the kernel has no such files (EOPNOTSUPP, EISDIR, EINVAL).
+int openUnnamed(const std::string& target) {
+  return ::open(directoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives the unnamed file open on `fd` the name `path`. Returns 0, or -1 with errno set (EEXIST
+// when the name is taken).
+int linkUnnamed(int fd, const char* path) {
+  const std::string descriptorPath = "/proc/self/fd/" + std::to_string(fd);
+  if (linkat(AT_FDCWD, descriptorPath.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != ENOENT) return -1;
+  // No /proc: the descriptor itself, which the kernel may grant to privileged processes only.
+  return linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH);
+}
+
 mode_t newFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -139,15 +161,17 @@ void OutputFile::takeFrom(OutputFile& other) {
   stream_ = other.stream_;
   target_ = std::move(other.target_);
   temporary_ = std::move(other.temporary_);
+  unnamed_ = other.unnamed_;
   cleanupHandle_ = other.cleanupHandle_;
   other.stream_ = nullptr;
   other.temporary_.clear();
+  other.unnamed_ = false;
   other.cleanupHandle_ = -1;
   // A short name moves its characters: the signal cleanup must read them where they are now.
   if (!temporary_.empty()) temporaryToRemove.store(temporary_.c_str());
 }
 
-int OutputFile::open(const std::string& name) {
+int OutputFile::open(const std::string& name, Temporary temporary) {
   discard();
   target_ = followLinks(name);
   struct stat status {};
@@ -167,20 +191,12 @@ int OutputFile::open(const std::string& name) {
   if (exists && access(target_.c_str(), W_OK) != 0) return 1;
   const mode_t mode = exists ? static_cast<mode_t>(status.st_mode & 07777) : newFileMode();
 
-  // Beside the target, so that the rename stays within one file system. The signal cleanup knows
-  // the name before the file exists, so a signal at any moment after the file is made removes it.
-  temporary_ = temporaryPattern(target_);
-  cleanupHandle_ = addFatalSignalCleanup(removeTemporary);
-  temporaryToRemove.store(temporary_.c_str());
-  const int fd = makeUnderNewName(temporary_, [](const char* path) {
-    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  });
-  if (fd < 0) {
-    const int savedErrno = errno;
-    forgetTemporary();
-    temporary_.clear();
-    errno = savedErrno;
-    return 1;
+  // Beside the target, so that the rename stays within one file system.
+  int fd = temporary == Temporary::kUnnamed ? openUnnamed(target_) : -1;
+  unnamed_ = fd >= 0;
+  if (!unnamed_) {
+    fd = openNamedTemporary();
+    if (fd < 0) return 1;
   }
   if (fchmod(fd, mode) != 0 || (stream_ = fdopen(fd, "wb")) == nullptr) {
     const int savedErrno = errno;
@@ -189,6 +205,43 @@ int OutputFile::open(const std::string& name) {
     errno = savedErrno;
     return 1;
   }
+  return 0;
+}
+
+int OutputFile::openNamedTemporary() {
+  // The signal cleanup knows the name before the file exists, so a signal at any moment after the
+  // file is made removes it.
+  temporary_ = temporaryPattern(target_);
+  cleanupHandle_ = addFatalSignalCleanup(removeTemporary);
+  temporaryToRemove.store(temporary_.c_str());
+  const int fd = makeUnderNewName(temporary_, [](const char* path) {
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  });
+  if (fd < 0) {
+    // The name last tried may be another's file.
+    const int savedErrno = errno;
+    forgetTemporary();
+    temporary_.clear();
+    errno = savedErrno;
+  }
+  return fd;
+}
+
+int OutputFile::nameUnnamed(int fd) {
+  // A file can't be linked over an existing name: it gets a temporary one, which the rename then
+  // moves onto the target as it does with a named temporary file. The signal cleanup knows the
+  // name from the moment it exists.
+  temporary_ = temporaryPattern(target_);
+  cleanupHandle_ = addFatalSignalCleanup(removeTemporary);
+  temporaryToRemove.store(temporary_.c_str());
+  if (makeUnderNewName(temporary_, [fd](const char* path) { return linkUnnamed(fd, path); }) != 0) {
+    const int savedErrno = errno;
+    forgetTemporary();
+    temporary_.clear();
+    errno = savedErrno;
+    return 1;
+  }
+  unnamed_ = false;
   return 0;
 }
 
@@ -212,6 +265,10 @@ int OutputFile::commit() {
   // make every large picture as slow as the disk instead of the page cache.
   bool stored = std::fflush(stream) == 0 && std::ferror(stream) == 0;
   int savedErrno = errno;
+  if (stored && unnamed_ && nameUnnamed(fileno(stream)) != 0) {
+    stored = false;
+    savedErrno = errno;
+  }
   if (std::fclose(stream) != 0 && stored) {
     stored = false;
     savedErrno = errno;
@@ -237,9 +294,11 @@ void OutputFile::discard() {
     stream_ = nullptr;
   }
   // Removed before the signal cleanup lets go of the name, so that no moment leaves it behind.
+  // An unnamed file went with its descriptor.
   if (!temporary_.empty()) unlink(temporary_.c_str());
   forgetTemporary();
   temporary_.clear();
+  unnamed_ = false;
 }
 
 void OutputFile::forgetTemporary() {

@@ -23,41 +23,87 @@ void put(OutputFile& output, const std::string& text) {
   ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), output.stream()), text.size());
 }
 
-TEST(OutputFile, WritesBesideTheNameAndTakesItOnlyAtTheCommit) {
-  TempDir dir;
-  writeFileBytes(dir.file("out.tga"), "old picture");
-  chmod(dir.file("out.tga").c_str(), 0640);
-  OutputFile output;
-  ASSERT_EQ(output.open(dir.file("out.tga")), 0);
-  put(output, "new picture");
-  // Until the commit the old file is whole, and the new one is a second file beside it.
-  EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
-  const std::vector<std::string> during = directoryEntries(dir.path());
-  ASSERT_EQ(during.size(), 2u);
-  EXPECT_EQ(during[1].rfind("out.tga.", 0), 0u) << during[1];
-  ASSERT_EQ(output.commit(), 0);
-  EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"});
-  EXPECT_EQ(readFileBytes(dir.file("out.tga")), "new picture");
-  EXPECT_EQ(permissionBits(dir.file("out.tga")), 0640u);
+// Whether the file system of `dir` makes files with no name (O_TMPFILE).
+bool makesUnnamedFiles(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+constexpr OutputFile::Temporary kBothTemporaries[] = {OutputFile::Temporary::kUnnamed,
+                                                      OutputFile::Temporary::kNamed};
+
+const char* describe(OutputFile::Temporary temporary) {
+  return temporary == OutputFile::Temporary::kUnnamed ? "unnamed" : "named";
+}
+
+TEST(OutputFile, WritesATemporaryFileThatTakesTheNameOnlyAtTheCommit) {
+  for (const OutputFile::Temporary temporary : kBothTemporaries) {
+    TempDir dir;
+    writeFileBytes(dir.file("out.tga"), "old picture");
+    OutputFile output;
+    ASSERT_EQ(output.open(dir.file("out.tga"), temporary), 0);
+    put(output, "new picture");
+    // Until the commit the old file is whole. The new one is nowhere to be seen, or a second file
+    // beside it where it needs a name.
+    EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
+    const std::vector<std::string> during = directoryEntries(dir.path());
+    if (temporary == OutputFile::Temporary::kUnnamed && makesUnnamedFiles(dir.path())) {
+      EXPECT_EQ(during, std::vector<std::string>{"out.tga"});
+    } else {
+      ASSERT_EQ(during.size(), 2u) << describe(temporary);
+      EXPECT_EQ(during[1].rfind("out.tga.", 0), 0u) << during[1];
+      EXPECT_EQ(during[1].size(), 14u) << during[1];
+    }
+    ASSERT_EQ(output.commit(), 0);
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"});
+    EXPECT_EQ(readFileBytes(dir.file("out.tga")), "new picture");
+  }
 }
 
 TEST(OutputFile, DiscardedOrDestroyedWritingLeavesTheOldFile) {
-  TempDir dir;
-  writeFileBytes(dir.file("out.tga"), "old picture");
-  {
-    OutputFile output;
-    ASSERT_EQ(output.open(dir.file("out.tga")), 0);
-    put(output, "half a pic");
-    output.discard();
-    EXPECT_EQ(output.stream(), nullptr);
+  for (const OutputFile::Temporary temporary : kBothTemporaries) {
+    TempDir dir;
+    writeFileBytes(dir.file("out.tga"), "old picture");
+    {
+      OutputFile output;
+      ASSERT_EQ(output.open(dir.file("out.tga"), temporary), 0);
+      put(output, "half a pic");
+      output.discard();
+      EXPECT_EQ(output.stream(), nullptr);
+    }
+    {
+      OutputFile output;
+      ASSERT_EQ(output.open(dir.file("out.tga"), temporary), 0);
+      put(output, "half a pic");
+    }
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"})
+        << describe(temporary);
+    EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
   }
-  {
-    OutputFile output;
-    ASSERT_EQ(output.open(dir.file("out.tga")), 0);
-    put(output, "half a pic");
+}
+
+// The permission bits of a replaced file are copied, whatever the umask would give a new one.
+TEST(OutputFile, AReplacedFileKeepsItsMode) {
+  for (const OutputFile::Temporary temporary : kBothTemporaries) {
+    for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0666}, mode_t{0700}}) {
+      TempDir dir;
+      writeFileBytes(dir.file("out.tga"), "old");
+      ASSERT_EQ(chmod(dir.file("out.tga").c_str(), mode), 0);
+      const mode_t saved = umask(077);
+      OutputFile output;
+      const int opened = output.open(dir.file("out.tga"), temporary);
+      put(output, "new");
+      const int committed = output.commit();
+      umask(saved);
+      ASSERT_EQ(opened, 0);
+      ASSERT_EQ(committed, 0);
+      EXPECT_EQ(readFileBytes(dir.file("out.tga")), "new");
+      EXPECT_EQ(permissionBits(dir.file("out.tga")), mode)
+          << describe(temporary) << " " << std::oct << mode;
+    }
   }
-  EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"});
-  EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
 }
 
 TEST(OutputFile, NewFileGetsTheModeOfANewlyCreatedFile) {
@@ -186,44 +232,61 @@ TEST(OutputFile, NamesUpToTheDirectorysLimitGetATemporaryNameThatFits) {
   shifted += wide.substr(0, wide.size() - 2);
   names.push_back(shifted);
   for (const std::string& name : names) {
-    writeFileBytes(dir.file(name), "old");
-    OutputFile output;
-    ASSERT_EQ(output.open(dir.file(name)), 0) << name.size();
-    put(output, "new");
-    const std::vector<std::string> during = directoryEntries(dir.path());
-    for (const std::string& entry : during) {
-      EXPECT_LE(entry.size(), limit);
-      if (entry == name) continue;
-      // The temporary name is a UTF-8 name as the name is.
-      const std::string kept = entry.substr(0, entry.size() - 7);
-      EXPECT_EQ(name.rfind(kept, 0), 0u) << entry;
-      EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80u) << entry;
+    // The unnamed file gets a temporary name too, at the commit.
+    for (const OutputFile::Temporary temporary : kBothTemporaries) {
+      writeFileBytes(dir.file(name), "old");
+      OutputFile output;
+      ASSERT_EQ(output.open(dir.file(name), temporary), 0) << name.size();
+      put(output, "new");
+      const std::vector<std::string> during = directoryEntries(dir.path());
+      for (const std::string& entry : during) {
+        EXPECT_LE(entry.size(), limit);
+        if (entry == name) continue;
+        // The temporary name is a UTF-8 name as the name is.
+        const std::string kept = entry.substr(0, entry.size() - 7);
+        EXPECT_EQ(name.rfind(kept, 0), 0u) << entry;
+        EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80u) << entry;
+      }
+      ASSERT_EQ(output.commit(), 0) << name.size() << " " << describe(temporary);
+      EXPECT_EQ(readFileBytes(dir.file(name)), "new");
+      EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{name});
+      fs::remove(dir.file(name));
     }
-    ASSERT_EQ(output.commit(), 0) << name.size();
-    EXPECT_EQ(readFileBytes(dir.file(name)), "new");
-    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{name});
-    fs::remove(dir.file(name));
   }
 }
 
-TEST(OutputFile, AFatalSignalRemovesTheTemporaryFile) {
-  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
+// A catchable signal removes a named temporary file; an unnamed one is gone with the process,
+// after SIGKILL too.
+TEST(OutputFile, ASignalLeavesNoTemporaryFile) {
+  TempDir probe;
+  const bool unnamedFiles = makesUnnamedFiles(probe.path());
+  const struct {
+    OutputFile::Temporary temporary;
+    int signalNumber;
+  } cases[] = {
+      {OutputFile::Temporary::kNamed, SIGTERM},   {OutputFile::Temporary::kNamed, SIGINT},
+      {OutputFile::Temporary::kNamed, SIGHUP},    {OutputFile::Temporary::kNamed, SIGUSR1},
+      {OutputFile::Temporary::kUnnamed, SIGTERM}, {OutputFile::Temporary::kUnnamed, SIGKILL},
+  };
+  for (const auto& c : cases) {
+    if (c.signalNumber == SIGKILL && !unnamedFiles) continue;
     TempDir dir;
     writeFileBytes(dir.file("out.tga"), "old picture");
     const pid_t pid = fork();
     if (pid == 0) {
       OutputFile output;
-      if (output.open(dir.file("out.tga")) != 0) _exit(2);
+      if (output.open(dir.file("out.tga"), c.temporary) != 0) _exit(2);
       std::fputs("half", output.stream());
       std::fflush(output.stream());
-      raise(signalNumber);
+      raise(c.signalNumber);
       _exit(3);
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << signalNumber << " " << status;
-    EXPECT_EQ(WTERMSIG(status), signalNumber);
-    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"}) << signalNumber;
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.signalNumber << " " << status;
+    EXPECT_EQ(WTERMSIG(status), c.signalNumber);
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"})
+        << describe(c.temporary) << " " << c.signalNumber;
     EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
   }
 }
