@@ -196,7 +196,14 @@ int OutputFile::open(const std::string& name, Temporary temporary) {
   unnamed_ = fd >= 0;
   if (!unnamed_) {
     fd = openNamedTemporary();
-    if (fd < 0) return 1;
+    if (fd < 0) {
+      // A directory that may not be written, with a file in it that may: no temporary file can be
+      // made, so the file is written in place, as an open for writing would. What a failed run
+      // leaves there is then incomplete.
+      if (!exists || (errno != EACCES && errno != EPERM)) return 1;
+      stream_ = std::fopen(target_.c_str(), "wb");
+      return stream_ != nullptr ? 0 : 1;
+    }
   }
   if (fchmod(fd, mode) != 0 || (stream_ = fdopen(fd, "wb")) == nullptr) {
     const int savedErrno = errno;

@@ -10,9 +10,9 @@
 // was. The temporary file has no name while it is written (O_TMPFILE), so that not even SIGKILL
 // leaves anything behind; where the file system has no such files it is a named one beside the
 // target (`name.XXXXXX`, the name shortened where that would pass the directory's limit), which
-// the catchable signals remove. Devices, FIFOs and standard output are written directly. Only
-// one object with a named temporary file may be open at a time (the signal cleanup knows one
-// name).
+// the catchable signals remove. Devices, FIFOs and standard output are written directly, and so
+// is a file whose directory may not be written, where no temporary file can be. Only one object
+// with a named temporary file may be open at a time (the signal cleanup knows one name).
 class OutputFile {
  public:
   // The temporary file of a regular file: unnamed where the file system can make one, else named;
@@ -29,8 +29,9 @@ class OutputFile {
   // Opens `name` for writing. Symlinks are followed: the file they lead to is the one replaced,
   // and the links stay. An existing regular file must be writable; the new file gets its
   // permission bits, and a file that did not exist gets those of a newly created file (0666
-  // less the umask). An existing file that is not regular is opened as it is. Returns 0, or 1
-  // with errno set (EISDIR for a directory, ELOOP for a symlink loop).
+  // less the umask). In a directory that may not be written, an existing regular file is
+  // emptied and written in place. An existing file that is not regular is opened as it is.
+  // Returns 0, or 1 with errno set (EISDIR for a directory, ELOOP for a symlink loop).
   int open(const std::string& name, Temporary temporary = Temporary::kUnnamed);
 
   // Takes over the open descriptor `fd` (standard output, say), or an open stream, and writes to

@@ -212,6 +212,64 @@ TEST(OutputFile, RefusesDirectoriesAndPlacesItCannotWrite) {
   EXPECT_EQ(directoryEntries(dir.path()).size(), geteuid() != 0 ? 4u : 3u);
 }
 
+// Runs `body` in a child process that may not write a directory it does not own: root's child
+// becomes the user nobody for it. Returns the child's exit status (body's result), or 100 when it
+// did not end normally.
+template <typename Body>
+int withoutPrivilege(Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// In a directory that may not be written no temporary file can be made: a file that may be
+// written is written in place, keeping its inode and so its mode and owner; one that may not is
+// refused and kept. Written in place, what a failed run leaves is what it wrote.
+TEST(OutputFile, InADirectoryThatMayNotBeWrittenAWritableFileIsWrittenInPlace) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string locked = dir.file("locked");
+  fs::create_directory(locked);
+  writeFileBytes(locked + "/open.tga", "old picture");
+  writeFileBytes(locked + "/closed.tga", "old picture");
+  ASSERT_EQ(chmod((locked + "/open.tga").c_str(), 0646), 0);
+  ASSERT_EQ(chmod((locked + "/closed.tga").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  struct stat before {};
+  ASSERT_EQ(stat((locked + "/open.tga").c_str(), &before), 0);
+  const std::vector<std::string> entries = directoryEntries(locked);
+
+  const int status = withoutPrivilege([&] {
+    for (const bool committed : {false, true}) {
+      OutputFile output;
+      if (output.open(locked + "/open.tga") != 0) return 10;
+      const char* text = committed ? "new picture" : "half";
+      std::fputs(text, output.stream());
+      std::fflush(output.stream());
+      struct stat during {};
+      if (stat((locked + "/open.tga").c_str(), &during) != 0 || during.st_ino != before.st_ino) {
+        return 11;
+      }
+      if (readFileBytes(locked + "/open.tga") != text) return 12;
+      if (committed && output.commit() != 0) return 13;
+    }
+    OutputFile refused;
+    if (refused.open(locked + "/closed.tga") != 1 || errno != EACCES) return 14;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(readFileBytes(locked + "/open.tga"), "new picture");
+  EXPECT_EQ(readFileBytes(locked + "/closed.tga"), "old picture");
+  EXPECT_EQ(permissionBits(locked + "/open.tga"), 0646u);
+  EXPECT_EQ(directoryEntries(locked), entries);
+  chmod(locked.c_str(), 0755);
+}
+
 // Every name the directory takes can be written: the temporary name beside it keeps only as much
 // of the name as leaves room for its unique part, and cuts a UTF-8 name between characters.
 TEST(OutputFile, NamesUpToTheDirectorysLimitGetATemporaryNameThatFits) {
