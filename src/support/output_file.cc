@@ -137,6 +137,15 @@ int linkUnnamed(int fd, const char* path) {
   return linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH);
 }
 
+// Gives the file open on `fd` the owner and group of `replaced`, as far as the process may: root
+// any, the owner a group it is in. What it may not give stays the process's own, as on any new
+// file. Before the mode is set: a change of owner clears the set-user-ID and set-group-ID bits.
+void keepOwner(int fd, const struct stat& replaced) {
+  if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && errno == EPERM) {
+    [[maybe_unused]] const int groupGiven = fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
+  }
+}
+
 mode_t newFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -205,6 +214,7 @@ int OutputFile::open(const std::string& name, Temporary temporary) {
       return stream_ != nullptr ? 0 : 1;
     }
   }
+  if (exists) keepOwner(fd, status);
   if (fchmod(fd, mode) != 0 || (stream_ = fdopen(fd, "wb")) == nullptr) {
     const int savedErrno = errno;
     close(fd);

@@ -28,9 +28,10 @@ class OutputFile {
 
   // Opens `name` for writing. Symlinks are followed: the file they lead to is the one replaced,
   // and the links stay. An existing regular file must be writable; the new file gets its
-  // permission bits, and a file that did not exist gets those of a newly created file (0666
-  // less the umask). In a directory that may not be written, an existing regular file is
-  // emptied and written in place. An existing file that is not regular is opened as it is.
+  // permission bits, and its owner and group as far as the process may give them (root: both;
+  // an owner: a group of its own). A file that did not exist gets the permission bits of a newly
+  // created file (0666 less the umask). In a directory that may not be written, an existing regular
+  // file is emptied and written in place. An existing file that is not regular is opened as it is.
   // Returns 0, or 1 with errno set (EISDIR for a directory, ELOOP for a symlink loop).
   int open(const std::string& name, Temporary temporary = Temporary::kUnnamed);
 

@@ -106,6 +106,28 @@ TEST(OutputFile, AReplacedFileKeepsItsMode) {
   }
 }
 
+// Root may give the new file any owner and group: those of the file it replaces, and the mode
+// after them, since a change of owner clears the set-ID bits.
+TEST(OutputFile, AReplacedFileKeepsItsOwnerAndGroupWhereTheProcessMayGiveThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  for (const OutputFile::Temporary temporary : kBothTemporaries) {
+    TempDir dir;
+    writeFileBytes(dir.file("out.tga"), "old");
+    ASSERT_EQ(chown(dir.file("out.tga").c_str(), 4321, 8765), 0);
+    ASSERT_EQ(chmod(dir.file("out.tga").c_str(), 06750), 0);
+    OutputFile output;
+    ASSERT_EQ(output.open(dir.file("out.tga"), temporary), 0);
+    put(output, "new");
+    ASSERT_EQ(output.commit(), 0);
+    struct stat status {};
+    ASSERT_EQ(stat(dir.file("out.tga").c_str(), &status), 0);
+    EXPECT_EQ(readFileBytes(dir.file("out.tga")), "new");
+    EXPECT_EQ(status.st_uid, 4321u) << describe(temporary);
+    EXPECT_EQ(status.st_gid, 8765u) << describe(temporary);
+    EXPECT_EQ(status.st_mode & 07777, 06750u) << describe(temporary);
+  }
+}
+
 TEST(OutputFile, NewFileGetsTheModeOfANewlyCreatedFile) {
   for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
     TempDir dir;
