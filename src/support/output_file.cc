@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -225,39 +226,32 @@ int OutputFile::open(const std::string& name, Temporary temporary) {
   return 0;
 }
 
-int OutputFile::openNamedTemporary() {
+int OutputFile::makeTemporaryName(const std::function<int(const char*)>& make) {
   // The signal cleanup knows the name before the file exists, so a signal at any moment after the
-  // file is made removes it.
+  // file has it removes it.
   temporary_ = temporaryPattern(target_);
   cleanupHandle_ = addFatalSignalCleanup(removeTemporary);
   temporaryToRemove.store(temporary_.c_str());
-  const int fd = makeUnderNewName(temporary_, [](const char* path) {
-    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  });
-  if (fd < 0) {
+  const int result = makeUnderNewName(temporary_, make);
+  if (result < 0) {
     // The name last tried may be another's file.
     const int savedErrno = errno;
     forgetTemporary();
     temporary_.clear();
     errno = savedErrno;
   }
-  return fd;
+  return result;
+}
+
+int OutputFile::openNamedTemporary() {
+  return makeTemporaryName(
+      [](const char* path) { return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); });
 }
 
 int OutputFile::nameUnnamed(int fd) {
   // A file can't be linked over an existing name: it gets a temporary one, which the rename then
-  // moves onto the target as it does with a named temporary file. The signal cleanup knows the
-  // name from the moment it exists.
-  temporary_ = temporaryPattern(target_);
-  cleanupHandle_ = addFatalSignalCleanup(removeTemporary);
-  temporaryToRemove.store(temporary_.c_str());
-  if (makeUnderNewName(temporary_, [fd](const char* path) { return linkUnnamed(fd, path); }) != 0) {
-    const int savedErrno = errno;
-    forgetTemporary();
-    temporary_.clear();
-    errno = savedErrno;
-    return 1;
-  }
+  // moves onto the target as it does with a named temporary file.
+  if (makeTemporaryName([fd](const char* path) { return linkUnnamed(fd, path); }) != 0) return 1;
   unnamed_ = false;
   return 0;
 }

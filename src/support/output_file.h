@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // The file that a picture is written to, from its opening to the end of the run. A regular file
@@ -49,7 +50,8 @@ class OutputFile {
   int commit();
 
   // Ends the writing without keeping it: the temporary file is removed, the earlier file is
-  // untouched. (What went to a device, a FIFO or standard output is gone already.)
+  // untouched. (What went to a device, a FIFO or standard output is gone already, and what went
+  // to a file written in place is in it.)
   void discard();
 
  private:
@@ -59,6 +61,10 @@ class OutputFile {
   bool unnamed_ = false;   // the stream's file has no name yet: the commit links it
   int cleanupHandle_ = -1;
 
+  // Gives a file a new temporary name beside the target with `make`, called with each name tried
+  // until it succeeds or fails otherwise than with EEXIST. Returns what it returned last: negative,
+  // with errno set and no name kept, when no name could be given.
+  int makeTemporaryName(const std::function<int(const char*)>& make);
   int openNamedTemporary();  // the named temporary file's descriptor, or -1 with errno set
   int nameUnnamed(int fd);   // links the unnamed file under a temporary name; 0, or 1 with errno
   void forgetTemporary();
