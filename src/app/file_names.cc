@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "support/file_identity.h"
@@ -76,6 +78,10 @@ int outputFileName(std::string& name, std::FILE* err) {
       return 1;
     }
     if (!S_ISREG(status.st_mode)) return 0;
+  } else if (errno == ELOOP) {
+    std::fprintf(err, "ERROR: Can't write output file '%s': %s.\n", name.c_str(),
+                 std::strerror(ELOOP));
+    return 1;
   }
   if (!hasExtension(name)) name += ".TGA";
   return 0;

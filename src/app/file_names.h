@@ -29,7 +29,7 @@ bool namesStandardOutput(const std::string& name);
 // Turns the output name into the one written: "-", a name of standard output, and a name that
 // exists and is not a regular file (a device, a FIFO) stand as they are; otherwise ".TGA" is
 // added when the last component holds no '.'. Returns 0, or 1 after an "ERROR: " line on err when
-// the name is a directory or ends in '/'.
+// the name is a directory, ends in '/', or is a symlink loop (with the system's reason).
 int outputFileName(std::string& name, std::FILE* err);
 
 // Refuses an output that is the same file as the height image or the pattern image (the same

@@ -54,6 +54,8 @@ TEST(FileNames, OutputNamesOfFilesDevicesAndDirectories) {
   fs::create_directory(dir.file("folder"));
   ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
   writeFileBytes(dir.file("existing"), "x");
+  fs::create_symlink("loop2", dir.file("loop1"));
+  fs::create_symlink("loop1", dir.file("loop2"));
   const struct {
     std::string typed;
     int status;
@@ -73,6 +75,9 @@ TEST(FileNames, OutputNamesOfFilesDevicesAndDirectories) {
       {dir.file("new/"), 1, "",
        "ERROR: Can't write output file '" + dir.file("new/") +
            "': the name ends in '/', a directory.\n"},
+      {dir.file("loop1"), 1, "",
+       "ERROR: Can't write output file '" + dir.file("loop1") +
+           "': Too many levels of symbolic links.\n"},
   };
   for (const auto& c : cases) {
     std::string name = c.typed;

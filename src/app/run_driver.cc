@@ -1,5 +1,7 @@
 #include "app/run_driver.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -207,6 +209,7 @@ bool pictureGoesToStandardOutput(int argc, char** argv) {
 int runStereogram(int argc, char** argv) {
   // A closed descriptor would be handed to the first file opened, and the console text would be
   // written into it.
+  const bool outputWasClosed = descriptorIsClosed(STDOUT_FILENO);
   reopenClosedStandardDescriptors();
   // Console text that can't be written (progress piped into `head`) is no reason to end the run,
   // and a picture that reaches the size cap of `ulimit -f` fails like one on a full disk: the
@@ -224,6 +227,11 @@ int runStereogram(int argc, char** argv) {
   // banner on goes to standard error.
   int pictureDescriptor = -1;
   if (pictureGoesToStandardOutput(argc, argv)) {
+    // It would go to the /dev/null that stands in for the closed descriptor.
+    if (outputWasClosed) {
+      std::fputs("ERROR: standard output is closed.\n", stderr);
+      return 1;
+    }
     std::fflush(stdout);
     pictureDescriptor = setStandardOutputAside();
   }

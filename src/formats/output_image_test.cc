@@ -102,18 +102,8 @@ Bytes numberedRow(int pixels) {
 
 std::string asString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// What has been written to `name` so far: until the close the rows go to a temporary file beside
-// it, the one other file of the directory whose name begins with it.
-// The temporary file beside `name` that the picture is written to until it is closed.
-std::string temporaryOf(const std::string& name) {
-  const std::filesystem::path path(name);
-  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
-    const std::string other = entry.path().string();
-    if (other != name && other.rfind(name + ".", 0) == 0) return other;
-  }
-  return std::string();
-}
-
+// What a named temporary file beside `name` holds, the one other file of the directory whose name
+// begins with it; empty when there is none (an unnamed temporary file has no name to be found).
 std::string writtenSoFar(const std::string& name) {
   const std::filesystem::path path(name);
   for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
@@ -318,7 +308,8 @@ TEST(OutputImage, WritesBlocksThatEndAtMultiplesOfTheBlockSize) {
   const int32_t height = 3000;
   OutputImage image = outputRecord(kTrueColour, width, height);
   ASSERT_EQ(createOutputImage(image, name), 0);
-  const std::string beside = temporaryOf(name);
+  // The file the rows go to until the close, which may have no name.
+  const std::string beside = "/proc/self/fd/" + std::to_string(fileno(image.file.stream()));
   EXPECT_EQ(std::filesystem::file_size(beside), 18u);
   Bytes row = numberedRow(width);
   Bytes expected;

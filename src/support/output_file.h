@@ -2,15 +2,24 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // The file that a picture is written to, from its opening to the end of the run. A regular file
-// is written to a temporary file beside it, which takes the name only when the writing is
+// is written to a temporary file in its directory, which takes the name only when the writing is
 // committed: a run that fails, or that a signal ends, leaves any earlier file of that name as it
-// was. Devices, FIFOs and standard output are written directly. Only one object with a temporary
-// file may be open at a time (the signal cleanup knows one name).
+// was. The temporary file has no name while it is written (O_TMPFILE), so that not even SIGKILL
+// leaves anything behind; where the file system has no such files it is a named one beside the
+// target (`name.XXXXXX`, the name shortened where that would pass the directory's limit), which
+// the catchable signals remove. Devices, FIFOs and standard output are written directly, and so
+// is a file whose directory may not be written, where no temporary file can be. Only one object
+// with a named temporary file may be open at a time (the signal cleanup knows one name).
 class OutputFile {
  public:
+  // The temporary file of a regular file: unnamed where the file system can make one, else named;
+  // or named from the start, as on a file system without unnamed files.
+  enum class Temporary : uint8_t { kUnnamed, kNamed };
+
   OutputFile() = default;
   ~OutputFile();  // discards what was not committed
   OutputFile(const OutputFile&) = delete;
@@ -20,10 +29,12 @@ class OutputFile {
 
   // Opens `name` for writing. Symlinks are followed: the file they lead to is the one replaced,
   // and the links stay. An existing regular file must be writable; the new file gets its
-  // permission bits, and a file that did not exist gets those of a newly created file (0666
-  // less the umask). An existing file that is not regular is opened as it is. Returns 0, or 1
-  // with errno set (EISDIR for a directory).
-  int open(const std::string& name);
+  // permission bits, and its owner and group as far as the process may give them (root: both;
+  // an owner: a group of its own). A file that did not exist gets the permission bits of a newly
+  // created file (0666 less the umask). In a directory that may not be written, an existing regular
+  // file is emptied and written in place. An existing file that is not regular is opened as it is.
+  // Returns 0, or 1 with errno set (EISDIR for a directory, ELOOP for a symlink loop).
+  int open(const std::string& name, Temporary temporary = Temporary::kUnnamed);
 
   // Takes over the open descriptor `fd` (standard output, say), or an open stream, and writes to
   // it directly. Returns 0, or 1 with errno set.
@@ -39,15 +50,23 @@ class OutputFile {
   int commit();
 
   // Ends the writing without keeping it: the temporary file is removed, the earlier file is
-  // untouched. (What went to a device, a FIFO or standard output is gone already.)
+  // untouched. (What went to a device, a FIFO or standard output is gone already, and what went
+  // to a file written in place is in it.)
   void discard();
 
  private:
   std::FILE* stream_ = nullptr;
   std::string target_;     // the file the name leads to, symlinks followed
-  std::string temporary_;  // the temporary file beside the target; empty when written directly
+  std::string temporary_;  // the named temporary file beside the target, else empty
+  bool unnamed_ = false;   // the stream's file has no name yet: the commit links it
   int cleanupHandle_ = -1;
 
+  // Gives a file a new temporary name beside the target with `make`, called with each name tried
+  // until it succeeds or fails otherwise than with EEXIST. Returns what it returned last: negative,
+  // with errno set and no name kept, when no name could be given.
+  int makeTemporaryName(const std::function<int(const char*)>& make);
+  int openNamedTemporary();  // the named temporary file's descriptor, or -1 with errno set
+  int nameUnnamed(int fd);   // links the unnamed file under a temporary name; 0, or 1 with errno
   void forgetTemporary();
   void takeFrom(OutputFile& other);
 };

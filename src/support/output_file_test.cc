@@ -23,41 +23,109 @@ void put(OutputFile& output, const std::string& text) {
   ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), output.stream()), text.size());
 }
 
-TEST(OutputFile, WritesBesideTheNameAndTakesItOnlyAtTheCommit) {
-  TempDir dir;
-  writeFileBytes(dir.file("out.tga"), "old picture");
-  chmod(dir.file("out.tga").c_str(), 0640);
-  OutputFile output;
-  ASSERT_EQ(output.open(dir.file("out.tga")), 0);
-  put(output, "new picture");
-  // Until the commit the old file is whole, and the new one is a second file beside it.
-  EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
-  const std::vector<std::string> during = directoryEntries(dir.path());
-  ASSERT_EQ(during.size(), 2u);
-  EXPECT_EQ(during[1].rfind("out.tga.", 0), 0u) << during[1];
-  ASSERT_EQ(output.commit(), 0);
-  EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"});
-  EXPECT_EQ(readFileBytes(dir.file("out.tga")), "new picture");
-  EXPECT_EQ(permissionBits(dir.file("out.tga")), 0640u);
+// Whether the file system of `dir` makes files with no name (O_TMPFILE).
+bool makesUnnamedFiles(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+constexpr OutputFile::Temporary kBothTemporaries[] = {OutputFile::Temporary::kUnnamed,
+                                                      OutputFile::Temporary::kNamed};
+
+const char* describe(OutputFile::Temporary temporary) {
+  return temporary == OutputFile::Temporary::kUnnamed ? "unnamed" : "named";
+}
+
+TEST(OutputFile, WritesATemporaryFileThatTakesTheNameOnlyAtTheCommit) {
+  for (const OutputFile::Temporary temporary : kBothTemporaries) {
+    TempDir dir;
+    writeFileBytes(dir.file("out.tga"), "old picture");
+    OutputFile output;
+    ASSERT_EQ(output.open(dir.file("out.tga"), temporary), 0);
+    put(output, "new picture");
+    // Until the commit the old file is whole. The new one is nowhere to be seen, or a second file
+    // beside it where it needs a name.
+    EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
+    const std::vector<std::string> during = directoryEntries(dir.path());
+    if (temporary == OutputFile::Temporary::kUnnamed && makesUnnamedFiles(dir.path())) {
+      EXPECT_EQ(during, std::vector<std::string>{"out.tga"});
+    } else {
+      ASSERT_EQ(during.size(), 2u) << describe(temporary);
+      EXPECT_EQ(during[1].rfind("out.tga.", 0), 0u) << during[1];
+      EXPECT_EQ(during[1].size(), 14u) << during[1];
+    }
+    ASSERT_EQ(output.commit(), 0);
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"});
+    EXPECT_EQ(readFileBytes(dir.file("out.tga")), "new picture");
+  }
 }
 
 TEST(OutputFile, DiscardedOrDestroyedWritingLeavesTheOldFile) {
-  TempDir dir;
-  writeFileBytes(dir.file("out.tga"), "old picture");
-  {
-    OutputFile output;
-    ASSERT_EQ(output.open(dir.file("out.tga")), 0);
-    put(output, "half a pic");
-    output.discard();
-    EXPECT_EQ(output.stream(), nullptr);
+  for (const OutputFile::Temporary temporary : kBothTemporaries) {
+    TempDir dir;
+    writeFileBytes(dir.file("out.tga"), "old picture");
+    {
+      OutputFile output;
+      ASSERT_EQ(output.open(dir.file("out.tga"), temporary), 0);
+      put(output, "half a pic");
+      output.discard();
+      EXPECT_EQ(output.stream(), nullptr);
+    }
+    {
+      OutputFile output;
+      ASSERT_EQ(output.open(dir.file("out.tga"), temporary), 0);
+      put(output, "half a pic");
+    }
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"})
+        << describe(temporary);
+    EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
   }
-  {
-    OutputFile output;
-    ASSERT_EQ(output.open(dir.file("out.tga")), 0);
-    put(output, "half a pic");
+}
+
+// The permission bits of a replaced file are copied, whatever the umask would give a new one.
+TEST(OutputFile, AReplacedFileKeepsItsMode) {
+  for (const OutputFile::Temporary temporary : kBothTemporaries) {
+    for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0666}, mode_t{0700}}) {
+      TempDir dir;
+      writeFileBytes(dir.file("out.tga"), "old");
+      ASSERT_EQ(chmod(dir.file("out.tga").c_str(), mode), 0);
+      const mode_t saved = umask(077);
+      OutputFile output;
+      const int opened = output.open(dir.file("out.tga"), temporary);
+      put(output, "new");
+      const int committed = output.commit();
+      umask(saved);
+      ASSERT_EQ(opened, 0);
+      ASSERT_EQ(committed, 0);
+      EXPECT_EQ(readFileBytes(dir.file("out.tga")), "new");
+      EXPECT_EQ(permissionBits(dir.file("out.tga")), mode)
+          << describe(temporary) << " " << std::oct << mode;
+    }
   }
-  EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"});
-  EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
+}
+
+// Root may give the new file any owner and group: those of the file it replaces, and the mode
+// after them, since a change of owner clears the set-ID bits.
+TEST(OutputFile, AReplacedFileKeepsItsOwnerAndGroupWhereTheProcessMayGiveThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  for (const OutputFile::Temporary temporary : kBothTemporaries) {
+    TempDir dir;
+    writeFileBytes(dir.file("out.tga"), "old");
+    ASSERT_EQ(chown(dir.file("out.tga").c_str(), 4321, 8765), 0);
+    ASSERT_EQ(chmod(dir.file("out.tga").c_str(), 06750), 0);
+    OutputFile output;
+    ASSERT_EQ(output.open(dir.file("out.tga"), temporary), 0);
+    put(output, "new");
+    ASSERT_EQ(output.commit(), 0);
+    struct stat status {};
+    ASSERT_EQ(stat(dir.file("out.tga").c_str(), &status), 0);
+    EXPECT_EQ(readFileBytes(dir.file("out.tga")), "new");
+    EXPECT_EQ(status.st_uid, 4321u) << describe(temporary);
+    EXPECT_EQ(status.st_gid, 8765u) << describe(temporary);
+    EXPECT_EQ(status.st_mode & 07777, 06750u) << describe(temporary);
+  }
 }
 
 TEST(OutputFile, NewFileGetsTheModeOfANewlyCreatedFile) {
@@ -148,6 +216,14 @@ TEST(OutputFile, RefusesDirectoriesAndPlacesItCannotWrite) {
   EXPECT_EQ(errno, EISDIR);
   EXPECT_EQ(output.open(dir.file("missing/out.tga")), 1);
   EXPECT_EQ(output.stream(), nullptr);
+  // A symlink loop is refused for the reason the system gives, and both links stay.
+  fs::create_symlink("loop2.tga", dir.file("loop1.tga"));
+  fs::create_symlink("loop1.tga", dir.file("loop2.tga"));
+  EXPECT_EQ(output.open(dir.file("loop1.tga")), 1);
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(output.stream(), nullptr);
+  EXPECT_TRUE(fs::is_symlink(dir.file("loop1.tga")));
+  EXPECT_TRUE(fs::is_symlink(dir.file("loop2.tga")));
   if (geteuid() != 0) {
     // Root may write anywhere; anyone else is refused a file without write permission.
     writeFileBytes(dir.file("locked.tga"), "kept");
@@ -155,27 +231,142 @@ TEST(OutputFile, RefusesDirectoriesAndPlacesItCannotWrite) {
     EXPECT_EQ(output.open(dir.file("locked.tga")), 1);
     EXPECT_EQ(readFileBytes(dir.file("locked.tga")), "kept");
   }
-  EXPECT_EQ(directoryEntries(dir.path()).size(), geteuid() != 0 ? 2u : 1u);
+  EXPECT_EQ(directoryEntries(dir.path()).size(), geteuid() != 0 ? 4u : 3u);
 }
 
-TEST(OutputFile, AFatalSignalRemovesTheTemporaryFile) {
-  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
+// Runs `body` in a child process that may not write a directory it does not own: root's child
+// becomes the user nobody for it. Returns the child's exit status (body's result), or 100 when it
+// did not end normally.
+template <typename Body>
+int withoutPrivilege(Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// In a directory that may not be written no temporary file can be made: a file that may be
+// written is written in place, keeping its inode and so its mode and owner; one that may not is
+// refused and kept. Written in place, what a failed run leaves is what it wrote.
+TEST(OutputFile, InADirectoryThatMayNotBeWrittenAWritableFileIsWrittenInPlace) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string locked = dir.file("locked");
+  fs::create_directory(locked);
+  writeFileBytes(locked + "/open.tga", "old picture");
+  writeFileBytes(locked + "/closed.tga", "old picture");
+  ASSERT_EQ(chmod((locked + "/open.tga").c_str(), 0646), 0);
+  ASSERT_EQ(chmod((locked + "/closed.tga").c_str(), 0444), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  struct stat before {};
+  ASSERT_EQ(stat((locked + "/open.tga").c_str(), &before), 0);
+  const std::vector<std::string> entries = directoryEntries(locked);
+
+  const int status = withoutPrivilege([&] {
+    for (const bool committed : {false, true}) {
+      OutputFile output;
+      if (output.open(locked + "/open.tga") != 0) return 10;
+      const char* text = committed ? "new picture" : "half";
+      std::fputs(text, output.stream());
+      std::fflush(output.stream());
+      struct stat during {};
+      if (stat((locked + "/open.tga").c_str(), &during) != 0 || during.st_ino != before.st_ino) {
+        return 11;
+      }
+      if (readFileBytes(locked + "/open.tga") != text) return 12;
+      if (committed && output.commit() != 0) return 13;
+    }
+    OutputFile refused;
+    if (refused.open(locked + "/closed.tga") != 1 || errno != EACCES) return 14;
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(readFileBytes(locked + "/open.tga"), "new picture");
+  EXPECT_EQ(readFileBytes(locked + "/closed.tga"), "old picture");
+  EXPECT_EQ(permissionBits(locked + "/open.tga"), 0646u);
+  EXPECT_EQ(directoryEntries(locked), entries);
+  chmod(locked.c_str(), 0755);
+}
+
+// Every name the directory takes can be written: the temporary name beside it keeps only as much
+// of the name as leaves room for its unique part, and cuts a UTF-8 name between characters.
+TEST(OutputFile, NamesUpToTheDirectorysLimitGetATemporaryNameThatFits) {
+  TempDir dir;
+  const long nameMax = pathconf(dir.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(nameMax, 16);
+  const auto limit = static_cast<size_t>(nameMax);
+  std::vector<std::string> names;
+  for (size_t length = limit - 8; length <= limit; ++length) {
+    names.push_back(std::string(length - 4, 'n') + ".tga");
+  }
+  // Two-byte characters from the first byte on: one cut in every second place would split one.
+  const std::string accented = "\xc3\xa9";
+  std::string wide;
+  while (wide.size() + accented.size() <= limit) wide += accented;
+  names.push_back(wide);
+  std::string shifted = "x";
+  shifted += wide.substr(0, wide.size() - 2);
+  names.push_back(shifted);
+  for (const std::string& name : names) {
+    // The unnamed file gets a temporary name too, at the commit.
+    for (const OutputFile::Temporary temporary : kBothTemporaries) {
+      writeFileBytes(dir.file(name), "old");
+      OutputFile output;
+      ASSERT_EQ(output.open(dir.file(name), temporary), 0) << name.size();
+      put(output, "new");
+      const std::vector<std::string> during = directoryEntries(dir.path());
+      for (const std::string& entry : during) {
+        EXPECT_LE(entry.size(), limit);
+        if (entry == name) continue;
+        // The temporary name is a UTF-8 name as the name is.
+        const std::string kept = entry.substr(0, entry.size() - 7);
+        EXPECT_EQ(name.rfind(kept, 0), 0u) << entry;
+        EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80u) << entry;
+      }
+      ASSERT_EQ(output.commit(), 0) << name.size() << " " << describe(temporary);
+      EXPECT_EQ(readFileBytes(dir.file(name)), "new");
+      EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{name});
+      fs::remove(dir.file(name));
+    }
+  }
+}
+
+// A catchable signal removes a named temporary file; an unnamed one is gone with the process,
+// after SIGKILL too.
+TEST(OutputFile, ASignalLeavesNoTemporaryFile) {
+  TempDir probe;
+  const bool unnamedFiles = makesUnnamedFiles(probe.path());
+  const struct {
+    OutputFile::Temporary temporary;
+    int signalNumber;
+  } cases[] = {
+      {OutputFile::Temporary::kNamed, SIGTERM},   {OutputFile::Temporary::kNamed, SIGINT},
+      {OutputFile::Temporary::kNamed, SIGHUP},    {OutputFile::Temporary::kNamed, SIGUSR1},
+      {OutputFile::Temporary::kUnnamed, SIGTERM}, {OutputFile::Temporary::kUnnamed, SIGKILL},
+  };
+  for (const auto& c : cases) {
+    if (c.signalNumber == SIGKILL && !unnamedFiles) continue;
     TempDir dir;
     writeFileBytes(dir.file("out.tga"), "old picture");
     const pid_t pid = fork();
     if (pid == 0) {
       OutputFile output;
-      if (output.open(dir.file("out.tga")) != 0) _exit(2);
+      if (output.open(dir.file("out.tga"), c.temporary) != 0) _exit(2);
       std::fputs("half", output.stream());
       std::fflush(output.stream());
-      raise(signalNumber);
+      raise(c.signalNumber);
       _exit(3);
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << signalNumber << " " << status;
-    EXPECT_EQ(WTERMSIG(status), signalNumber);
-    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"}) << signalNumber;
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.signalNumber << " " << status;
+    EXPECT_EQ(WTERMSIG(status), c.signalNumber);
+    EXPECT_EQ(directoryEntries(dir.path()), std::vector<std::string>{"out.tga"})
+        << describe(c.temporary) << " " << c.signalNumber;
     EXPECT_EQ(readFileBytes(dir.file("out.tga")), "old picture");
   }
 }

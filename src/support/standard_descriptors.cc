@@ -5,9 +5,11 @@
 
 #include <cerrno>
 
+bool descriptorIsClosed(int fd) { return fcntl(fd, F_GETFD) == -1 && errno == EBADF; }
+
 int reopenClosedStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (!descriptorIsClosed(fd)) continue;
     // The lowest free descriptor is the closed one: every lower one is open by now.
     const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
     if (opened != fd) {

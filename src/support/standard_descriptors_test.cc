@@ -53,7 +53,13 @@ TEST(StandardDescriptors, ClosedOnesAreReopenedOnDevNull) {
       }
       close(fds[0]);
       close(fds[1]);
+      for (int fd = 0; fd <= 2; ++fd) {
+        if (descriptorIsClosed(fd) != closed[fd]) return 50 + fd;
+      }
       if (reopenClosedStandardDescriptors() != 0) return 21;
+      for (int fd = 0; fd <= 2; ++fd) {
+        if (descriptorIsClosed(fd)) return 60 + fd;
+      }
       for (int fd = 0; fd <= 2; ++fd) {
         if (closed[fd]) {
           const int check = isNullWith(fd, fd == 0 ? O_RDONLY : O_WRONLY);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "testing/command_line_text.h"
+#include "testing/open_files.h"
 #include "testing/run_program.h"
 #include "testing/shell_command.h"
 #include "testing/tga_builder.h"
@@ -131,10 +132,17 @@ TEST_F(Files, FailedOrKilledRunsLeaveTheEarlierFileUntouched) {
   EXPECT_EQ(directoryEntries(dir.path()), (std::vector<std::string>{"in.tga", "out.tga"}));
 
   // Killed while it writes: a picture large enough to be caught at it, ended once its temporary
-  // file is there.
+  // file is open. The file has no name where the file system allows it, so that not even SIGKILL
+  // leaves one.
   std::vector<std::vector<uint8_t>> rows(6000, std::vector<uint8_t>(1000, 7));
   writeFileBytes(dir.file("big.tga"), greyTga(rows));
-  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM}) {
+  std::vector<int> signalNumbers = {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM};
+  const int unnamed = open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (unnamed >= 0) {
+    close(unnamed);
+    signalNumbers.push_back(SIGKILL);
+  }
+  for (const int signalNumber : signalNumbers) {
     const pid_t pid = fork();
     if (pid == 0) {
       const int null = open("/dev/null", O_RDWR);
@@ -150,9 +158,7 @@ TEST_F(Files, FailedOrKilledRunsLeaveTheEarlierFileUntouched) {
     int status = 0;
     bool ended = false;
     while (!writing && !ended) {
-      for (const std::string& name : directoryEntries(dir.path())) {
-        if (name.rfind("out.tga.", 0) == 0) writing = true;
-      }
+      writing = hasFileOpenIn(pid, dir.path(), "big.tga");
       if (!writing) {
         ended = waitpid(pid, &status, WNOHANG) == pid;
         std::this_thread::yield();
