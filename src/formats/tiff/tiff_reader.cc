@@ -222,10 +222,18 @@ int onTiffError(TIFF*, void* userData, const char* module, const char* format, v
   return 1;
 }
 
+// Warnings about the header are dropped: they are about tags this reader does not use, or that
+// libtiff mended. A warning while pixels are decoded means the decoder made up data (a JPEG or fax
+// stream cut short, PackBits runs past the row), and refuses the file, but for the LZW decoder's
+// note on the codes of very old writers, which it decodes whole.
+bool harmlessWarning(const char* format) {
+  return format != nullptr && std::strstr(format, "Old-style LZW codes") != nullptr;
+}
+
 int onTiffWarning(TIFF*, void* userData, const char* module, const char* format,
                   va_list arguments) {
   auto& state = *static_cast<TiffReadState*>(userData);
-  if (state.decoding) noteMessage(state, module, format, arguments);
+  if (state.decoding && !harmlessWarning(format)) noteMessage(state, module, format, arguments);
   return 1;
 }
 

@@ -113,6 +113,32 @@ struct TiffBuilder {
   }
 };
 
+// LZW codes of 9 bits, packed high bit first as TIFF's LZW is, or low bit first as the old-style
+// codes of very old writers were. 256 clears the table, 257 ends the strip.
+std::string lzwCodes(const std::vector<uint32_t>& codes, bool lowBitFirst) {
+  std::string out;
+  uint64_t bits = 0;
+  int count = 0;
+  for (uint32_t code : codes) {
+    bits = lowBitFirst ? bits | (uint64_t{code} << count) : (bits << 9) | code;
+    for (count += 9; count >= 8; count -= 8) {
+      out.push_back(static_cast<char>(lowBitFirst ? bits & 0xFF : (bits >> (count - 8)) & 0xFF));
+      if (lowBitFirst) bits >>= 8;
+    }
+  }
+  if (count > 0) out.push_back(static_cast<char>(lowBitFirst ? bits : bits << (8 - count)));
+  return out;
+}
+
+// The small grey picture with its strip replaced by LZW codes.
+std::string greyInLzw(const std::vector<uint32_t>& codes, bool lowBitFirst) {
+  TiffBuilder tiff = TiffBuilder::grey(3, 2);
+  tiff.pixels = lzwCodes(codes, lowBitFirst);
+  tiff.tags[259] = {5};
+  tiff.tags[279] = {static_cast<uint32_t>(tiff.pixels.size())};
+  return tiff.bytes();
+}
+
 TEST(TiffReader, DecodesEveryKindLikeTheTgaOfItsPixels) {
   expectFixturesDecodeLikeTheirReferences(
       tiffFixtures(), ".tif", 30,
@@ -245,6 +271,13 @@ TEST(TiffReader, ReadsTheSmallHandMadeFile) {
   EXPECT_EQ(decoded.image.pixels, (std::vector<uint8_t>{0, 40, 80, 120, 160, 200}));
 }
 
+TEST(TiffReader, ReadsOldStyleLzwCodesDespiteLibtiffsWarning) {
+  const Decoded decoded =
+      decodeTiff(greyInLzw({256, 0, 40, 80, 120, 160, 200, 257}, true), ImageRole::kHeight);
+  ASSERT_TRUE(decoded.status.ok()) << decoded.status.message();
+  EXPECT_EQ(decoded.image.pixels, (std::vector<uint8_t>{0, 40, 80, 120, 160, 200}));
+}
+
 TEST(TiffReader, RefusesBrokenFilesWithAMessageAndPrintsNothing) {
   auto with = [](auto change) {
     TiffBuilder tiff = TiffBuilder::grey(3, 2);
@@ -292,6 +325,8 @@ TEST(TiffReader, RefusesBrokenFilesWithAMessageAndPrintsNothing) {
        "decoding error at scanline 0"},
       {"LZW data that is not", with([](TiffBuilder& t) { t.tags[259] = {5}; }),
        "using code not yet in table"},
+      {"LZW codes for half the pixels", greyInLzw({256, 0, 40, 80}, false),
+       "LZWDecode: Strip 0 not terminated with EOI code"},
       {"JPEG data that is not", with([](TiffBuilder& t) { t.tags[259] = {7}; }),
        "not a JPEG file: starts with 0x00 0x28"},
       // A warning while decoding: the decoder would make up pixels.
