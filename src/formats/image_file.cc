@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "formats/decode_error.h"
+#include "formats/decoding.h"
 #include "formats/file_ptr.h"
 #include "formats/jpeg/jpeg_reader.h"
 #include "formats/png/png_reader.h"
@@ -13,32 +13,15 @@
 
 namespace {
 
-const char* roleText(ImageRole role) {
-  switch (role) {
-    case ImageRole::kHeight:
-      return "height (elevation) image";
-    case ImageRole::kStereogram:
-      return "stereogram";
-    case ImageRole::kPattern:
-      break;
-  }
-  return "pattern image";
-}
-
-// Runs one of the library decoders and prints its refusal as the TGA reader prints its own: the
-// first error ends the progress line, and a picture too big for memory gets the memory message.
-template <typename Decode>
-int readWithDecoder(Decode decode, const char* format, std::FILE* file, Image& image,
-                    ImageRole role, const std::string& name, const ReaderOutput& output) {
-  DecodeError error;
-  if (decode(image, file, role, error, DecodeLimits{}) == 0) return 0;
-  if (error.noMemory) {
+// Prints a reader's refusal as the TGA reader prints its own: the first error ends the progress
+// line, and a picture too big for memory gets the memory message.
+void printRefusal(const Status& status, const ReaderOutput& output) {
+  if (status.kind() == Status::Kind::kNoMemory) {
     printReadMemoryError(output);
-    return 1;
+    return;
   }
   int errorCount = 0;
-  printReadError(decodeErrorText(format, role, name, error), errorCount, output);
-  return 1;
+  printReadError(status.message(), errorCount, output);
 }
 
 // What an opened row reader (PngReader, JpegReader) knows from the header alone.
@@ -52,18 +35,18 @@ void takeHeader(const Reader& reader, Image& image) {
 }
 
 // The header checks of each reader, silent: 0 when the picture can be read as far as they show.
-int checkHeader(std::FILE* file, Image& image, ImageRole role, const ReaderOutput& silent) {
-  DecodeError error;
+int checkHeader(std::FILE* file, Image& image, ImageRole role, const std::string& name,
+                const ReaderOutput& silent) {
   switch (pictureFormatOf(file)) {
     case PictureFormat::kPng: {
       PngReader reader;
-      if (openPngReader(reader, file, role, error) != 0) return 1;
+      if (!openPngReader(reader, file, role, name).ok()) return 1;
       takeHeader(reader, image);
       return 0;
     }
     case PictureFormat::kJpeg: {
       JpegReader reader;
-      if (openJpegReader(reader, file, role, error) != 0) return 1;
+      if (!openJpegReader(reader, file, role, name).ok()) return 1;
       takeHeader(reader, image);
       return 0;
     }
@@ -74,12 +57,6 @@ int checkHeader(std::FILE* file, Image& image, ImageRole role, const ReaderOutpu
 }
 
 }  // namespace
-
-std::string decodeErrorText(const char* format, ImageRole role, const std::string& name,
-                            const DecodeError& error) {
-  return std::string("Can't read ") + format + " " + roleText(role) + " '" + name +
-         "': " + error.message + ".";
-}
 
 PictureFormat pictureFormatOf(std::FILE* file) {
   // Neither signature can begin a TGA file that the TGA reader accepts (its image type byte
@@ -94,19 +71,25 @@ PictureFormat pictureFormatOf(std::FILE* file) {
 
 int decodePictureFile(std::FILE* file, PictureFormat format, Image& image, ImageRole role,
                       const std::string& name, const ReaderOutput& output) {
+  Status status;
   switch (format) {
     case PictureFormat::kPng:
-      return readWithDecoder(readPngImage, "PNG", file, image, role, name, output);
-    case PictureFormat::kJpeg:
-      return readWithDecoder(readJpegImage, "JPEG", file, image, role, name, output);
-    case PictureFormat::kTga:
+      status = readPngImage(image, file, role, name);
       break;
+    case PictureFormat::kJpeg:
+      status = readJpegImage(image, file, role, name);
+      break;
+    case PictureFormat::kTga:
+      return readTgaImage(file, image, role, output);
   }
+  if (status.ok()) return 0;
+  printRefusal(status, output);
+  return 1;
   return readTgaImage(file, image, role, output);
 }
 
 void printPictureText(ImageRole role, const ReaderOutput& output) {
-  std::fprintf(output.out, "Reading %s...", roleText(role));
+  std::fprintf(output.out, "Reading %s...", roleName(role));
 }
 
 int openImageFile(ImageInput& input, const std::string& name, const ReaderOutput& output) {
@@ -130,7 +113,7 @@ int readImageHeader(ImageInput& input, Image& image, ImageRole role, const Reade
   const FilePtr silent(std::fopen("/dev/null", "w"));
   std::FILE* stream = input.file.stream();
   if (silent && stream != nullptr && std::fseek(stream, 0, SEEK_SET) == 0 &&
-      checkHeader(stream, image, role, ReaderOutput{silent.get(), silent.get()}) == 0) {
+      checkHeader(stream, image, role, input.name, ReaderOutput{silent.get(), silent.get()}) == 0) {
     return 0;
   }
   Image refused;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "formats/decode_error.h"
 #include "formats/read_error.h"
 #include "image/image.h"
 #include "support/input_file.h"
@@ -57,7 +56,3 @@ PictureFormat pictureFormatOf(std::FILE* file);
 // refusal as readImagePixels does (`name` names the file in the messages of PNG and JPEG).
 int decodePictureFile(std::FILE* file, PictureFormat format, Image& image, ImageRole role,
                       const std::string& name, const ReaderOutput& output);
-
-// What a refused PNG or JPEG file ("PNG", "JPEG") is reported as, without "ERROR: ".
-std::string decodeErrorText(const char* format, ImageRole role, const std::string& name,
-                            const DecodeError& error);

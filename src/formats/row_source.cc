@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/decode_error.h"
+#include "formats/decoding.h"
 #include "formats/image_file.h"
 #include "formats/jpeg/jpeg_reader.h"
 #include "formats/png/png_reader.h"
@@ -46,16 +46,15 @@ bool canReadAgain(std::FILE* file) {
 // The calls of a library decoder's row reader (PngReader, JpegReader).
 template <typename Reader>
 struct DecoderCalls {
-  const char* format;  // "PNG", "JPEG": how its refusals name the file's kind
-  int (*open)(Reader&, std::FILE*, ImageRole, DecodeError&, const DecodeLimits&);
-  int (*readRow)(Reader&, uint8_t*, DecodeError&);
-  int (*finish)(Reader&, DecodeError&);
+  Status (*open)(Reader&, std::FILE*, ImageRole, const std::string&, const DecodeLimits&);
+  Status (*readRow)(Reader&, uint8_t*);
+  Status (*finish)(Reader&);
   bool (*holdsPicture)(const Reader&);
 };
 
-const DecoderCalls<PngReader> kPngCalls{"PNG", openPngReader, readPngRow, finishPngReader,
+const DecoderCalls<PngReader> kPngCalls{openPngReader, readPngRow, finishPngReader,
                                         pngReaderHoldsPicture};
-const DecoderCalls<JpegReader> kJpegCalls{"JPEG", openJpegReader, readJpegRow, finishJpegReader,
+const DecoderCalls<JpegReader> kJpegCalls{openJpegReader, readJpegRow, finishJpegReader,
                                           jpegReaderHoldsPicture};
 
 // A PNG or JPEG file whose rows its decoder gives a few at a time, read again from the start for
@@ -71,10 +70,11 @@ class DecoderRowSource final : public RowSource {
         role_(role) {}
 
   int readRow(uint8_t* row) override {
-    DecodeError error;
-    if (calls_.readRow(*reader_, row, error) != 0) return fail(error);
+    if (Status status = calls_.readRow(*reader_, row); !status.ok()) return fail(status);
     // The end of the file is checked after the last row, as the whole-picture reader checks it.
-    if (++nextRow_ == height() && calls_.finish(*reader_, error) != 0) return fail(error);
+    if (++nextRow_ == height()) {
+      if (Status status = calls_.finish(*reader_); !status.ok()) return fail(status);
+    }
     return 0;
   }
 
@@ -82,20 +82,21 @@ class DecoderRowSource final : public RowSource {
     nextRow_ = 0;
     std::FILE* file = input_->file.stream();
     std::rewind(file);
-    DecodeError error;
     try {
       reader_ = std::make_unique<Reader>();
     } catch (const std::bad_alloc&) {
-      return fail(DecodeError{true, {}});
+      return fail(noMemoryToRead());
     }
-    if (calls_.open(*reader_, file, role_, error, DecodeLimits{}) != 0) return fail(error);
+    if (Status status = calls_.open(*reader_, file, role_, input_->name, DecodeLimits{});
+        !status.ok()) {
+      return fail(status);
+    }
     return 0;
   }
 
  private:
-  int fail(const DecodeError& error) {
-    problem_ = error.noMemory ? "not enough memory to read image."
-                              : decodeErrorText(calls_.format, role_, input_->name, error);
+  int fail(const Status& status) {
+    problem_ = status.message();
     return 1;
   }
 
@@ -107,14 +108,13 @@ class DecoderRowSource final : public RowSource {
 };
 
 // Prints a decoder's refusal as the whole-picture reader prints it.
-void printDecodeError(const char* format, ImageRole role, const std::string& name,
-                      const DecodeError& error, const ReaderOutput& output) {
-  if (error.noMemory) {
+void printDecodeError(const Status& status, const ReaderOutput& output) {
+  if (status.kind() == Status::Kind::kNoMemory) {
     printReadMemoryError(output);
     return;
   }
   int errorCount = 0;
-  printReadError(decodeErrorText(format, role, name, error), errorCount, output);
+  printReadError(status.message(), errorCount, output);
 }
 
 // A PNG or JPEG file that can be read again: decoded once whole as it is opened, every row
@@ -125,18 +125,17 @@ void printDecodeError(const char* format, ImageRole role, const std::string& nam
 template <typename Reader>
 int openDecoderRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
                     const DecoderCalls<Reader>& calls, ImageRole role, const ReaderOutput& output) {
-  const std::string& name = input->name;
-  DecodeError error;
   Reader reader;
-  if (calls.open(reader, input->file.stream(), role, error, DecodeLimits{}) != 0) {
-    printDecodeError(calls.format, role, name, error, output);
+  if (Status status = calls.open(reader, input->file.stream(), role, input->name, DecodeLimits{});
+      !status.ok()) {
+    printDecodeError(status, output);
     return 1;
   }
   try {
     if (calls.holdsPicture(reader)) {
       Image image;
-      if (readAllRows(reader, image, error, calls.readRow, calls.finish) != 0) {
-        printDecodeError(calls.format, role, name, error, output);
+      if (Status status = readAllRows(reader, image, calls.readRow, calls.finish); !status.ok()) {
+        printDecodeError(status, output);
         return 1;
       }
       input->file.close();
@@ -145,13 +144,13 @@ int openDecoderRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInp
     }
     std::vector<uint8_t> row(static_cast<size_t>(reader.rowBytes));
     for (int32_t r = 0; r < reader.height; ++r) {
-      if (calls.readRow(reader, row.data(), error) != 0) {
-        printDecodeError(calls.format, role, name, error, output);
+      if (Status status = calls.readRow(reader, row.data()); !status.ok()) {
+        printDecodeError(status, output);
         return 1;
       }
     }
-    if (calls.finish(reader, error) != 0) {
-      printDecodeError(calls.format, role, name, error, output);
+    if (Status status = calls.finish(reader); !status.ok()) {
+      printDecodeError(status, output);
       return 1;
     }
     source = std::make_unique<DecoderRowSource<Reader>>(std::move(input), reader, calls, role);
