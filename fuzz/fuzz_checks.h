@@ -17,12 +17,6 @@ inline void check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The readers' messages are not wanted; they go to a null device opened once for the whole run.
-inline std::FILE* nullSink() {
-  static std::FILE* const sink = std::fopen("/dev/null", "w");
-  return sink;
-}
-
 // An accepted picture is 1 to 65535 pixels each way, its rows are as wide as its layout says, its
 // buffer holds every row, and a pattern image is always colour.
 inline void checkAcceptedImage(const Image& image, ImageRole role) {

@@ -35,8 +35,7 @@ void takeHeader(const Reader& reader, Image& image) {
 }
 
 // The header checks of each reader, silent: 0 when the picture can be read as far as they show.
-int checkHeader(std::FILE* file, Image& image, ImageRole role, const std::string& name,
-                const ReaderOutput& silent) {
+int checkHeader(std::FILE* file, Image& image, ImageRole role, const std::string& name) {
   switch (pictureFormatOf(file)) {
     case PictureFormat::kPng: {
       PngReader reader;
@@ -53,7 +52,7 @@ int checkHeader(std::FILE* file, Image& image, ImageRole role, const std::string
     case PictureFormat::kTga:
       break;
   }
-  return readTgaImageHeader(file, image, role, silent);
+  return readTgaImageHeader(file, image, role).ok() ? 0 : 1;
 }
 
 }  // namespace
@@ -80,12 +79,12 @@ int decodePictureFile(std::FILE* file, PictureFormat format, Image& image, Image
       status = readJpegImage(image, file, role, name);
       break;
     case PictureFormat::kTga:
-      return readTgaImage(file, image, role, output);
+      status = readTgaImage(file, image, role);
+      break;
   }
   if (status.ok()) return 0;
   printRefusal(status, output);
   return 1;
-  return readTgaImage(file, image, role, output);
 }
 
 void printPictureText(ImageRole role, const ReaderOutput& output) {
@@ -113,7 +112,7 @@ int readImageHeader(ImageInput& input, Image& image, ImageRole role, const Reade
   const FilePtr silent(std::fopen("/dev/null", "w"));
   std::FILE* stream = input.file.stream();
   if (silent && stream != nullptr && std::fseek(stream, 0, SEEK_SET) == 0 &&
-      checkHeader(stream, image, role, input.name, ReaderOutput{silent.get(), silent.get()}) == 0) {
+      checkHeader(stream, image, role, input.name) == 0) {
     return 0;
   }
   Image refused;

@@ -193,7 +193,11 @@ int openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput
   } else if (format == PictureFormat::kJpeg) {
     status = openDecoderRows(source, std::move(input), kJpegCalls, role, output);
   } else {
-    status = openTgaRowReader(source, std::move(input), role, output, blockBytes);
+    if (Status refusal = openTgaRowReader(source, std::move(input), role, blockBytes);
+        !refusal.ok()) {
+      printDecodeError(refusal, output);
+      status = 1;
+    }
   }
   wipeProgressText(output.out);
   return status;

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "formats/decoding.h"
 #include "formats/tga/tga_format.h"
+#include "formats/tga/tga_messages.h"
 #include "formats/tga/tga_reader.h"
 #include "formats/tga/tga_rle.h"
 
 namespace {
-
-constexpr char kShortPixels[] = "Can't read targa image data: file too short.";
 
 using ColourMap = std::array<uint8_t, tga::kMaxColourMapEntries * tga::kColourMapEntryBytes>;
 
@@ -99,7 +99,7 @@ class TgaRowReader final : public RowSource {
         plan_.dataStart + plan_.colourMapBytes + firstFileRow * plan_.fileRowBytes;
     const size_t bytes = rows * plan_.fileRowBytes;
     if (!readFileAt(input_->file, offset, bytes, block_.data())) {
-      problem_ = kShortPixels;
+      problem_ = tga::kShortPixels;
       return 1;
     }
     blockFirst_ = nextRow_;
@@ -148,8 +148,11 @@ class TgaRunLengthRowReader final : public RowSource {
     if ((stored < blockFirst_ || stored >= blockEnd_) && readBlock(stored) != 0) return 1;
     const size_t start = rowOffsets_[stored] - rowOffsets_[blockFirst_];
     uint8_t* target = wideRow_.empty() ? row : wideRow_.data();
-    if (unpackRunLengthBytes(block_.data() + start, rowOffsets_[stored + 1] - rowOffsets_[stored],
-                             target, header_.width, header_.bytesPerPixel, problem_) != 0) {
+    if (Status status = unpackRunLengthBytes(block_.data() + start,
+                                             rowOffsets_[stored + 1] - rowOffsets_[stored], target,
+                                             header_.width, header_.bytesPerPixel);
+        !status.ok()) {
+      problem_ = status.message();
       return 1;
     }
     finishStoredRow(rowHeader_, plan_, colourMap_, target, row);
@@ -186,7 +189,7 @@ class TgaRunLengthRowReader final : public RowSource {
     }
     if (!readFileAt(input_->file, rowOffsets_[first], rowOffsets_[end] - rowOffsets_[first],
                     block_.data())) {
-      problem_ = kShortPixels;
+      problem_ = tga::kShortPixels;
       return 1;
     }
     blockFirst_ = first;
@@ -209,66 +212,57 @@ class TgaRunLengthRowReader final : public RowSource {
 };
 
 // Unpacks every run-length row once, from the file's position on, as readTgaRows does, and notes
-// where each row starts. Returns 0, or 1 after printing why the file is refused.
-int findRunLengthRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
-                      std::vector<size_t>& offsets, int& errorCount, const ReaderOutput& output) {
+// where each row starts.
+Status findRunLengthRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
+                         std::vector<size_t>& offsets) {
   std::vector<uint8_t> scratch(plan.fileRowBytes);
   const auto rows = static_cast<size_t>(header.height);
   offsets.resize(rows + 1);
-  std::string problem;
   for (size_t r = 0; r <= rows; ++r) {
     const long offset = std::ftell(file);
-    if (offset < 0) {
-      printReadError(kShortPixels, errorCount, output);
-      return 1;
-    }
+    if (offset < 0) return Status::error(tga::kShortPixels);
     offsets[r] = static_cast<size_t>(offset);
-    if (r < rows && unpackRunLengthRow(file, scratch.data(), header.width, header.bytesPerPixel,
-                                       problem) != 0) {
-      printReadError(problem, errorCount, output);
-      return 1;
+    if (r == rows) break;
+    if (Status status =
+            unpackRunLengthRow(file, scratch.data(), header.width, header.bytesPerPixel);
+        !status.ok()) {
+      return status;
     }
   }
-  return 0;
+  return Status();
 }
 
 }  // namespace
 
-int openTgaRowReader(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                     ImageRole role, const ReaderOutput& output, size_t blockBytes) {
+Status openTgaRowReader(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
+                        ImageRole role, size_t blockBytes) {
   std::FILE* file = input->file.stream();
-  int errorCount = 0;
   TgaHeader header;
   TgaReadPlan plan;
-  if (checkTgaFile(file, header, plan, role, errorCount, output) != 0) return 1;
+  if (Status status = checkTgaFile(file, header, plan, role); !status.ok()) return status;
   const auto height = static_cast<size_t>(header.height);
   ColourMap colourMap{};
   if (plan.colourMapBytes > 0 &&
       std::fread(colourMap.data(), 1, plan.colourMapBytes, file) != plan.colourMapBytes) {
-    printReadError("Can't read targa color map: file too short.", errorCount, output);
-    return 1;
+    return Status::error(tga::kShortColourMap);
   }
-  if (header.runLength) {
-    try {
+  try {
+    if (header.runLength) {
       std::vector<size_t> rowOffsets;
-      if (findRunLengthRows(file, header, plan, rowOffsets, errorCount, output) != 0) return 1;
+      if (Status status = findRunLengthRows(file, header, plan, rowOffsets); !status.ok()) {
+        return status;
+      }
       source = std::make_unique<TgaRunLengthRowReader>(std::move(input), header, plan, colourMap,
                                                        std::move(rowOffsets), blockBytes);
-    } catch (const std::bad_alloc&) {
-      printReadMemoryError(output);
-      return 1;
+      return Status();
     }
-    return 0;
-  }
-  // Whole rows; a row of more than a block is a block of its own.
-  const size_t rowsPerBlock =
-      std::min(height, std::max<size_t>(1, blockBytes / std::max<size_t>(plan.fileRowBytes, 1)));
-  try {
+    // Whole rows; a row of more than a block is a block of its own.
+    const size_t rowsPerBlock =
+        std::min(height, std::max<size_t>(1, blockBytes / std::max<size_t>(plan.fileRowBytes, 1)));
     source =
         std::make_unique<TgaRowReader>(std::move(input), header, plan, colourMap, rowsPerBlock);
   } catch (const std::bad_alloc&) {
-    printReadMemoryError(output);
-    return 1;
+    return noMemoryToRead();
   }
-  return 0;
+  return Status();
 }
