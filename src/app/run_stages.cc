@@ -55,12 +55,12 @@ LinkOptions linkOptionsOf(const RunSettings& settings, const RowPlan& plan) {
   return options;
 }
 
-int32_t runRows(RunState& state, KeyInput& keys, std::FILE* console) {
+int32_t runRows(RunState& state, KeyInput& keys, Status& readFailure, std::FILE* console) {
   const RowPlan& plan = state.rowPlan;
   const PatternSource pattern = patternSourceOf(state);
   const LinkOptions link = linkOptionsOf(state.settings, plan);
   const RowLoopParts parts{
       plan,          pattern,           link,        *state.heightRows, state.depthTable,
       state.rowWork, state.outputImage, state.random};
-  return runRowLoop(parts, keys, console);
+  return runRowLoop(parts, keys, readFailure, console);
 }

@@ -9,6 +9,7 @@
 #include "engine/link_row.h"
 #include "engine/row_plan.h"
 #include "patterns/pattern_types.h"
+#include "support/status.h"
 
 // What each stage of a run takes, drawn from the run state: every stage gets only what it uses.
 
@@ -27,6 +28,7 @@ PatternSource patternSourceOf(const RunState& state);
 // How every row is linked.
 LinkOptions linkOptionsOf(const RunSettings& settings, const RowPlan& plan);
 
-// Runs the row loop over the run's rows and output. Returns what runRowLoop returns.
+// Runs the row loop over the run's rows and output. Returns what runRowLoop returns, with the
+// failure of a height row that could not be read in `readFailure`.
 // REQUIRES: the row work prepared for the plan, the output created, the depth table built.
-int32_t runRows(RunState& state, KeyInput& keys, std::FILE* console = stdout);
+int32_t runRows(RunState& state, KeyInput& keys, Status& readFailure, std::FILE* console = stdout);

@@ -5,24 +5,11 @@
 #include <vector>
 
 #include "formats/decoding.h"
-#include "formats/file_ptr.h"
 #include "formats/jpeg/jpeg_reader.h"
 #include "formats/png/png_reader.h"
 #include "formats/tga/tga_reader.h"
-#include "support/progress_text.h"
 
 namespace {
-
-// Prints a reader's refusal as the TGA reader prints its own: the first error ends the progress
-// line, and a picture too big for memory gets the memory message.
-void printRefusal(const Status& status, const ReaderOutput& output) {
-  if (status.kind() == Status::Kind::kNoMemory) {
-    printReadMemoryError(output);
-    return;
-  }
-  int errorCount = 0;
-  printReadError(status.message(), errorCount, output);
-}
 
 // What an opened row reader (PngReader, JpegReader) knows from the header alone.
 template <typename Reader>
@@ -34,26 +21,34 @@ void takeHeader(const Reader& reader, Image& image) {
   std::vector<uint8_t>().swap(image.pixels);
 }
 
-// The header checks of each reader, silent: 0 when the picture can be read as far as they show.
-int checkHeader(std::FILE* file, Image& image, ImageRole role, const std::string& name) {
+// The header checks of each reader: as far as they go, the same refusals as the whole read.
+Status checkHeader(std::FILE* file, Image& image, ImageRole role, const std::string& name) {
   switch (pictureFormatOf(file)) {
     case PictureFormat::kPng: {
       PngReader reader;
-      if (!openPngReader(reader, file, role, name).ok()) return 1;
-      takeHeader(reader, image);
-      return 0;
+      Status status = openPngReader(reader, file, role, name);
+      if (status.ok()) takeHeader(reader, image);
+      return status;
     }
     case PictureFormat::kJpeg: {
       JpegReader reader;
-      if (!openJpegReader(reader, file, role, name).ok()) return 1;
-      takeHeader(reader, image);
-      return 0;
+      Status status = openJpegReader(reader, file, role, name);
+      if (status.ok()) takeHeader(reader, image);
+      return status;
     }
     case PictureFormat::kTga:
       break;
   }
-  return readTgaImageHeader(file, image, role).ok() ? 0 : 1;
+  return readTgaImageHeader(file, image, role);
 }
+
+// The stream of an opened input, at its start; null when it can't be put there.
+std::FILE* streamAtStart(const ImageInput& input) {
+  std::FILE* stream = input.file.stream();
+  return stream != nullptr && std::fseek(stream, 0, SEEK_SET) == 0 ? stream : nullptr;
+}
+
+Status cantReadFromStart() { return Status::error("Can't read the input file from its start."); }
 
 }  // namespace
 
@@ -68,79 +63,46 @@ PictureFormat pictureFormatOf(std::FILE* file) {
   return PictureFormat::kTga;
 }
 
-int decodePictureFile(std::FILE* file, PictureFormat format, Image& image, ImageRole role,
-                      const std::string& name, const ReaderOutput& output) {
-  Status status;
+Status decodePictureFile(std::FILE* file, PictureFormat format, Image& image, ImageRole role,
+                         const std::string& name) {
   switch (format) {
     case PictureFormat::kPng:
-      status = readPngImage(image, file, role, name);
-      break;
+      return readPngImage(image, file, role, name);
     case PictureFormat::kJpeg:
-      status = readJpegImage(image, file, role, name);
-      break;
+      return readJpegImage(image, file, role, name);
     case PictureFormat::kTga:
-      status = readTgaImage(file, image, role);
       break;
   }
-  if (status.ok()) return 0;
-  printRefusal(status, output);
-  return 1;
+  return readTgaImage(file, image, role);
 }
 
-void printPictureText(ImageRole role, const ReaderOutput& output) {
-  std::fprintf(output.out, "Reading %s...", roleName(role));
-}
-
-int openImageFile(ImageInput& input, const std::string& name, const ReaderOutput& output) {
+Status openImageFile(ImageInput& input, const std::string& name) {
   input.name = name;
   switch (input.file.open(name)) {
     case InputOpen::kOpened:
-      return 0;
+      return Status();
     case InputOpen::kNoMemory:
-      printReadMemoryError(output);
-      return 1;
+      return noMemoryToRead();
     case InputOpen::kNotOpened:
       break;
   }
-  std::fprintf(output.err, "ERROR: Can't open input file '%s'.\n", name.c_str());
-  return 1;
+  return Status::error("Can't open input file '" + name + "'.");
 }
 
-int readImageHeader(ImageInput& input, Image& image, ImageRole role, const ReaderOutput& output) {
-  // The check runs silently; only a refusal is told, by the full read, which meets the same
-  // refusal before it takes any memory and prints it with its progress text around it.
-  const FilePtr silent(std::fopen("/dev/null", "w"));
-  std::FILE* stream = input.file.stream();
-  if (silent && stream != nullptr && std::fseek(stream, 0, SEEK_SET) == 0 &&
-      checkHeader(stream, image, role, input.name) == 0) {
-    return 0;
-  }
-  Image refused;
-  readImagePixels(input, refused, role, output);
-  return 1;
+Status readImageHeader(ImageInput& input, Image& image, ImageRole role) {
+  std::FILE* stream = streamAtStart(input);
+  if (stream == nullptr) return cantReadFromStart();
+  return checkHeader(stream, image, role, input.name);
 }
 
-int readImagePixels(ImageInput& input, Image& image, ImageRole role, const ReaderOutput& output) {
-  printPictureText(role, output);
-  std::FILE* stream = input.file.stream();
-  int status = 1;
-  if (stream == nullptr || std::fseek(stream, 0, SEEK_SET) != 0) {
-    int errorCount = 0;
-    printReadError("Can't read the input file from its start.", errorCount, output);
-  } else {
-    status = decodePictureFile(stream, pictureFormatOf(stream), image, role, input.name, output);
-  }
-  wipeProgressText(output.out);
-  return status;
+Status readImagePixels(ImageInput& input, Image& image, ImageRole role) {
+  std::FILE* stream = streamAtStart(input);
+  if (stream == nullptr) return cantReadFromStart();
+  return decodePictureFile(stream, pictureFormatOf(stream), image, role, input.name);
 }
 
-int readImageFile(Image& image, const std::string& name, ImageRole role) {
-  return readImageFile(image, name, role, ReaderOutput{});
-}
-
-int readImageFile(Image& image, const std::string& name, ImageRole role,
-                  const ReaderOutput& output) {
+Status readImageFile(Image& image, const std::string& name, ImageRole role) {
   ImageInput input;
-  if (openImageFile(input, name, output) != 0) return 1;
-  return readImagePixels(input, image, role, output);
+  if (Status status = openImageFile(input, name); !status.ok()) return status;
+  return readImagePixels(input, image, role);
 }

@@ -13,7 +13,6 @@
 #include "formats/jpeg/jpeg_reader.h"
 #include "formats/png/png_reader.h"
 #include "formats/tga/tga_row_reader.h"
-#include "support/progress_text.h"
 
 ImageRowSource::ImageRowSource(Image&& image)
     : RowSource(image.width, image.height, image.layout),
@@ -23,15 +22,15 @@ ImageRowSource::ImageRowSource(Image&& image)
 ImageRowSource::ImageRowSource(const Image& image)
     : RowSource(image.width, image.height, image.layout), image_(&image) {}
 
-int ImageRowSource::readRow(uint8_t* row) {
+Status ImageRowSource::readRow(uint8_t* row) {
   std::memcpy(row, imageRow(*image_, nextRow_), static_cast<size_t>(rowBytes()));
   ++nextRow_;
-  return 0;
+  return Status();
 }
 
-int ImageRowSource::rewind() {
+Status ImageRowSource::rewind() {
   nextRow_ = 0;
-  return 0;
+  return Status();
 }
 
 namespace {
@@ -57,6 +56,11 @@ const DecoderCalls<PngReader> kPngCalls{openPngReader, readPngRow, finishPngRead
 const DecoderCalls<JpegReader> kJpegCalls{openJpegReader, readJpegRow, finishJpegReader,
                                           jpegReaderHoldsPicture};
 
+// A row that could not be read, for memory or anything else, is an error of that row.
+Status rowFailure(const Status& status) {
+  return status.kind() == Status::Kind::kNoMemory ? Status::error(status.message()) : status;
+}
+
 // A PNG or JPEG file whose rows its decoder gives a few at a time, read again from the start for
 // every pass over the rows.
 template <typename Reader>
@@ -69,37 +73,26 @@ class DecoderRowSource final : public RowSource {
         calls_(calls),
         role_(role) {}
 
-  int readRow(uint8_t* row) override {
-    if (Status status = calls_.readRow(*reader_, row); !status.ok()) return fail(status);
+  Status readRow(uint8_t* row) override {
+    if (Status status = calls_.readRow(*reader_, row); !status.ok()) return rowFailure(status);
     // The end of the file is checked after the last row, as the whole-picture reader checks it.
-    if (++nextRow_ == height()) {
-      if (Status status = calls_.finish(*reader_); !status.ok()) return fail(status);
-    }
-    return 0;
+    if (++nextRow_ == height()) return rowFailure(calls_.finish(*reader_));
+    return Status();
   }
 
-  int rewind() override {
+  Status rewind() override {
     nextRow_ = 0;
     std::FILE* file = input_->file.stream();
     std::rewind(file);
     try {
       reader_ = std::make_unique<Reader>();
     } catch (const std::bad_alloc&) {
-      return fail(noMemoryToRead());
+      return rowFailure(noMemoryToRead());
     }
-    if (Status status = calls_.open(*reader_, file, role_, input_->name, DecodeLimits{});
-        !status.ok()) {
-      return fail(status);
-    }
-    return 0;
+    return rowFailure(calls_.open(*reader_, file, role_, input_->name, DecodeLimits{}));
   }
 
  private:
-  int fail(const Status& status) {
-    problem_ = status.message();
-    return 1;
-  }
-
   std::unique_ptr<ImageInput> input_;
   const DecoderCalls<Reader>& calls_;
   ImageRole role_;
@@ -107,98 +100,69 @@ class DecoderRowSource final : public RowSource {
   int32_t nextRow_ = 0;
 };
 
-// Prints a decoder's refusal as the whole-picture reader prints it.
-void printDecodeError(const Status& status, const ReaderOutput& output) {
-  if (status.kind() == Status::Kind::kNoMemory) {
-    printReadMemoryError(output);
-    return;
-  }
-  int errorCount = 0;
-  printReadError(status.message(), errorCount, output);
-}
-
 // A PNG or JPEG file that can be read again: decoded once whole as it is opened, every row
 // discarded and the end of the file checked, so that a file its decoder refuses anywhere is
 // refused now, as the whole-picture reader refuses it; its rows are then decoded again as they
 // are asked for. A file whose reader holds the whole picture anyway (interlaced PNG, progressive
 // JPEG) is kept decoded instead, from that one pass.
 template <typename Reader>
-int openDecoderRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                    const DecoderCalls<Reader>& calls, ImageRole role, const ReaderOutput& output) {
+Status openDecoderRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
+                       const DecoderCalls<Reader>& calls, ImageRole role) {
   Reader reader;
   if (Status status = calls.open(reader, input->file.stream(), role, input->name, DecodeLimits{});
       !status.ok()) {
-    printDecodeError(status, output);
-    return 1;
+    return status;
   }
   try {
     if (calls.holdsPicture(reader)) {
       Image image;
       if (Status status = readAllRows(reader, image, calls.readRow, calls.finish); !status.ok()) {
-        printDecodeError(status, output);
-        return 1;
+        return status;
       }
       input->file.close();
       source = std::make_unique<ImageRowSource>(std::move(image));
-      return 0;
+      return Status();
     }
     std::vector<uint8_t> row(static_cast<size_t>(reader.rowBytes));
     for (int32_t r = 0; r < reader.height; ++r) {
-      if (Status status = calls.readRow(reader, row.data()); !status.ok()) {
-        printDecodeError(status, output);
-        return 1;
-      }
+      if (Status status = calls.readRow(reader, row.data()); !status.ok()) return status;
     }
-    if (Status status = calls.finish(reader); !status.ok()) {
-      printDecodeError(status, output);
-      return 1;
-    }
+    if (Status status = calls.finish(reader); !status.ok()) return status;
     source = std::make_unique<DecoderRowSource<Reader>>(std::move(input), reader, calls, role);
   } catch (const std::bad_alloc&) {
-    printReadMemoryError(output);
-    return 1;
+    return noMemoryToRead();
   }
-  if (source->rewind() != 0) {
-    int errorCount = 0;
-    printReadError(source->problem(), errorCount, output);
+  if (Status status = source->rewind(); !status.ok()) {
     source.reset();
-    return 1;
+    return status;
   }
-  return 0;
+  return Status();
 }
 
 }  // namespace
 
-int openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                  ImageRole role, const ReaderOutput& output, size_t blockBytes) {
+Status openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
+                     ImageRole role, size_t blockBytes) {
   std::FILE* stream = input->file.stream();
   if (stream == nullptr || std::fseek(stream, 0, SEEK_SET) != 0 || !canReadAgain(stream)) {
     // Read once, whole, as readImagePixels reads it.
     Image image;
-    if (readImagePixels(*input, image, role, output) != 0) return 1;
+    if (Status status = readImagePixels(*input, image, role); !status.ok()) return status;
     input->file.close();
     try {
       source = std::make_unique<ImageRowSource>(std::move(image));
     } catch (const std::bad_alloc&) {
-      printReadMemoryError(output);
-      return 1;
+      return noMemoryToRead();
     }
-    return 0;
+    return Status();
   }
-  printPictureText(role, output);
-  const PictureFormat format = pictureFormatOf(stream);
-  int status = 0;
-  if (format == PictureFormat::kPng) {
-    status = openDecoderRows(source, std::move(input), kPngCalls, role, output);
-  } else if (format == PictureFormat::kJpeg) {
-    status = openDecoderRows(source, std::move(input), kJpegCalls, role, output);
-  } else {
-    if (Status refusal = openTgaRowReader(source, std::move(input), role, blockBytes);
-        !refusal.ok()) {
-      printDecodeError(refusal, output);
-      status = 1;
-    }
+  switch (pictureFormatOf(stream)) {
+    case PictureFormat::kPng:
+      return openDecoderRows(source, std::move(input), kPngCalls, role);
+    case PictureFormat::kJpeg:
+      return openDecoderRows(source, std::move(input), kJpegCalls, role);
+    case PictureFormat::kTga:
+      break;
   }
-  wipeProgressText(output.out);
-  return status;
+  return openTgaRowReader(source, std::move(input), role, blockBytes);
 }

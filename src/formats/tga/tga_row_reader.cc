@@ -68,8 +68,10 @@ class TgaRowReader final : public RowSource {
         rowsPerBlock_(rowsPerBlock),
         block_(rowsPerBlock * plan.fileRowBytes) {}
 
-  int readRow(uint8_t* row) override {
-    if (nextRow_ >= blockFirst_ + blockRows_ && readBlock() != 0) return 1;
+  Status readRow(uint8_t* row) override {
+    if (nextRow_ >= blockFirst_ + blockRows_) {
+      if (Status status = readBlock(); !status.ok()) return status;
+    }
     // Within a block the rows lie in file order: from the top of the block for a top-down file,
     // from its bottom for a bottom-up one.
     const int32_t k = nextRow_ - blockFirst_;
@@ -77,20 +79,20 @@ class TgaRowReader final : public RowSource {
     // Each row of a block is read once, so 32-bit pixels may be flattened where they lie.
     finishStoredRow(rowHeader_, plan_, colourMap_, block_.data() + index * plan_.fileRowBytes, row);
     ++nextRow_;
-    return 0;
+    return Status();
   }
 
-  int rewind() override {
+  Status rewind() override {
     nextRow_ = 0;
     blockFirst_ = 0;
     blockRows_ = 0;
-    return 0;
+    return Status();
   }
 
  private:
   // Reads the block of picture rows from nextRow_ on: up to rowsPerBlock_ of them, which lie
   // together in the file, in one read.
-  int readBlock() {
+  Status readBlock() {
     const auto pictureRows = static_cast<size_t>(height());
     const auto first = static_cast<size_t>(nextRow_);
     const size_t rows = std::min(rowsPerBlock_, pictureRows - first);
@@ -99,12 +101,11 @@ class TgaRowReader final : public RowSource {
         plan_.dataStart + plan_.colourMapBytes + firstFileRow * plan_.fileRowBytes;
     const size_t bytes = rows * plan_.fileRowBytes;
     if (!readFileAt(input_->file, offset, bytes, block_.data())) {
-      problem_ = tga::kShortPixels;
-      return 1;
+      return Status::error(tga::kShortPixels);
     }
     blockFirst_ = nextRow_;
     blockRows_ = static_cast<int32_t>(rows);
-    return 0;
+    return Status();
   }
 
   std::unique_ptr<ImageInput> input_;
@@ -141,30 +142,31 @@ class TgaRunLengthRowReader final : public RowSource {
         block_(blockBytes_),
         wideRow_(plan.fileRowBytes > plan.bufferRowBytes ? plan.fileRowBytes : 0) {}
 
-  int readRow(uint8_t* row) override {
+  Status readRow(uint8_t* row) override {
     const auto pictureRows = static_cast<size_t>(height());
     const auto picture = static_cast<size_t>(nextRow_);
     const size_t stored = header_.bottomUp ? pictureRows - 1 - picture : picture;
-    if ((stored < blockFirst_ || stored >= blockEnd_) && readBlock(stored) != 0) return 1;
+    if (stored < blockFirst_ || stored >= blockEnd_) {
+      if (Status status = readBlock(stored); !status.ok()) return status;
+    }
     const size_t start = rowOffsets_[stored] - rowOffsets_[blockFirst_];
     uint8_t* target = wideRow_.empty() ? row : wideRow_.data();
     if (Status status = unpackRunLengthBytes(block_.data() + start,
                                              rowOffsets_[stored + 1] - rowOffsets_[stored], target,
                                              header_.width, header_.bytesPerPixel);
         !status.ok()) {
-      problem_ = status.message();
-      return 1;
+      return status;
     }
     finishStoredRow(rowHeader_, plan_, colourMap_, target, row);
     ++nextRow_;
-    return 0;
+    return Status();
   }
 
-  int rewind() override {
+  Status rewind() override {
     nextRow_ = 0;
     blockFirst_ = 0;
     blockEnd_ = 0;
-    return 0;
+    return Status();
   }
 
  private:
@@ -178,7 +180,7 @@ class TgaRunLengthRowReader final : public RowSource {
 
   // Reads the stored rows that lie together in the file with `stored` and come next in picture
   // order: from it on for a top-down file, from it back for a bottom-up one, as many as fit.
-  int readBlock(size_t stored) {
+  Status readBlock(size_t stored) {
     size_t first = stored;
     size_t end = stored + 1;
     const size_t rows = rowOffsets_.size() - 1;
@@ -189,12 +191,11 @@ class TgaRunLengthRowReader final : public RowSource {
     }
     if (!readFileAt(input_->file, rowOffsets_[first], rowOffsets_[end] - rowOffsets_[first],
                     block_.data())) {
-      problem_ = tga::kShortPixels;
-      return 1;
+      return Status::error(tga::kShortPixels);
     }
     blockFirst_ = first;
     blockEnd_ = end;
-    return 0;
+    return Status();
   }
 
   std::unique_ptr<ImageInput> input_;
