@@ -35,6 +35,17 @@ Status decoderRefusal(const char* format, ImageRole role, const std::string& nam
 // kept either way.
 size_t bytesLeftInFile(std::FILE* file);
 
+// What an open row reader (PngReader, JpegReader) knows from the header alone: width, height,
+// layout and rowBytes, into `image`, which is left without pixels.
+template <typename Reader>
+void takeHeader(const Reader& reader, Image& image) {
+  image.width = reader.width;
+  image.height = reader.height;
+  image.layout = reader.layout;
+  image.rowBytes = reader.rowBytes;
+  std::vector<uint8_t>().swap(image.pixels);
+}
+
 // Reads every row of an open row reader (PngReader, JpegReader) into `image`, then finishes it.
 // The pixel memory is reserved up front and filled row by row, so that a file cut short costs
 // only the rows it really holds. On failure `image` is left as it was.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "formats/image_file.h"
+#include "formats/image_input.h"
 #include "image/image.h"
 #include "support/status.h"
 

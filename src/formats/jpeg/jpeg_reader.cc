@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "formats/decoder_rows.h"
 
 struct JpegReadState {
   jpeg_decompress_struct decompress{};
@@ -257,4 +260,28 @@ Status readJpegImage(Image& image, std::FILE* file, ImageRole role, const std::s
     return status;
   }
   return readAllRows(reader, image, readJpegRow, finishJpegReader);
+}
+
+namespace {
+
+const DecoderCalls<JpegReader> kJpegCalls{openJpegReader, readJpegRow, finishJpegReader,
+                                          jpegReaderHoldsPicture};
+
+}  // namespace
+
+Status readJpegPictureHeader(const ImageInput& input, Image& image, ImageRole role) {
+  JpegReader reader;
+  Status status = openJpegReader(reader, input.file.stream(), role, input.name);
+  if (status.ok()) takeHeader(reader, image);
+  return status;
+}
+
+Status readJpegPicture(const ImageInput& input, Image& image, ImageRole role) {
+  return readJpegImage(image, input.file.stream(), role, input.name);
+}
+
+Status openJpegRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
+                    ImageRole role, size_t) {
+  // The decoder gives its rows a few at a time: it needs no blocks of its own.
+  return openDecoderRows(source, std::move(input), kJpegCalls, role);
 }

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "formats/decoder_rows.h"
 #include "image/alpha.h"
 
 namespace {
@@ -369,4 +371,28 @@ Status readPngImage(Image& image, std::FILE* file, ImageRole role, const std::st
   PngReader reader;
   if (Status status = openPngReader(reader, file, role, name, limits); !status.ok()) return status;
   return readAllRows(reader, image, readPngRow, finishPngReader);
+}
+
+namespace {
+
+const DecoderCalls<PngReader> kPngCalls{openPngReader, readPngRow, finishPngReader,
+                                        pngReaderHoldsPicture};
+
+}  // namespace
+
+Status readPngPictureHeader(const ImageInput& input, Image& image, ImageRole role) {
+  PngReader reader;
+  Status status = openPngReader(reader, input.file.stream(), role, input.name);
+  if (status.ok()) takeHeader(reader, image);
+  return status;
+}
+
+Status readPngPicture(const ImageInput& input, Image& image, ImageRole role) {
+  return readPngImage(image, input.file.stream(), role, input.name);
+}
+
+Status openPngRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
+                   ImageRole role, size_t) {
+  // The decoder gives its rows a few at a time: it needs no blocks of its own.
+  return openDecoderRows(source, std::move(input), kPngCalls, role);
 }

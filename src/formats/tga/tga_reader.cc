@@ -264,3 +264,11 @@ Status readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole ro
   std::fclose(file);
   return status;
 }
+
+Status readTgaPictureHeader(const ImageInput& input, Image& image, ImageRole role) {
+  return readTgaImageHeader(input.file.stream(), image, role);
+}
+
+Status readTgaPicture(const ImageInput& input, Image& image, ImageRole role) {
+  return readTgaImage(input.file.stream(), image, role);
+}

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/image_input.h"
 #include "image/image.h"
 #include "support/status.h"
 
@@ -86,3 +87,9 @@ Status readTgaImageHeader(std::FILE* file, Image& image, ImageRole role);
 
 // readTgaImage on a byte buffer, for the fuzzer and for tests.
 Status readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole role);
+
+// The calls of the TGA row of the format table (picture_formats.h), from the input's stream at
+// its start: readTgaImageHeader and readTgaImage. Its rows come from openTgaRowReader
+// (tga_row_reader.h).
+Status readTgaPictureHeader(const ImageInput& input, Image& image, ImageRole role);
+Status readTgaPicture(const ImageInput& input, Image& image, ImageRole role);

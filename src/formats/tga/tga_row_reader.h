@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "formats/image_file.h"
+#include "formats/image_input.h"
 #include "formats/row_source.h"
 #include "image/image.h"
 #include "support/status.h"

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/decoding.h"
+#include "formats/image_input.h"
+#include "formats/row_source.h"
+#include "image/image.h"
+#include "support/status.h"
+
+// The row sources of the formats read through a library decoder's row reader (PngReader,
+// JpegReader): what their rows of the format table share.
+
+// The calls of a library decoder's row reader.
+template <typename Reader>
+struct DecoderCalls {
+  Status (*open)(Reader&, std::FILE*, ImageRole, const std::string&, const DecodeLimits&);
+  Status (*readRow)(Reader&, uint8_t*);
+  Status (*finish)(Reader&);
+  bool (*holdsPicture)(const Reader&);  // the reader decodes the whole picture before its rows
+};
+
+// A row that could not be read, for memory or anything else, is an error of that row: the
+// picture was accepted when its source was opened.
+inline Status rowFailure(const Status& status) {
+  return status.kind() == Status::Kind::kNoMemory ? Status::error(status.message()) : status;
+}
+
+// A file whose rows its decoder gives a few at a time, read again from the start for every pass
+// over the rows.
+template <typename Reader>
+class DecoderRowSource final : public RowSource {
+ public:
+  DecoderRowSource(std::unique_ptr<ImageInput> input, const Reader& opened,
+                   const DecoderCalls<Reader>& calls, ImageRole role)
+      : RowSource(opened.width, opened.height, opened.layout),
+        input_(std::move(input)),
+        calls_(calls),
+        role_(role) {}
+
+  Status readRow(uint8_t* row) override {
+    if (Status status = calls_.readRow(*reader_, row); !status.ok()) return rowFailure(status);
+    // The end of the file is checked after the last row, as the whole-picture reader checks it.
+    if (++nextRow_ == height()) return rowFailure(calls_.finish(*reader_));
+    return Status();
+  }
+
+  Status rewind() override {
+    nextRow_ = 0;
+    std::FILE* file = input_->file.stream();
+    std::rewind(file);
+    try {
+      reader_ = std::make_unique<Reader>();
+    } catch (const std::bad_alloc&) {
+      return rowFailure(noMemoryToRead());
+    }
+    return rowFailure(calls_.open(*reader_, file, role_, input_->name, DecodeLimits{}));
+  }
+
+ private:
+  std::unique_ptr<ImageInput> input_;
+  const DecoderCalls<Reader>& calls_;
+  ImageRole role_;
+  std::unique_ptr<Reader> reader_;
+  int32_t nextRow_ = 0;
+};
+
+// Opens a file that can be read again to be read row by row: decoded once whole as it is opened,
+// every row discarded and the end of the file checked, so that a file its decoder refuses
+// anywhere is refused now, as the whole-picture reader refuses it; its rows are then decoded
+// again as they are asked for. A file whose reader holds the whole picture anyway (interlaced
+// PNG, progressive JPEG) is kept decoded instead, from that one pass. `calls` must outlive the
+// source.
+template <typename Reader>
+Status openDecoderRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
+                       const DecoderCalls<Reader>& calls, ImageRole role) {
+  Reader reader;
+  if (Status status = calls.open(reader, input->file.stream(), role, input->name, DecodeLimits{});
+      !status.ok()) {
+    return status;
+  }
+  try {
+    if (calls.holdsPicture(reader)) {
+      Image image;
+      if (Status status = readAllRows(reader, image, calls.readRow, calls.finish); !status.ok()) {
+        return status;
+      }
+      input->file.close();
+      source = std::make_unique<ImageRowSource>(std::move(image));
+      return Status();
+    }
+    std::vector<uint8_t> row(static_cast<size_t>(reader.rowBytes));
+    for (int32_t r = 0; r < reader.height; ++r) {
+      if (Status status = calls.readRow(reader, row.data()); !status.ok()) return status;
+    }
+    if (Status status = calls.finish(reader); !status.ok()) return status;
+    source = std::make_unique<DecoderRowSource<Reader>>(std::move(input), reader, calls, role);
+  } catch (const std::bad_alloc&) {
+    return noMemoryToRead();
+  }
+  if (Status status = source->rewind(); !status.ok()) {
+    source.reset();
+    return status;
+  }
+  return Status();
+}
