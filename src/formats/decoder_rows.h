@@ -38,11 +38,12 @@ template <typename Reader>
 class DecoderRowSource final : public RowSource {
  public:
   DecoderRowSource(std::unique_ptr<ImageInput> input, const Reader& opened,
-                   const DecoderCalls<Reader>& calls, ImageRole role)
+                   const DecoderCalls<Reader>& calls, ImageRole role, const DecodeLimits& limits)
       : RowSource(opened.width, opened.height, opened.layout),
         input_(std::move(input)),
         calls_(calls),
-        role_(role) {}
+        role_(role),
+        limits_(limits) {}
 
   Status readRow(uint8_t* row) override {
     if (Status status = calls_.readRow(*reader_, row); !status.ok()) return rowFailure(status);
@@ -60,13 +61,14 @@ class DecoderRowSource final : public RowSource {
     } catch (const std::bad_alloc&) {
       return rowFailure(noMemoryToRead());
     }
-    return rowFailure(calls_.open(*reader_, file, role_, input_->name, DecodeLimits{}));
+    return rowFailure(calls_.open(*reader_, file, role_, input_->name, limits_));
   }
 
  private:
   std::unique_ptr<ImageInput> input_;
   const DecoderCalls<Reader>& calls_;
   ImageRole role_;
+  DecodeLimits limits_;
   std::unique_ptr<Reader> reader_;
   int32_t nextRow_ = 0;
 };
@@ -75,13 +77,14 @@ class DecoderRowSource final : public RowSource {
 // every row discarded and the end of the file checked, so that a file its decoder refuses
 // anywhere is refused now, as the whole-picture reader refuses it; its rows are then decoded
 // again as they are asked for. A file whose reader holds the whole picture anyway (interlaced
-// PNG, progressive JPEG) is kept decoded instead, from that one pass. `calls` must outlive the
-// source.
+// PNG, progressive JPEG) is kept decoded instead, from that one pass. Every pass is made within
+// `limits`. `calls` must outlive the source.
 template <typename Reader>
 Status openDecoderRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                       const DecoderCalls<Reader>& calls, ImageRole role) {
+                       const DecoderCalls<Reader>& calls, ImageRole role,
+                       const DecodeLimits& limits) {
   Reader reader;
-  if (Status status = calls.open(reader, input->file.stream(), role, input->name, DecodeLimits{});
+  if (Status status = calls.open(reader, input->file.stream(), role, input->name, limits);
       !status.ok()) {
     return status;
   }
@@ -100,7 +103,8 @@ Status openDecoderRows(std::unique_ptr<RowSource>& source, std::unique_ptr<Image
       if (Status status = calls.readRow(reader, row.data()); !status.ok()) return status;
     }
     if (Status status = calls.finish(reader); !status.ok()) return status;
-    source = std::make_unique<DecoderRowSource<Reader>>(std::move(input), reader, calls, role);
+    source =
+        std::make_unique<DecoderRowSource<Reader>>(std::move(input), reader, calls, role, limits);
   } catch (const std::bad_alloc&) {
     return noMemoryToRead();
   }

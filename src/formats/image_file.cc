@@ -30,20 +30,23 @@ Status openImageFile(ImageInput& input, const std::string& name) {
   return Status::error("Can't open input file '" + name + "'.");
 }
 
-Status readImageHeader(ImageInput& input, Image& image, ImageRole role) {
+Status readImageHeader(ImageInput& input, Image& image, ImageRole role,
+                       const DecodeLimits& limits) {
   std::FILE* stream = streamAtStart(input);
   if (stream == nullptr) return cantReadFromStart();
-  return pictureFormatOf(stream).readHeader(input, image, role);
+  return pictureFormatOf(stream).readHeader(input, image, role, limits);
 }
 
-Status readImagePixels(ImageInput& input, Image& image, ImageRole role) {
+Status readImagePixels(ImageInput& input, Image& image, ImageRole role,
+                       const DecodeLimits& limits) {
   std::FILE* stream = streamAtStart(input);
   if (stream == nullptr) return cantReadFromStart();
-  return pictureFormatOf(stream).readPicture(input, image, role);
+  return pictureFormatOf(stream).readPicture(input, image, role, limits);
 }
 
-Status readImageFile(Image& image, const std::string& name, ImageRole role) {
+Status readImageFile(Image& image, const std::string& name, ImageRole role,
+                     const DecodeLimits& limits) {
   ImageInput input;
   if (Status status = openImageFile(input, name); !status.ok()) return status;
-  return readImagePixels(input, image, role);
+  return readImagePixels(input, image, role, limits);
 }

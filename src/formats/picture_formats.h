@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "formats/decoding.h"
 #include "formats/image_input.h"
 #include "formats/row_source.h"
 #include "image/image.h"
@@ -25,18 +26,21 @@ struct PictureFormat {
   // Reads what the header says (width, height, layout, rowBytes) into `image`, with no pixels
   // and no pixel memory taken. A file that readPicture would refuse for what the header shows is
   // refused with the same status. REQUIRES: the input's stream is at its start.
-  Status (*readHeader)(const ImageInput& input, Image& image, ImageRole role);
+  Status (*readHeader)(const ImageInput& input, Image& image, ImageRole role,
+                       const DecodeLimits& limits);
 
-  // Reads the whole picture into `image`, top row first; on failure `image` keeps no pixels.
+  // Reads the whole picture into `image`, top row first; on failure `image` keeps no pixels. A
+  // format that takes memory beyond what the file holds refuses a picture above the limits.
   // REQUIRES: the input's stream is at its start.
-  Status (*readPicture)(const ImageInput& input, Image& image, ImageRole role);
+  Status (*readPicture)(const ImageInput& input, Image& image, ImageRole role,
+                        const DecodeLimits& limits);
 
   // Opens the picture to be read row by row, refused as readPicture refuses it, with whole rows of
   // at most blockBytes read at a time where the format reads rows from the file as they are asked
   // for. On success `source` owns the input. REQUIRES: the input's stream is at its start and is
   // a file that can be read again (a regular file).
   Status (*openRows)(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                     ImageRole role, size_t blockBytes);
+                     ImageRole role, size_t blockBytes, const DecodeLimits& limits);
 };
 
 // How many first bytes of a file the signatures are shown.

@@ -41,12 +41,12 @@ bool canReadAgain(std::FILE* file) {
 }  // namespace
 
 Status openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                     ImageRole role, size_t blockBytes) {
+                     ImageRole role, size_t blockBytes, const DecodeLimits& limits) {
   std::FILE* stream = input->file.stream();
   if (stream == nullptr || std::fseek(stream, 0, SEEK_SET) != 0 || !canReadAgain(stream)) {
     // Read once, whole, as readImagePixels reads it.
     Image image;
-    if (Status status = readImagePixels(*input, image, role); !status.ok()) return status;
+    if (Status status = readImagePixels(*input, image, role, limits); !status.ok()) return status;
     input->file.close();
     try {
       source = std::make_unique<ImageRowSource>(std::move(image));
@@ -55,5 +55,5 @@ Status openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageIn
     }
     return Status();
   }
-  return pictureFormatOf(stream).openRows(source, std::move(input), role, blockBytes);
+  return pictureFormatOf(stream).openRows(source, std::move(input), role, blockBytes, limits);
 }

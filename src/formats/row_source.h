@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "formats/decoding.h"
 #include "formats/image_input.h"
 #include "image/image.h"
 #include "support/status.h"
@@ -67,7 +68,9 @@ constexpr size_t kRowBlockBytes = size_t{1} << 20;
 // PNG or JPEG file is decoded once whole, its rows discarded, so that a file its decoder refuses
 // is refused now, and then again as the rows are asked for. Everything else (standard input and
 // other streams, interlaced PNG, progressive JPEG, whose readers hold the whole picture anyway)
-// is decoded whole now. The source owns the input from here on; on success `source` is set.
+// is decoded whole now. The source owns the input from here on; on success `source` is set. The
+// decoders work within `limits`, then and whenever the rows are read again.
 // REQUIRES: `input` opened by openImageFile.
 Status openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                     ImageRole role, size_t blockBytes = kRowBlockBytes);
+                     ImageRole role, size_t blockBytes = kRowBlockBytes,
+                     const DecodeLimits& limits = {});

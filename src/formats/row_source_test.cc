@@ -9,6 +9,7 @@
 
 #include "formats/image_file.h"
 #include "testing/image_fixtures.h"
+#include "testing/png_builder.h"
 #include "testing/run_program.h"
 #include "testing/status_text.h"
 #include "testing/tga_builder.h"
@@ -338,6 +339,30 @@ TEST(RowSource, GivesTheWholePictureReadersRowsForEveryFixture) {
         EXPECT_EQ(allRows(*opened.source), whole.image.pixels);
       }
     }
+  }
+}
+
+// The decoders work within the limits given, whether the file is read row by row or whole.
+TEST(RowSource, DecodesWithinTheLimitsGiven) {
+  // 3 x 2 grey: 6 bytes for the picture, 3 for libpng's row.
+  const std::string png = pngSignature() + ihdrChunk(3, 2, 8, 0) +
+                          idatChunk(std::string("\0\1\2\3\0\4\5\6", 8)) + iendChunk();
+  TempDir dir;
+  writeFileBytes(dir.file("in.png"), png);
+  const struct Case {
+    size_t maxBytes;
+    const char* status;
+  } cases[] = {{8, "no memory: not enough memory to read image."}, {9, "ok"}};
+  for (const Case& c : cases) {
+    DecodeLimits limits;
+    limits.maxBytes = c.maxBytes;
+    auto input = std::make_unique<ImageInput>();
+    ASSERT_TRUE(openImageFile(*input, dir.file("in.png")).ok());
+    std::unique_ptr<RowSource> source;
+    EXPECT_EQ(statusText(openRowSource(source, std::move(input), kHeight, kRowBlockBytes, limits)),
+              c.status);
+    Image image;
+    EXPECT_EQ(statusText(readImageFile(image, dir.file("in.png"), kHeight, limits)), c.status);
   }
 }
 

@@ -269,19 +269,21 @@ const DecoderCalls<JpegReader> kJpegCalls{openJpegReader, readJpegRow, finishJpe
 
 }  // namespace
 
-Status readJpegPictureHeader(const ImageInput& input, Image& image, ImageRole role) {
+Status readJpegPictureHeader(const ImageInput& input, Image& image, ImageRole role,
+                             const DecodeLimits& limits) {
   JpegReader reader;
-  Status status = openJpegReader(reader, input.file.stream(), role, input.name);
+  Status status = openJpegReader(reader, input.file.stream(), role, input.name, limits);
   if (status.ok()) takeHeader(reader, image);
   return status;
 }
 
-Status readJpegPicture(const ImageInput& input, Image& image, ImageRole role) {
-  return readJpegImage(image, input.file.stream(), role, input.name);
+Status readJpegPicture(const ImageInput& input, Image& image, ImageRole role,
+                       const DecodeLimits& limits) {
+  return readJpegImage(image, input.file.stream(), role, input.name, limits);
 }
 
 Status openJpegRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                    ImageRole role, size_t) {
+                    ImageRole role, size_t, const DecodeLimits& limits) {
   // The decoder gives its rows a few at a time: it needs no blocks of its own.
-  return openDecoderRows(source, std::move(input), kJpegCalls, role);
+  return openDecoderRows(source, std::move(input), kJpegCalls, role, limits);
 }

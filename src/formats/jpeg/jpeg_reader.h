@@ -67,7 +67,9 @@ Status readJpegImage(Image& image, std::FILE* file, ImageRole role, const std::s
 
 // The calls of the JPEG row of the format table (picture_formats.h): the header alone, the whole
 // picture, and its rows, each from the input's stream at its start, refused with the input's name.
-Status readJpegPictureHeader(const ImageInput& input, Image& image, ImageRole role);
-Status readJpegPicture(const ImageInput& input, Image& image, ImageRole role);
+Status readJpegPictureHeader(const ImageInput& input, Image& image, ImageRole role,
+                             const DecodeLimits& limits);
+Status readJpegPicture(const ImageInput& input, Image& image, ImageRole role,
+                       const DecodeLimits& limits);
 Status openJpegRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                    ImageRole role, size_t blockBytes);
+                    ImageRole role, size_t blockBytes, const DecodeLimits& limits);

@@ -380,19 +380,21 @@ const DecoderCalls<PngReader> kPngCalls{openPngReader, readPngRow, finishPngRead
 
 }  // namespace
 
-Status readPngPictureHeader(const ImageInput& input, Image& image, ImageRole role) {
+Status readPngPictureHeader(const ImageInput& input, Image& image, ImageRole role,
+                            const DecodeLimits& limits) {
   PngReader reader;
-  Status status = openPngReader(reader, input.file.stream(), role, input.name);
+  Status status = openPngReader(reader, input.file.stream(), role, input.name, limits);
   if (status.ok()) takeHeader(reader, image);
   return status;
 }
 
-Status readPngPicture(const ImageInput& input, Image& image, ImageRole role) {
-  return readPngImage(image, input.file.stream(), role, input.name);
+Status readPngPicture(const ImageInput& input, Image& image, ImageRole role,
+                      const DecodeLimits& limits) {
+  return readPngImage(image, input.file.stream(), role, input.name, limits);
 }
 
 Status openPngRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                   ImageRole role, size_t) {
+                   ImageRole role, size_t, const DecodeLimits& limits) {
   // The decoder gives its rows a few at a time: it needs no blocks of its own.
-  return openDecoderRows(source, std::move(input), kPngCalls, role);
+  return openDecoderRows(source, std::move(input), kPngCalls, role, limits);
 }

@@ -63,7 +63,9 @@ Status readPngImage(Image& image, std::FILE* file, ImageRole role, const std::st
 
 // The calls of the PNG row of the format table (picture_formats.h): the header alone, the whole
 // picture, and its rows, each from the input's stream at its start, refused with the input's name.
-Status readPngPictureHeader(const ImageInput& input, Image& image, ImageRole role);
-Status readPngPicture(const ImageInput& input, Image& image, ImageRole role);
+Status readPngPictureHeader(const ImageInput& input, Image& image, ImageRole role,
+                            const DecodeLimits& limits);
+Status readPngPicture(const ImageInput& input, Image& image, ImageRole role,
+                      const DecodeLimits& limits);
 Status openPngRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                   ImageRole role, size_t blockBytes);
+                   ImageRole role, size_t blockBytes, const DecodeLimits& limits);

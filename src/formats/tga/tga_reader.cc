@@ -265,10 +265,11 @@ Status readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole ro
   return status;
 }
 
-Status readTgaPictureHeader(const ImageInput& input, Image& image, ImageRole role) {
+Status readTgaPictureHeader(const ImageInput& input, Image& image, ImageRole role,
+                            const DecodeLimits&) {
   return readTgaImageHeader(input.file.stream(), image, role);
 }
 
-Status readTgaPicture(const ImageInput& input, Image& image, ImageRole role) {
+Status readTgaPicture(const ImageInput& input, Image& image, ImageRole role, const DecodeLimits&) {
   return readTgaImage(input.file.stream(), image, role);
 }

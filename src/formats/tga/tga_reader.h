@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "formats/decoding.h"
 #include "formats/image_input.h"
 #include "image/image.h"
 #include "support/status.h"
@@ -90,6 +91,9 @@ Status readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole ro
 
 // The calls of the TGA row of the format table (picture_formats.h), from the input's stream at
 // its start: readTgaImageHeader and readTgaImage. Its rows come from openTgaRowReader
-// (tga_row_reader.h).
-Status readTgaPictureHeader(const ImageInput& input, Image& image, ImageRole role);
-Status readTgaPicture(const ImageInput& input, Image& image, ImageRole role);
+// (tga_row_reader.h). The limits do not apply: a TGA file holds every byte of its pixels, so the
+// memory a picture takes is bounded by the file's length.
+Status readTgaPictureHeader(const ImageInput& input, Image& image, ImageRole role,
+                            const DecodeLimits& limits);
+Status readTgaPicture(const ImageInput& input, Image& image, ImageRole role,
+                      const DecodeLimits& limits);

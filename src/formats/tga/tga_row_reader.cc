@@ -236,7 +236,7 @@ Status findRunLengthRows(std::FILE* file, const TgaHeader& header, const TgaRead
 }  // namespace
 
 Status openTgaRowReader(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                        ImageRole role, size_t blockBytes) {
+                        ImageRole role, size_t blockBytes, const DecodeLimits&) {
   std::FILE* file = input->file.stream();
   TgaHeader header;
   TgaReadPlan plan;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "formats/decoding.h"
 #include "formats/image_input.h"
 #include "formats/row_source.h"
 #include "image/image.h"
@@ -19,4 +20,4 @@
 // blue-green-red as readTgaImage expands them. On success `source` is set (owning the input); a
 // refused file is refused with readTgaImage's status. REQUIRES: the stream is seekable.
 Status openTgaRowReader(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                        ImageRole role, size_t blockBytes);
+                        ImageRole role, size_t blockBytes, const DecodeLimits& limits = {});
