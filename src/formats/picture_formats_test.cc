@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,39 @@ TEST(PictureFormats, TheHeaderCheckRefusesAFileWithTheStatusOfTheWholeRead) {
       EXPECT_NE(reads.whole, "ok");
       EXPECT_EQ(reads.header, c.headerRefuses ? reads.whole : "ok");
       EXPECT_EQ(reads.rows, reads.whole);
+    }
+  }
+}
+
+// Every file that once crashed a reader, read as the program reads a height map or a pattern
+// image: whole, and row by row. Each is read or refused cleanly, and both ways agree.
+TEST(PictureFormats, EveryFileThatOnceBrokeAReaderIsReadOrRefusedCleanly) {
+  const std::filesystem::path folder =
+      std::filesystem::path(STEREOGRAM_SOURCE_DIR) / "tests/crashers";
+  ASSERT_TRUE(std::filesystem::exists(folder / "README.md")) << folder;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() == "README.md") continue;
+    const std::string path = entry.path().string();
+    for (const ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
+      SCOPED_TRACE(path + (role == ImageRole::kHeight ? ", height" : ", pattern"));
+      Image whole;
+      const Status read = readImageFile(whole, path, role);
+      EXPECT_TRUE(read.ok() || !read.message().empty());
+      EXPECT_EQ(whole.pixels.size(),
+                static_cast<size_t>(whole.rowBytes) * static_cast<size_t>(whole.height));
+      auto input = std::make_unique<ImageInput>();
+      ASSERT_TRUE(openImageFile(*input, path).ok());
+      std::unique_ptr<RowSource> source;
+      const Status opened = openRowSource(source, std::move(input), role);
+      EXPECT_EQ(statusText(opened), statusText(read));
+      if (!opened.ok()) continue;
+      std::vector<uint8_t> pixels;
+      std::vector<uint8_t> row(static_cast<size_t>(source->rowBytes()));
+      for (int32_t r = 0; r < source->height(); ++r) {
+        ASSERT_TRUE(source->readRow(row.data()).ok()) << "row " << r;
+        pixels.insert(pixels.end(), row.begin(), row.end());
+      }
+      EXPECT_EQ(pixels, whole.pixels);
     }
   }
 }
