@@ -10,21 +10,32 @@
 
 #include "formats/decoding.h"
 #include "formats/image_input.h"
+#include "formats/picture_formats.h"
 #include "formats/row_source.h"
 #include "image/image.h"
 #include "support/status.h"
 
-// The row sources of the formats read through a library decoder's row reader (PngReader,
-// JpegReader): what their rows of the format table share.
+// The formats read through a library decoder's row reader (PngReader, JpegReader): their row of
+// the format table, made from the reader's DecoderCalls, and what it reads with.
 
-// The calls of a library decoder's row reader.
+// The header alone, as the opened reader knows it.
 template <typename Reader>
-struct DecoderCalls {
-  Status (*open)(Reader&, std::FILE*, ImageRole, const std::string&, const DecodeLimits&);
-  Status (*readRow)(Reader&, uint8_t*);
-  Status (*finish)(Reader&);
-  bool (*holdsPicture)(const Reader&);  // the reader decodes the whole picture before its rows
-};
+Status readDecoderHeader(const DecoderCalls<Reader>& calls, const ImageInput& input, Image& image,
+                         ImageRole role, const DecodeLimits& limits) {
+  Reader reader;
+  Status status = calls.open(reader, input.file.stream(), role, input.name, limits);
+  if (status.ok()) takeHeader(reader, image);
+  return status;
+}
+
+// The whole picture of `file`, at the start of its data, row by row into `image`.
+template <typename Reader>
+Status readDecoderPicture(const DecoderCalls<Reader>& calls, std::FILE* file, ImageRole role,
+                          const std::string& name, const DecodeLimits& limits, Image& image) {
+  Reader reader;
+  if (Status status = calls.open(reader, file, role, name, limits); !status.ok()) return status;
+  return readAllRows(reader, image, calls.readRow, calls.finish);
+}
 
 // A row that could not be read, for memory or anything else, is an error of that row: the
 // picture was accepted when its source was opened.
@@ -113,4 +124,24 @@ Status openDecoderRows(std::unique_ptr<RowSource>& source, std::unique_ptr<Image
     return status;
   }
   return Status();
+}
+
+// The row of the format table of a format read through the row reader whose calls are `kCalls`:
+// the header from the opened reader, the whole picture row by row, and its rows as
+// openDecoderRows gives them (the decoder reads a few rows at a time: no blocks of its own).
+template <typename Reader, const DecoderCalls<Reader>& kCalls>
+constexpr PictureFormat decoderFormat(const char* name,
+                                      bool (*hasSignature)(const uint8_t* bytes, size_t size)) {
+  return PictureFormat{
+      name, hasSignature,
+      [](const ImageInput& input, Image& image, ImageRole role, const DecodeLimits& limits) {
+        return readDecoderHeader(kCalls, input, image, role, limits);
+      },
+      [](const ImageInput& input, Image& image, ImageRole role, const DecodeLimits& limits) {
+        return readDecoderPicture(kCalls, input.file.stream(), role, input.name, limits, image);
+      },
+      [](std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input, ImageRole role,
+         size_t, const DecodeLimits& limits) {
+        return openDecoderRows(source, std::move(input), kCalls, role, limits);
+      }};
 }

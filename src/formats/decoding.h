@@ -35,6 +35,15 @@ Status decoderRefusal(const char* format, ImageRole role, const std::string& nam
 // kept either way.
 size_t bytesLeftInFile(std::FILE* file);
 
+// The calls of a library decoder's row reader.
+template <typename Reader>
+struct DecoderCalls {
+  Status (*open)(Reader&, std::FILE*, ImageRole, const std::string&, const DecodeLimits&);
+  Status (*readRow)(Reader&, uint8_t*);
+  Status (*finish)(Reader&);
+  bool (*holdsPicture)(const Reader&);  // the reader decodes the whole picture before its rows
+};
+
 // What an open row reader (PngReader, JpegReader) knows from the header alone: width, height,
 // layout and rowBytes, into `image`, which is left without pixels.
 template <typename Reader>

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "formats/decoder_rows.h"
 #include "formats/jpeg/jpeg_reader.h"
 #include "formats/png/png_reader.h"
 #include "formats/tga/tga_reader.h"
@@ -9,17 +10,16 @@
 
 namespace {
 
-// clang-format off
+// A format read through a library decoder's row reader takes its row from decoderFormat; any
+// other names its own calls.
 const PictureFormat kPictureFormats[] = {
-    // name   signature         header                 whole picture    rows
-    {"PNG",  hasPngSignature,  readPngPictureHeader,  readPngPicture,  openPngRows},
-    {"JPEG", hasJpegSignature, readJpegPictureHeader, readJpegPicture, openJpegRows},
+    decoderFormat<PngReader, kPngCalls>("PNG", hasPngSignature),
+    decoderFormat<JpegReader, kJpegCalls>("JPEG", hasJpegSignature),
     // TGA files have no signature: every file that no format above claims is read as TGA. No
     // signature above can begin a TGA file that its reader accepts (the image type byte would be
     // 'N' or 255), so every TGA file is read as one.
-    {"TGA",  nullptr,          readTgaPictureHeader,  readTgaPicture,  openTgaRowReader},
+    {"TGA", nullptr, readTgaPictureHeader, readTgaPicture, openTgaRowReader},
 };
-// clang-format on
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "testing/image_fixtures.h"
 #include "testing/png_builder.h"
 #include "testing/reference_image.h"
+#include "testing/row_reading.h"
 #include "testing/run_program.h"
 #include "testing/status_text.h"
 #include "testing/tga_builder.h"
@@ -152,13 +153,7 @@ TEST(PictureFormats, EveryFileThatOnceBrokeAReaderIsReadOrRefusedCleanly) {
       const Status opened = openRowSource(source, std::move(input), role);
       EXPECT_EQ(statusText(opened), statusText(read));
       if (!opened.ok()) continue;
-      std::vector<uint8_t> pixels;
-      std::vector<uint8_t> row(static_cast<size_t>(source->rowBytes()));
-      for (int32_t r = 0; r < source->height(); ++r) {
-        ASSERT_TRUE(source->readRow(row.data()).ok()) << "row " << r;
-        pixels.insert(pixels.end(), row.begin(), row.end());
-      }
-      EXPECT_EQ(pixels, whole.pixels);
+      EXPECT_EQ(allRows(*source), whole.pixels);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "formats/image_file.h"
 #include "testing/image_fixtures.h"
 #include "testing/png_builder.h"
+#include "testing/row_reading.h"
 #include "testing/run_program.h"
 #include "testing/status_text.h"
 #include "testing/tga_builder.h"
@@ -84,17 +85,6 @@ Decoded decodeWhole(const std::string& path, ImageRole role) {
   Decoded decoded;
   decoded.status = statusText(readImageFile(decoded.image, path, role));
   return decoded;
-}
-
-// Every row of the source, from where it stands.
-std::vector<uint8_t> allRows(RowSource& source) {
-  std::vector<uint8_t> pixels;
-  std::vector<uint8_t> row(static_cast<size_t>(source.rowBytes()));
-  for (int32_t r = 0; r < source.height(); ++r) {
-    EXPECT_EQ(statusText(source.readRow(row.data())), "ok") << "row " << r;
-    pixels.insert(pixels.end(), row.begin(), row.end());
-  }
-  return pixels;
 }
 
 TEST(RowSource, GivesTheRowsOfTheWholePictureReaderInEveryLayoutAndBlockSize) {

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <new>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "formats/decoder_rows.h"
@@ -253,37 +252,10 @@ Status finishJpegReader(JpegReader& reader) {
   return Status();
 }
 
-Status readJpegImage(Image& image, std::FILE* file, ImageRole role, const std::string& name,
-                     const DecodeLimits& limits) {
-  JpegReader reader;
-  if (Status status = openJpegReader(reader, file, role, name, limits); !status.ok()) {
-    return status;
-  }
-  return readAllRows(reader, image, readJpegRow, finishJpegReader);
-}
-
-namespace {
-
 const DecoderCalls<JpegReader> kJpegCalls{openJpegReader, readJpegRow, finishJpegReader,
                                           jpegReaderHoldsPicture};
 
-}  // namespace
-
-Status readJpegPictureHeader(const ImageInput& input, Image& image, ImageRole role,
-                             const DecodeLimits& limits) {
-  JpegReader reader;
-  Status status = openJpegReader(reader, input.file.stream(), role, input.name, limits);
-  if (status.ok()) takeHeader(reader, image);
-  return status;
-}
-
-Status readJpegPicture(const ImageInput& input, Image& image, ImageRole role,
-                       const DecodeLimits& limits) {
-  return readJpegImage(image, input.file.stream(), role, input.name, limits);
-}
-
-Status openJpegRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                    ImageRole role, size_t, const DecodeLimits& limits) {
-  // The decoder gives its rows a few at a time: it needs no blocks of its own.
-  return openDecoderRows(source, std::move(input), kJpegCalls, role, limits);
+Status readJpegImage(Image& image, std::FILE* file, ImageRole role, const std::string& name,
+                     const DecodeLimits& limits) {
+  return readDecoderPicture(kJpegCalls, file, role, name, limits, image);
 }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "formats/decoder_rows.h"
@@ -366,35 +365,10 @@ Status finishPngReader(PngReader& reader) {
   return Status();
 }
 
-Status readPngImage(Image& image, std::FILE* file, ImageRole role, const std::string& name,
-                    const DecodeLimits& limits) {
-  PngReader reader;
-  if (Status status = openPngReader(reader, file, role, name, limits); !status.ok()) return status;
-  return readAllRows(reader, image, readPngRow, finishPngReader);
-}
-
-namespace {
-
 const DecoderCalls<PngReader> kPngCalls{openPngReader, readPngRow, finishPngReader,
                                         pngReaderHoldsPicture};
 
-}  // namespace
-
-Status readPngPictureHeader(const ImageInput& input, Image& image, ImageRole role,
-                            const DecodeLimits& limits) {
-  PngReader reader;
-  Status status = openPngReader(reader, input.file.stream(), role, input.name, limits);
-  if (status.ok()) takeHeader(reader, image);
-  return status;
-}
-
-Status readPngPicture(const ImageInput& input, Image& image, ImageRole role,
-                      const DecodeLimits& limits) {
-  return readPngImage(image, input.file.stream(), role, input.name, limits);
-}
-
-Status openPngRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                   ImageRole role, size_t, const DecodeLimits& limits) {
-  // The decoder gives its rows a few at a time: it needs no blocks of its own.
-  return openDecoderRows(source, std::move(input), kPngCalls, role, limits);
+Status readPngImage(Image& image, std::FILE* file, ImageRole role, const std::string& name,
+                    const DecodeLimits& limits) {
+  return readDecoderPicture(kPngCalls, file, role, name, limits, image);
 }

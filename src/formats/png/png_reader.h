@@ -7,8 +7,6 @@
 #include <string>
 
 #include "formats/decoding.h"
-#include "formats/image_input.h"
-#include "formats/row_source.h"
 #include "image/image.h"
 #include "support/status.h"
 
@@ -61,11 +59,6 @@ Status finishPngReader(PngReader& reader);
 Status readPngImage(Image& image, std::FILE* file, ImageRole role, const std::string& name,
                     const DecodeLimits& limits = {});
 
-// The calls of the PNG row of the format table (picture_formats.h): the header alone, the whole
-// picture, and its rows, each from the input's stream at its start, refused with the input's name.
-Status readPngPictureHeader(const ImageInput& input, Image& image, ImageRole role,
-                            const DecodeLimits& limits);
-Status readPngPicture(const ImageInput& input, Image& image, ImageRole role,
-                      const DecodeLimits& limits);
-Status openPngRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                   ImageRole role, size_t blockBytes, const DecodeLimits& limits);
+// The calls of the reader, for its row of the format table (picture_formats.cc) and its row
+// source.
+extern const DecoderCalls<PngReader> kPngCalls;

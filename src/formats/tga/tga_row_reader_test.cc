@@ -8,6 +8,7 @@
 
 #include "formats/image_file.h"
 #include "formats/tga/tga_reader.h"
+#include "testing/row_reading.h"
 #include "testing/run_program.h"
 #include "testing/status_text.h"
 #include "testing/tga_builder.h"
@@ -53,17 +54,6 @@ Image readWhole(const std::string& bytes, ImageRole role) {
       readTgaBytes(image, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), role);
   EXPECT_TRUE(status.ok()) << status.message();
   return image;
-}
-
-// The next `rows` rows of the source, each of which must read.
-Bytes readRows(RowSource& source, int32_t rows) {
-  Bytes pixels;
-  Bytes row(static_cast<size_t>(source.rowBytes()));
-  for (int32_t r = 0; r < rows; ++r) {
-    EXPECT_EQ(statusText(source.readRow(row.data())), "ok") << "row " << r;
-    pixels.insert(pixels.end(), row.begin(), row.end());
-  }
-  return pixels;
 }
 
 // Plain and run-length files, stored either way up, read in blocks of one row, of a few rows and
