@@ -105,10 +105,10 @@ int parseOptions(std::vector<std::string>& slots, std::string_view table, int ar
         if (clearing) {
           slot.clear();
         } else if (entryText[0] == '!') {
-          slot.assign(1, '>');
+          slot.assign(1, kEmptyValue[0]);
         } else {
           slot = typed.substr(1 + entryText.size());
-          if (slot.empty()) slot.assign(1, '>');
+          if (slot.empty()) slot.assign(1, kEmptyValue[0]);
         }
         continue;
       }

@@ -80,7 +80,7 @@ int applyOptionSlots(RunSettings& settings, std::vector<std::string>& slots, std
   if (!slots[kSlotStret].empty()) parseStretchLetters(settings, slots[kSlotStret], out);
   for (const FlagSlot& flag : kFlagSlots) {
     const std::string& text = slots[static_cast<size_t>(flag.slot)];
-    if (!text.empty() && text.front() == '>') settings.*flag.field = true;
+    if (!text.empty() && text.front() == kEmptyValue[0]) settings.*flag.field = true;
   }
   return status;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/option_parser.h"
 #include "app/run_settings.h"
 
 // The options of the program, in slot order. The first entry holds one '_' per positional slot;
@@ -41,10 +42,6 @@ enum OptionSlot {
   kSlotDouble,
   kSlotCount  // 24
 };
-
-// What the parser puts in the slot of a flag that was given, and of a value option given without
-// a value. It is a marker, not a value: no message may show it as one.
-inline constexpr char kEmptyValue[] = ">";
 
 // Takes the settings from the filled slots in their fixed order: the file names as typed, the
 // numbers, the /Stret: letters (the slot is changed by parseStretchLetters), then the flags. The

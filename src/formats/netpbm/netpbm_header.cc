@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "formats/decode_error.h"
+#include "formats/decoding.h"
 
 namespace {
 
