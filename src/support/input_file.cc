@@ -13,7 +13,7 @@ namespace {
 
 // Reads `fd` to its end into `bytes`. Returns false with errno set on a read error, and throws
 // std::bad_alloc when the input does not fit in memory: an endless input (/dev/zero) is given up
-// once it holds more than the process can get, before the system runs out of memory for it.
+// once it holds more than a run plans to take, before the system runs out of memory for it.
 bool readToEnd(int fd, std::vector<uint8_t>& bytes) {
   const size_t available = memoryAvailable();
   size_t used = 0;

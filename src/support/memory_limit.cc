@@ -29,5 +29,5 @@ size_t memoryAvailable() {
   }
   available = std::min(available, limitOf(RLIMIT_AS));
   available = std::min(available, limitOf(RLIMIT_DATA));
-  return available;
+  return available / 2;
 }
