@@ -31,13 +31,13 @@ inline void checkAcceptedImage(const Image& image, ImageRole role) {
 }
 
 // The body of a library decoder's target (readPngImage, readJpegImage): the input read as a height
-// image and as a pattern image, within a memory limit that keeps each try small. A refusal must
-// say why; an accepted picture must pass checkAcceptedImage.
+// image and as a pattern image, within the program's own limits: what keeps each try small is the
+// file's budget (fileMemoryBudget), and a picture that breaks it breaks fuzz/run's memory limits
+// too. A refusal must say why; an accepted picture must pass checkAcceptedImage.
 template <typename Decode>
 int fuzzDecoder(const uint8_t* data, size_t size, Decode decode) {
   if (size == 0) return 0;
-  DecodeLimits limits;
-  limits.maxBytes = 64u << 20;
+  const DecodeLimits limits;
   for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
     std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (file == nullptr) return 0;

@@ -18,13 +18,21 @@
 // The formats read through a library decoder's row reader (PngReader, JpegReader): their row of
 // the format table, made from the reader's DecoderCalls, and what it reads with.
 
-// The header alone, as the opened reader knows it.
+// The header alone, as the opened reader knows it. A picture that will be held whole (every
+// picture but a height map, and a height map whose reader holds it anyway) is refused for memory
+// as its reading would refuse it; a height map read row by row counts only the rows and buffers
+// its reader holds, which the opening has checked.
 template <typename Reader>
 Status readDecoderHeader(const DecoderCalls<Reader>& calls, const ImageInput& input, Image& image,
                          ImageRole role, const DecodeLimits& limits) {
   Reader reader;
   Status status = calls.open(reader, input.file.stream(), role, input.name, limits);
-  if (status.ok()) takeHeader(reader, image);
+  if (!status.ok()) return status;
+  if ((role != ImageRole::kHeight || calls.holdsPicture(reader)) &&
+      !readerPictureFits(reader, limits)) {
+    return noMemoryToRead();
+  }
+  takeHeader(reader, image);
   return status;
 }
 
@@ -34,7 +42,7 @@ Status readDecoderPicture(const DecoderCalls<Reader>& calls, std::FILE* file, Im
                           const std::string& name, const DecodeLimits& limits, Image& image) {
   Reader reader;
   if (Status status = calls.open(reader, file, role, name, limits); !status.ok()) return status;
-  return readAllRows(reader, image, calls.readRow, calls.finish);
+  return readAllRows(reader, image, calls.readRow, calls.finish, limits);
 }
 
 // A row that could not be read, for memory or anything else, is an error of that row: the
@@ -102,7 +110,8 @@ Status openDecoderRows(std::unique_ptr<RowSource>& source, std::unique_ptr<Image
   try {
     if (calls.holdsPicture(reader)) {
       Image image;
-      if (Status status = readAllRows(reader, image, calls.readRow, calls.finish); !status.ok()) {
+      if (Status status = readAllRows(reader, image, calls.readRow, calls.finish, limits);
+          !status.ok()) {
         return status;
       }
       input->file.close();

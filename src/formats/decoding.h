@@ -22,8 +22,50 @@ Status noMemoryToRead();
 
 // The bounds a decoder works within.
 struct DecodeLimits {
-  size_t maxBytes = memoryAvailable();  // memory for the decoded picture and the decoder's buffers
+  // The memory a read may hold at once: the pixels it keeps and the decoder's buffers. A row
+  // source counts only the rows and buffers it holds, not the picture it hands out row by row.
+  size_t maxBytes = memoryAvailable();
 };
+
+// What a file may make its reading take, however it is read: the decoded picture and the
+// decoder's buffers together may take kFileBudgetBaseBytes plus kFileBudgetBytesPerByte for each
+// byte of the file. A few bytes that claim a huge picture (an arithmetic-coded JPEG can describe
+// 30000 x 30000 flat pixels in 120 bytes) are thus refused before any memory is taken for them,
+// while real files pass: deflate expands its data at most 1032 times, baseline JPEG a few hundred
+// times. With the run's own rows (under 16 MiB) a run takes at most 64 MiB plus 2000 bytes for
+// each byte of an input file.
+constexpr size_t kFileBudgetBaseBytes = size_t{48} << 20;
+constexpr size_t kFileBudgetBytesPerByte = 2000;
+
+// The budget of a file of `fileBytes` bytes, as above; it saturates rather than overflow.
+size_t fileMemoryBudget(size_t fileBytes);
+
+// How the memory of a read compares with its bounds.
+enum class ReadMemory : uint8_t {
+  kFits,
+  kAboveFileBudget,  // what the file claims is more than fileMemoryBudget allows its length
+  kAboveLimit,       // what the read holds at once is more than the limits' maxBytes
+};
+
+// `claimedBytes` is everything the file makes its reading take (the whole decoded picture and the
+// decoder's buffers), `heldBytes` what this read holds at once, `fileBytes` the file's length.
+ReadMemory checkReadMemory(size_t claimedBytes, size_t heldBytes, size_t fileBytes,
+                           const DecodeLimits& limits);
+
+// The detail of the refusal of a file above its budget: "its 30000 x 30000 pixels would take
+// 2575 MiB to decode, more than a file of 120 bytes may (48 MiB + 2000 bytes per byte of the
+// file)".
+std::string aboveFileBudget(uint32_t width, uint32_t height, size_t claimedBytes, size_t fileBytes);
+
+// checkReadMemory as a library decoder tells it: ok, decoderRefusal with aboveFileBudget's detail,
+// or noMemoryToRead().
+Status decoderMemoryStatus(const char* format, ImageRole role, const std::string& name,
+                           uint32_t width, uint32_t height, size_t claimedBytes, size_t heldBytes,
+                           size_t fileBytes, const DecodeLimits& limits);
+
+// Whether a whole picture of `pictureBytes` fits the limits beside `bufferBytes` of the decoder's
+// buffers.
+bool wholePictureFits(size_t pictureBytes, size_t bufferBytes, const DecodeLimits& limits);
 
 // A library decoder's refusal of the file `name` read in `role`: "Can't read <format> <role>
 // '<name>': <detail>." `format` names the kind of file ("PNG", "JPEG"); `detail` says what is
@@ -44,6 +86,14 @@ struct DecoderCalls {
   bool (*holdsPicture)(const Reader&);  // the reader decodes the whole picture before its rows
 };
 
+// The picture of an open row reader (PngReader, JpegReader), whole, fits the limits beside the
+// reader's own buffers (its bufferBytes).
+template <typename Reader>
+bool readerPictureFits(const Reader& reader, const DecodeLimits& limits) {
+  return wholePictureFits(static_cast<size_t>(reader.rowBytes) * static_cast<size_t>(reader.height),
+                          reader.bufferBytes, limits);
+}
+
 // What an open row reader (PngReader, JpegReader) knows from the header alone: width, height,
 // layout and rowBytes, into `image`, which is left without pixels.
 template <typename Reader>
@@ -56,10 +106,13 @@ void takeHeader(const Reader& reader, Image& image) {
 }
 
 // Reads every row of an open row reader (PngReader, JpegReader) into `image`, then finishes it.
-// The pixel memory is reserved up front and filled row by row, so that a file cut short costs
-// only the rows it really holds. On failure `image` is left as it was.
+// A picture that does not fit the limits beside the reader's buffers is refused first, as
+// noMemoryToRead(). The pixel memory is reserved up front and filled row by row, so that a file
+// cut short costs only the rows it really holds. On failure `image` is left as it was.
 template <typename Reader, typename ReadRow, typename Finish>
-Status readAllRows(Reader& reader, Image& image, ReadRow readRow, Finish finish) {
+Status readAllRows(Reader& reader, Image& image, ReadRow readRow, Finish finish,
+                   const DecodeLimits& limits) {
+  if (!readerPictureFits(reader, limits)) return noMemoryToRead();
   const size_t rowBytes = static_cast<size_t>(reader.rowBytes);
   std::vector<uint8_t> pixels;
   try {

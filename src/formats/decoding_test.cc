@@ -54,6 +54,7 @@ struct FakeReader {
   int32_t height = 3;
   PixelLayout layout = PixelLayout::kGrey8;
   int32_t rowBytes = 2;
+  size_t bufferBytes = 0;
   int32_t failAt = -1;  // the row that fails, or height for the end
   int32_t next = 0;
 };
@@ -81,7 +82,8 @@ TEST(Decoding, ReadsEveryRowOrLeavesThePictureAsItWas) {
     Image image;
     image.width = 7;
     image.pixels = {1, 2, 3};
-    EXPECT_EQ(statusText(readAllRows(reader, image, readFakeRow, finishFake)), c.status);
+    EXPECT_EQ(statusText(readAllRows(reader, image, readFakeRow, finishFake, DecodeLimits{})),
+              c.status);
     if (c.failAt >= 0) {
       EXPECT_EQ(image.width, 7) << c.status;
       EXPECT_EQ(image.pixels, (std::vector<uint8_t>{1, 2, 3})) << c.status;
@@ -95,18 +97,74 @@ TEST(Decoding, ReadsEveryRowOrLeavesThePictureAsItWas) {
   }
 }
 
-TEST(Decoding, APictureWhoseMemoryCantBeHadIsRefusedForMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizer ends the process on a request this large";
-#else
-  FakeReader reader;
-  reader.width = reader.rowBytes = 1 << 30;
-  reader.height = 1 << 30;  // 2^60 bytes
-  Image image;
-  EXPECT_EQ(statusText(readAllRows(reader, image, readFakeRow, finishFake)),
+TEST(Decoding, APictureAboveTheLimitsIsRefusedBeforeItsMemoryIsTaken) {
+  const struct Case {
+    int32_t rowBytes;
+    int32_t height;
+    size_t bufferBytes;
+    size_t maxBytes;
+    const char* status;
+  } cases[] = {
+      {2, 3, 0, 6, "ok"},
+      {2, 3, 1, 6, "no memory: not enough memory to read image."},  // the buffers count too
+      {2, 3, 0, 5, "no memory: not enough memory to read image."},
+      // 2^60 bytes: refused on the sizes, with no request made.
+      {1 << 30, 1 << 30, 0, size_t{1} << 40, "no memory: not enough memory to read image."},
+  };
+  for (const Case& c : cases) {
+    FakeReader reader;
+    reader.width = reader.rowBytes = c.rowBytes;
+    reader.height = c.height;
+    reader.bufferBytes = c.bufferBytes;
+    DecodeLimits limits;
+    limits.maxBytes = c.maxBytes;
+    Image image;
+    EXPECT_EQ(statusText(readAllRows(reader, image, readFakeRow, finishFake, limits)), c.status)
+        << c.rowBytes << " x " << c.height << " + " << c.bufferBytes;
+    if (c.status != std::string("ok")) {
+      EXPECT_EQ(image.pixels.capacity(), 0u);
+    }
+  }
+}
+
+TEST(Decoding, AFileMayClaimAFixedAmountAndTwoThousandBytesForEachOfItsBytes) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  EXPECT_EQ(fileMemoryBudget(0), 48 * kMiB);
+  EXPECT_EQ(fileMemoryBudget(120), 48 * kMiB + 240000);
+  EXPECT_EQ(fileMemoryBudget(SIZE_MAX / 1000), SIZE_MAX);  // saturates
+
+  DecodeLimits limits;
+  limits.maxBytes = 100 * kMiB;
+  const struct Case {
+    size_t claimed;
+    size_t held;
+    size_t fileBytes;
+    ReadMemory result;
+  } cases[] = {
+      {48 * kMiB + 2000, 0, 1, ReadMemory::kFits},
+      {48 * kMiB + 2001, 0, 1, ReadMemory::kAboveFileBudget},
+      // A row source holds little of what its file claims; the limits count what it holds.
+      {900 * kMiB, 1 * kMiB, 1000000, ReadMemory::kFits},
+      {900 * kMiB, 100 * kMiB + 1, 1000000, ReadMemory::kAboveLimit},
+      // Both broken: the file's claim is told, since it says what is wrong with the file.
+      {900 * kMiB, 900 * kMiB, 120, ReadMemory::kAboveFileBudget},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(checkReadMemory(c.claimed, c.held, c.fileBytes, limits), c.result)
+        << c.claimed << " claimed, " << c.held << " held, file of " << c.fileBytes;
+  }
+
+  EXPECT_EQ(statusText(decoderMemoryStatus("JPEG", ImageRole::kPattern, "bomb.jpg", 30000, 30000,
+                                           2700000000u, 0, 120, limits)),
+            "error: Can't read JPEG pattern image 'bomb.jpg': its 30000 x 30000 pixels would take "
+            "2575 MiB to decode, more than a file of 120 bytes may (48 MiB + 2000 bytes per byte "
+            "of the file).");
+  EXPECT_EQ(statusText(decoderMemoryStatus("PNG", ImageRole::kHeight, "a.png", 8000, 8000, 64000000,
+                                           200 * kMiB, 1000000, limits)),
             "no memory: not enough memory to read image.");
-  EXPECT_TRUE(image.pixels.empty());
-#endif
+  EXPECT_EQ(statusText(decoderMemoryStatus("PNG", ImageRole::kHeight, "a.png", 8000, 8000, 64000000,
+                                           8000, 1000000, limits)),
+            "ok");
 }
 
 TEST(Decoding, TakesTheHeaderAndLeavesNoPixels) {

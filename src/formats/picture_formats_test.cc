@@ -113,9 +113,10 @@ TEST(PictureFormats, TheHeaderCheckRefusesAFileWithTheStatusOfTheWholeRead) {
     cases.push_back({"JPEG: cut in the scan", jpeg.substr(0, jpeg.size() * 3 / 4), false});
     cases.push_back({"JPEG: no end marker", jpeg.substr(0, jpeg.size() - 2), false});
     const std::string progressive = readFileBytes(fixtures.path("jpeg-colour-progressive.jpg"));
-    // A progressive file is decoded whole as its reading starts: the header check sees it all.
+    // A progressive file's scans are decoded with its first row: the header check, which takes no
+    // memory for them, sees the header alone.
     cases.push_back(
-        {"JPEG: progressive, cut", progressive.substr(0, progressive.size() / 2), true});
+        {"JPEG: progressive, cut", progressive.substr(0, progressive.size() / 2), false});
   }
   TempDir dir;
   for (const Case& c : cases) {

@@ -332,27 +332,38 @@ TEST(RowSource, GivesTheWholePictureReadersRowsForEveryFixture) {
   }
 }
 
-// The decoders work within the limits given, whether the file is read row by row or whole.
+// The decoders work within the limits given: a whole read counts the picture and the decoder's
+// buffers, a file read row by row only what its reader holds.
 TEST(RowSource, DecodesWithinTheLimitsGiven) {
   // 3 x 2 grey: 6 bytes for the picture, 3 for libpng's row.
   const std::string png = pngSignature() + ihdrChunk(3, 2, 8, 0) +
                           idatChunk(std::string("\0\1\2\3\0\4\5\6", 8)) + iendChunk();
   TempDir dir;
   writeFileBytes(dir.file("in.png"), png);
+  constexpr char kNoMemory[] = "no memory: not enough memory to read image.";
   const struct Case {
     size_t maxBytes;
-    const char* status;
-  } cases[] = {{8, "no memory: not enough memory to read image."}, {9, "ok"}};
+    const char* rows;
+    const char* whole;
+  } cases[] = {{2, kNoMemory, kNoMemory}, {3, "ok", kNoMemory}, {8, "ok", kNoMemory},
+               {9, "ok", "ok"},           {26, "ok", "ok"},     {27, "ok", "ok"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.maxBytes);
     DecodeLimits limits;
     limits.maxBytes = c.maxBytes;
     auto input = std::make_unique<ImageInput>();
     ASSERT_TRUE(openImageFile(*input, dir.file("in.png")).ok());
     std::unique_ptr<RowSource> source;
     EXPECT_EQ(statusText(openRowSource(source, std::move(input), kHeight, kRowBlockBytes, limits)),
-              c.status);
+              c.rows);
     Image image;
-    EXPECT_EQ(statusText(readImageFile(image, dir.file("in.png"), kHeight, limits)), c.status);
+    EXPECT_EQ(statusText(readImageFile(image, dir.file("in.png"), kHeight, limits)), c.whole);
+    // The pattern image is read whole: its header check counts the picture.
+    ImageInput patternInput;
+    ASSERT_TRUE(openImageFile(patternInput, dir.file("in.png")).ok());
+    Image header;
+    EXPECT_EQ(statusText(readImageHeader(patternInput, header, ImageRole::kPattern, limits)),
+              c.maxBytes >= 3 * 6 + 9 ? "ok" : kNoMemory);
   }
 }
 

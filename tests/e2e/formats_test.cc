@@ -249,8 +249,10 @@ TEST(ImageFormats, BrokenFilesAreRefusedWithTheirMessageAndNoOutput) {
   const size_t sof = hugeJpeg.find("\xFF\xC0");
   ASSERT_NE(sof, std::string::npos);
   std::string largeJpeg = hugeJpeg;
-  hugeJpeg.replace(sof + 5, 4, "\x1F\x40\xFF\xDC");   // 65500 x 8000
-  largeJpeg.replace(sof + 5, 4, "\x1F\x40\xEA\x60");  // 60000 x 8000
+  std::string bombJpeg = hugeJpeg;
+  hugeJpeg.replace(sof + 5, 4, "\x02\xBC\xFF\xDC");   // 65500 x 700
+  largeJpeg.replace(sof + 5, 4, "\x02\xBC\xEA\x60");  // 60000 x 700
+  bombJpeg.replace(sof + 5, 4, "\x1F\x40\xEA\x60");   // 60000 x 8000
   TgaLayout overrun;
   overrun.imageType = 10;
   overrun.pixelDepth = 24;
@@ -286,8 +288,12 @@ TEST(ImageFormats, BrokenFilesAreRefusedWithTheirMessageAndNoOutput) {
       {"CMYK JPEG", "in.jpg", readFileBytes(fixtures.path("jpeg-cmyk.jpg")),
        jpegError + "the picture is in CMYK colours; only grey and colour (YCbCr or RGB) files "
                    "can be read.\n"},
-      {"JPEG claiming 60000 x 8000", "in.jpg", largeJpeg,
+      {"JPEG claiming 60000 x 700", "in.jpg", largeJpeg,
        jpegError + "Corrupt JPEG data: premature end of data segment.\n"},
+      {"JPEG claiming 60000 x 8000", "in.jpg", bombJpeg,
+       jpegError + "its 60000 x 8000 pixels would take 458 MiB to decode, more than a file of " +
+           std::to_string(bombJpeg.size()) +
+           " bytes may (48 MiB + 2000 bytes per byte of the file).\n"},
       {"progressive JPEG with 600 scans", "in.jpg",
        readFileBytes(fixtures.path("jpeg-many-scans.jpg")), jpegError + "more than 500 scans.\n"},
       {"run-length packet past the row", "in.tga", buildTga(overrun),

@@ -21,7 +21,8 @@ struct JpegReadState {
   bool noMemory = false;  // the last error was a refused allocation
   std::string message;    // the last error's text
   ImageRole role = ImageRole::kHeight;
-  std::string name;  // of the file, for the refusals
+  std::string name;      // of the file, for the refusals
+  bool started = false;  // jpeg_start_decompress has been called
 
   // Safe on a struct that jpeg_create_decompress never filled: it frees only what it finds.
   ~JpegReadState() { jpeg_destroy_decompress(&decompress); }
@@ -30,6 +31,10 @@ struct JpegReadState {
 namespace {
 
 constexpr int32_t kMaxDimension = 65535;
+
+// What libjpeg may take beside the coefficient buffer: its tables and its working rows, a few
+// rows of every component at most 65535 pixels wide.
+constexpr size_t kLibjpegWorkBytes = size_t{16} << 20;
 
 JpegReadState& stateOf(j_common_ptr common) {
   return *static_cast<JpegReadState*>(common->client_data);
@@ -125,6 +130,23 @@ size_t coefficientBytes(const jpeg_decompress_struct& decompress) {
   return total;
 }
 
+// Starts the decompression, which takes libjpeg's buffers and, for a file that holds its
+// coefficients, reads every scan. It waits for the first row, so that the header alone, read for
+// the run's plan, takes no memory for the picture.
+Status startDecompressing(JpegReader& reader) {
+  JpegReadState& state = *reader.state;
+  state.started = true;
+  const Step start = [](j_decompress_ptr decompress, void*) { jpeg_start_decompress(decompress); };
+  if (!guarded(state, start, nullptr)) return refuseForLibjpeg(state);
+  const jpeg_decompress_struct& info = state.decompress;
+  if (static_cast<int32_t>(info.output_width) != reader.width ||
+      static_cast<int32_t>(info.output_height) != reader.height ||
+      info.output_components != bytesPerPixel(reader.layout)) {
+    return refuse(state, "unexpected output layout");
+  }
+  return Status();
+}
+
 }  // namespace
 
 bool hasJpegSignature(const uint8_t* bytes, size_t size) {
@@ -199,26 +221,23 @@ Status openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, const
   reader.height = static_cast<int32_t>(info.image_height);
   reader.rowBytes = reader.width * bytesPerPixel(reader.layout);
 
-  // The decoded picture, and libjpeg's buffers, must fit the memory there is. libjpeg checks its
-  // large buffers against max_memory_to_use and fails with an error rather than take more.
+  // The coefficient buffer, when there is one, must fit the memory there is, and with the decoded
+  // picture the file's budget: an arithmetic-coded file has no floor of bytes per block, and a
+  // hundred bytes of it can claim gigabytes. This is checked on the header alone, before
+  // jpeg_start_decompress takes the buffer. libjpeg's own limit, max_memory_to_use, then holds it
+  // to that buffer and its working rows: it fails with an error rather than take more.
   const size_t pictureBytes =
       static_cast<size_t>(reader.rowBytes) * static_cast<size_t>(reader.height);
-  const bool wholeBuffer = info.progressive_mode || info.comps_in_scan < info.num_components;
-  const size_t bufferBytes = wholeBuffer ? coefficientBytes(info) : 0;
-  if (pictureBytes > limits.maxBytes || bufferBytes > limits.maxBytes - pictureBytes) {
-    return noMemoryToRead();
+  reader.bufferBytes = jpegReaderHoldsPicture(reader) ? coefficientBytes(info) : 0;
+  if (Status status = decoderMemoryStatus("JPEG", role, name, info.image_width, info.image_height,
+                                          pictureBytes + reader.bufferBytes, reader.bufferBytes,
+                                          fileBytes, limits);
+      !status.ok()) {
+    return status;
   }
-  const size_t libjpegBytes = limits.maxBytes - pictureBytes;
+  const size_t libjpegBytes = reader.bufferBytes + kLibjpegWorkBytes;
   info.mem->max_memory_to_use =
       libjpegBytes > static_cast<size_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(libjpegBytes);
-
-  const Step start = [](j_decompress_ptr decompress, void*) { jpeg_start_decompress(decompress); };
-  if (!guarded(state, start, nullptr)) return refuseForLibjpeg(state);
-  if (static_cast<int32_t>(info.output_width) != reader.width ||
-      static_cast<int32_t>(info.output_height) != reader.height ||
-      info.output_components != bytesPerPixel(reader.layout)) {
-    return refuse(state, "unexpected output layout");
-  }
   return Status();
 }
 
@@ -229,6 +248,9 @@ bool jpegReaderHoldsPicture(const JpegReader& reader) {
 
 Status readJpegRow(JpegReader& reader, uint8_t* row) {
   JpegReadState& state = *reader.state;
+  if (!state.started) {
+    if (Status status = startDecompressing(reader); !status.ok()) return status;
+  }
   struct Line {
     uint8_t* row;
     JDIMENSION read;
@@ -245,6 +267,9 @@ Status readJpegRow(JpegReader& reader, uint8_t* row) {
 
 Status finishJpegReader(JpegReader& reader) {
   JpegReadState& state = *reader.state;
+  if (!state.started) {
+    if (Status status = startDecompressing(reader); !status.ok()) return status;
+  }
   const Step finish = [](j_decompress_ptr decompress, void*) {
     jpeg_finish_decompress(decompress);
   };

@@ -36,14 +36,17 @@ struct JpegReader {
   int32_t height = 0;                      // rows
   PixelLayout layout = PixelLayout::kBgr;  // of the rows readJpegRow gives
   int32_t rowBytes = 0;                    // width * bytesPerPixel(layout)
+  size_t bufferBytes = 0;                  // the coefficient buffer of a file that needs one
   std::unique_ptr<JpegReadState> state;    // libjpeg's structures
 };
 
 // Reads the markers up to the first scan from `file`, positioned at the start of the JPEG data,
-// checks them and starts the decompression (which, for a progressive file, reads every scan).
-// A picture that a file of its length can't hold, or whose decoded size and buffers are above
-// limits.maxBytes, is refused before memory is taken for it. Every refusal of the reader names the
-// file by `name`, as decoderRefusal says, or is noMemoryToRead().
+// and checks them; the decompression starts at the first row (and, for a progressive file, reads
+// every scan then). A picture that a Huffman-coded file of its length can't hold, one whose
+// decoded size with the coefficient buffer is above the file's budget (fileMemoryBudget), and one
+// whose coefficient buffer is above limits.maxBytes are refused before memory is taken for them.
+// Every refusal of the reader names the file by `name`, as decoderRefusal says, or is
+// noMemoryToRead().
 Status openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, const std::string& name,
                       const DecodeLimits& limits = {});
 

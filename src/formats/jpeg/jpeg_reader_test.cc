@@ -173,11 +173,20 @@ TEST(JpegReader, RefusesBrokenFilesWithTheirMessages) {
 TEST(JpegReader, TakesNoMemoryForTheRowsABaselineFileDoesNotHold) {
   const ImageFixtures& fixtures = imageFixtures();
   if (!fixtures.available) GTEST_SKIP() << fixtures.why;
-  // 65500 x 8000 grey claims 524 MB; the file holds a few rows of it.
-  const std::string bytes = withSize(readFileBytes(fixtures.path("jpeg-grey.jpg")), 65500, 8000);
-  const Decoded decoded = decodeJpeg(bytes, ImageRole::kHeight);
+  // 65500 x 700 grey claims 46 MB, within the budget of any file; the file holds a few rows of it.
+  const std::string grey = readFileBytes(fixtures.path("jpeg-grey.jpg"));
+  Decoded decoded = decodeJpeg(withSize(grey, 65500, 700), ImageRole::kHeight);
   EXPECT_EQ(decoded.status.message(),
             refusal(ImageRole::kHeight, "Corrupt JPEG data: premature end of data segment"));
+  // 65500 x 8000 claims 524 MB, more than a file of its length may: refused on the header.
+  decoded = decodeJpeg(withSize(grey, 65500, 8000), ImageRole::kHeight);
+  EXPECT_EQ(decoded.status.message(),
+            refusal(ImageRole::kHeight,
+                    "its 65500 x 8000 pixels would take 500 MiB to decode, "
+                    "more than a file of " +
+                        std::to_string(grey.size()) +
+                        " bytes may (48 MiB + 2000 bytes per byte of the "
+                        "file)"));
 }
 
 TEST(JpegReader, RefusesAPictureAboveTheMemoryLimit) {

@@ -305,12 +305,16 @@ Status openPngReader(PngReader& reader, std::FILE* file, ImageRole role, const s
       state.flatten == Flatten::kPalette ? width : static_cast<size_t>(reader.rowBytes);
   if (state.libRowBytes < neededLibBytes) return refuse(state, "unexpected row layout");
 
-  // The decoded picture, and for an interlaced file the whole picture as libpng gives it, must
-  // fit the memory there is. Sizes stay below 2^32 * 8 and do not overflow size_t.
+  // The reader holds one row as libpng gives it, or for an interlaced file the whole picture as
+  // libpng gives it: that must fit the memory there is, and with the decoded picture the file's
+  // budget. Sizes stay below 2^32 * 8 and do not overflow size_t.
   const size_t pictureBytes = static_cast<size_t>(reader.rowBytes) * height;
-  const size_t bufferBytes = state.interlaced ? state.libRowBytes * height : state.libRowBytes;
-  if (pictureBytes > limits.maxBytes || bufferBytes > limits.maxBytes - pictureBytes) {
-    return noMemoryToRead();
+  reader.bufferBytes = state.interlaced ? state.libRowBytes * height : state.libRowBytes;
+  if (Status status =
+          decoderMemoryStatus("PNG", role, name, width, height, pictureBytes + reader.bufferBytes,
+                              reader.bufferBytes, fileBytes, limits);
+      !status.ok()) {
+    return status;
   }
   if (!state.interlaced) {
     try {

@@ -34,13 +34,15 @@ struct PngReader {
   int32_t height = 0;                      // rows, 1 to 65535
   PixelLayout layout = PixelLayout::kBgr;  // of the rows readPngRow gives
   int32_t rowBytes = 0;                    // width * bytesPerPixel(layout)
+  size_t bufferBytes = 0;                  // what the reader holds while its rows are read
   std::unique_ptr<PngReadState> state;     // libpng's structures and the rows being converted
 };
 
 // Reads the signature and every chunk up to the pixel data from `file`, positioned at the start
 // of the PNG data, and checks them: a picture wider or taller than 65535, one that the file is
-// too short to hold, or one whose decoded size is above limits.maxBytes is refused here, before
-// any memory is taken for its pixels. Every refusal of the reader names the file by `name`, as
+// too short to hold or whose decoded size with the reader's buffers is above the file's budget
+// (fileMemoryBudget), or one whose buffers are above limits.maxBytes is refused here, before any
+// memory is taken for its pixels. Every refusal of the reader names the file by `name`, as
 // decoderRefusal says, or is noMemoryToRead().
 Status openPngReader(PngReader& reader, std::FILE* file, ImageRole role, const std::string& name,
                      const DecodeLimits& limits = {});
