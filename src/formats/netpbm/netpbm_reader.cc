@@ -367,12 +367,10 @@ Status openNetpbmReader(NetpbmReader& reader, std::FILE* file, ImageRole role, s
     layout = header.maxval > 255 ? PixelLayout::kGrey16 : PixelLayout::kGrey8;
   }
   const size_t rowBytes = size_t{header.width} * static_cast<size_t>(bytesPerPixel(layout));
-  // The decoded picture and the row buffers; no product here overflows 64 bits.
-  const size_t pictureBytes = rowBytes * header.height;
+  // The row buffers, which the reader holds; the whole picture is counted where it is held. (The
+  // file holds a byte, or a bit, of every sample: the picture is within the file's budget.)
   const size_t bufferBytes = fileRowBytes + rowSamples * sizeof(uint16_t) + kTokenTextBytes;
-  if (pictureBytes > maxBytes || bufferBytes > maxBytes - pictureBytes) {
-    return Status::noMemory(kNetpbmNoMemory);
-  }
+  if (bufferBytes > maxBytes) return Status::noMemory(kNetpbmNoMemory);
   try {
     auto state = std::make_unique<NetpbmReadState>();
     state->fileRow.resize(fileRowBytes);
@@ -391,6 +389,7 @@ Status openNetpbmReader(NetpbmReader& reader, std::FILE* file, ImageRole role, s
   reader.height = static_cast<int32_t>(header.height);
   reader.layout = layout;
   reader.rowBytes = static_cast<int32_t>(rowBytes);
+  reader.bufferBytes = bufferBytes;
   return Status();
 }
 
@@ -419,6 +418,10 @@ Status readNetpbmImage(Image& image, std::FILE* file, ImageRole role, size_t max
   Status status = openNetpbmReader(reader, file, role, maxBytes);
   if (!status.ok()) return status;
   const auto rowBytes = static_cast<size_t>(reader.rowBytes);
+  const size_t pictureBytes = rowBytes * static_cast<size_t>(reader.height);
+  if (pictureBytes > maxBytes || reader.bufferBytes > maxBytes - pictureBytes) {
+    return Status::noMemory(kNetpbmNoMemory);
+  }
   std::vector<uint8_t> pixels;
   try {
     // Reserved, not filled: a file cut short costs only the rows it holds.

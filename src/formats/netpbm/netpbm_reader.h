@@ -37,6 +37,7 @@ struct NetpbmReader {
   int32_t height = 0;                      // rows, 1 to 65535
   PixelLayout layout = PixelLayout::kBgr;  // of the rows readNetpbmRow gives
   int32_t rowBytes = 0;                    // width * bytesPerPixel(layout)
+  size_t bufferBytes = 0;                  // what the reader holds while its rows are read
   bool floatSamples = false;               // always false: Netpbm samples are integers
   std::unique_ptr<NetpbmReadState> state;  // the format, the row buffers, the rows read
 };
@@ -44,8 +45,8 @@ struct NetpbmReader {
 // Reads and checks the header from `file`, positioned at the start of the Netpbm data, before
 // any pixel memory is taken: a width or height outside 1 to 65535, a maxval outside 1 to 65535,
 // an unknown tuple type or one that does not match the depth, and a file that its length shows
-// too short for the raster are refused, and a picture whose rows and buffers exceed maxBytes
-// gives Status::noMemory.
+// too short for the raster are refused, and a picture whose row buffers exceed maxBytes gives
+// Status::noMemory.
 Status openNetpbmReader(NetpbmReader& reader, std::FILE* file, ImageRole role, size_t maxBytes);
 
 // False: the rows are read one at a time.
@@ -59,5 +60,6 @@ Status readNetpbmRow(NetpbmReader& reader, uint8_t* row);
 // say) is left unread and is no error.
 Status finishNetpbmReader(NetpbmReader& reader);
 
-// Reads a whole file into `image`. On failure `image` is left as it was.
+// Reads a whole file into `image`; a picture that does not fit maxBytes beside the row buffers
+// gives Status::noMemory. On failure `image` is left as it was.
 Status readNetpbmImage(Image& image, std::FILE* file, ImageRole role, size_t maxBytes);

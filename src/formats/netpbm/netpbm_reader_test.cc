@@ -373,6 +373,13 @@ TEST(NetpbmReader, RefusesAPictureAboveTheMemoryLimitBeforeReadingIt) {
   EXPECT_EQ(read.status.message(), "not enough memory to read image.");
   read = readBytes(file, kHeight, 35);
   EXPECT_TRUE(read.status.ok()) << read.status.message();
+  // Read row by row, the reader holds its buffers alone: the picture is the caller's to count.
+  for (const size_t maxBytes : {size_t{28}, size_t{29}}) {
+    OpenFile opened = openBytes(file);
+    NetpbmReader reader;
+    EXPECT_EQ(openNetpbmReader(reader, opened.get(), kHeight, maxBytes).kind(),
+              maxBytes == 29 ? Status::Kind::kOk : Status::Kind::kNoMemory);
+  }
 
   // A stream of unknown length that claims the largest picture costs nothing either.
   OpenFile pipe = openPipe("P6\n65535 65535\n65535\n\x01\x02\x03");

@@ -98,12 +98,11 @@ Status openPfmReader(PfmReader& reader, std::FILE* file, ImageRole, size_t maxBy
   const off_t rasterStart = ftello(file);
   const bool seekable = rasterStart >= 0 && fseeko(file, rasterStart, SEEK_SET) == 0;
 
-  // The floats the caller gets, and what the reader holds of the file to give them.
-  const size_t pictureBytes = size_t{width} * height * sizeof(float);
+  // What the reader holds of the file to give the floats: a row, or the raster of a file that
+  // can't seek. The floats are the caller's, and counted where they are held. (The file holds four
+  // bytes of every float: the picture is within the file's budget.)
   const size_t bufferBytes = seekable ? fileRowBytes : rasterBytes;
-  if (pictureBytes > maxBytes || bufferBytes > maxBytes - pictureBytes) {
-    return Status::noMemory(kNetpbmNoMemory);
-  }
+  if (bufferBytes > maxBytes) return Status::noMemory(kNetpbmNoMemory);
   try {
     auto state = std::make_unique<PfmReadState>();
     if (seekable) state->fileRow.resize(fileRowBytes);
@@ -122,6 +121,7 @@ Status openPfmReader(PfmReader& reader, std::FILE* file, ImageRole, size_t maxBy
   reader.height = static_cast<int32_t>(height);
   reader.layout = PixelLayout::kGrey16;
   reader.rowBytes = reader.width * bytesPerPixel(reader.layout);
+  reader.bufferBytes = bufferBytes;
   reader.floatSamples = true;
   return Status();
 }

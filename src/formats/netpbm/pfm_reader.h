@@ -30,6 +30,7 @@ struct PfmReader {
   // The layout that the floats take once mapped to heights; the reader itself gives floats only.
   PixelLayout layout = PixelLayout::kGrey16;
   int32_t rowBytes = 0;                 // width * bytesPerPixel(layout)
+  size_t bufferBytes = 0;               // what the reader holds while its rows are read
   bool floatSamples = true;             // always: the rows come from readPfmFloatRow
   std::unique_ptr<PfmReadState> state;  // the byte order, the row buffer, the rows read
 };
@@ -37,8 +38,8 @@ struct PfmReader {
 // Reads and checks the header from `file`, positioned at the start of the PFM data, before any
 // pixel memory is taken: a width or height outside 1 to 65535, a scale that is not a number or is
 // zero, and a file that its length shows too short for the raster are refused; a picture whose
-// floats (width * height of them) and buffers exceed maxBytes gives Status::noMemory. `role` is
-// not used: floats are heights or distances, whatever the role.
+// buffers (a row, or the whole raster of a file that can't seek) exceed maxBytes gives
+// Status::noMemory. `role` is not used: floats are heights or distances, whatever the role.
 Status openPfmReader(PfmReader& reader, std::FILE* file, ImageRole role, size_t maxBytes);
 
 // True when the reader holds the whole raster: the rows are stored bottom first, and a file that

@@ -224,14 +224,14 @@ TEST(PfmReader, RefusesBrokenFilesWithAMessage) {
 }
 
 TEST(PfmReader, RefusesAPictureAboveTheMemoryLimitBeforeReadingIt) {
-  // 2 x 1 grey: 8 bytes of floats for the caller and a file row of 8 bytes; read from a pipe, the
-  // whole raster is held in place of the row.
+  // 2 x 1 grey: the reader holds a file row of 8 bytes; read from a pipe, the whole raster in
+  // place of the row. The caller's floats are the caller's to count.
   const std::string file = "Pf\n2 1\n-1\n" + little(1) + little(2);
-  Floats floats = readFloatBytes(file, false, 15);
+  Floats floats = readFloatBytes(file, false, 7);
   EXPECT_EQ(floats.status.kind(), Status::Kind::kNoMemory);
   EXPECT_EQ(floats.status.message(), "not enough memory to read image.");
-  EXPECT_TRUE(readFloatBytes(file, false, 16).status.ok());
-  EXPECT_TRUE(readFloatBytes(file, true, 16).status.ok());
+  EXPECT_TRUE(readFloatBytes(file, false, 8).status.ok());
+  EXPECT_TRUE(readFloatBytes(file, true, 8).status.ok());
   floats = readFloatBytes("PF\n65535 65535\n-1\n" + little(1), true, size_t{64} << 20);
   EXPECT_EQ(floats.status.kind(), Status::Kind::kNoMemory);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/decoding.h"
 #include "image/alpha.h"
 
 namespace {
@@ -236,8 +237,6 @@ int onTiffWarning(TIFF*, void* userData, const char* module, const char* format,
   if (state.decoding && !harmlessWarning(format)) noteMessage(state, module, format, arguments);
   return 1;
 }
-
-Status noMemoryToRead() { return Status::noMemory("not enough memory to read image."); }
 
 // The refusal for a libtiff call that failed, with what libtiff said during it.
 Status libtiffRefusal(const TiffReadState& state) {
@@ -826,8 +825,10 @@ Status openTiffReader(TiffReader& reader, std::FILE* file, ImageRole role, size_
   state.width = static_cast<int32_t>(state.transposed ? state.storedHeight : state.storedWidth);
   state.height = static_cast<int32_t>(state.transposed ? state.storedWidth : state.storedHeight);
 
-  // The decoded picture and every buffer of the reader must fit the memory there is. The sizes
-  // stay far below 2^64: 65535^2 pixels of at most 16 bytes.
+  // Every buffer of the reader (a band of stored rows, a transposed picture whole) must fit the
+  // memory there is, and with the decoded picture the file's budget: a strip of a few compressed
+  // bytes may claim a large picture. The sizes stay far below 2^64: 65535^2 pixels of at most 16
+  // bytes.
   const uint64_t pixels = uint64_t{state.storedWidth} * state.storedHeight;
   const uint64_t pictureBytes = pixels * state.pixelBytes;
   const uint64_t bandBytes = uint64_t{state.storedRowBytes} * state.bandRows;
@@ -835,12 +836,24 @@ Status openTiffReader(TiffReader& reader, std::FILE* file, ImageRole role, size_
       state.floatSamples ? 0 : uint64_t{state.storedWidth} * state.samples * sizeof(uint16_t);
   const uint64_t convertedBytes =
       state.transposed ? uint64_t{state.storedWidth} * state.pixelBytes : 0;
-  uint64_t needed = addBytes(pictureBytes, bandBytes);
-  needed = addBytes(needed, state.pieceBytes);
-  needed = addBytes(needed, unpackedBytes);
-  needed = addBytes(needed, convertedBytes);
-  if (state.transposed) needed = addBytes(needed, pictureBytes);
-  if (needed > maxBytes) return noMemoryToRead();
+  uint64_t buffers = addBytes(bandBytes, state.pieceBytes);
+  buffers = addBytes(buffers, unpackedBytes);
+  buffers = addBytes(buffers, convertedBytes);
+  if (state.transposed) buffers = addBytes(buffers, pictureBytes);
+  const uint64_t claimed = addBytes(pictureBytes, buffers);
+  DecodeLimits limits;
+  limits.maxBytes = maxBytes;
+  switch (checkReadMemory(static_cast<size_t>(claimed), static_cast<size_t>(buffers),
+                          static_cast<size_t>(state.stream.size), limits)) {
+    case ReadMemory::kFits:
+      break;
+    case ReadMemory::kAboveFileBudget:
+      return Status::error(aboveFileBudget(state.storedWidth, state.storedHeight,
+                                           static_cast<size_t>(claimed),
+                                           static_cast<size_t>(state.stream.size)));
+    case ReadMemory::kAboveLimit:
+      return noMemoryToRead();
+  }
   try {
     state.band.resize(static_cast<size_t>(bandBytes));
     state.piece.resize(state.pieceBytes);
@@ -854,6 +867,7 @@ Status openTiffReader(TiffReader& reader, std::FILE* file, ImageRole role, size_
   reader.height = state.height;
   reader.layout = layout;
   reader.rowBytes = reader.width * bytesPerPixel(layout);
+  reader.bufferBytes = static_cast<size_t>(buffers);
   reader.floatSamples = state.floatSamples;
   return Status();
 }
@@ -885,6 +899,12 @@ Status readTiffImage(Image& image, std::FILE* file, ImageRole role, size_t maxBy
   if (Status status = openTiffReader(reader, file, role, maxBytes); !status.ok()) return status;
   if (reader.floatSamples) return Status::error("float samples are read only as floats");
   const size_t rowBytes = static_cast<size_t>(reader.rowBytes);
+  DecodeLimits limits;
+  limits.maxBytes = maxBytes;
+  if (!wholePictureFits(rowBytes * static_cast<size_t>(reader.height), reader.bufferBytes,
+                        limits)) {
+    return noMemoryToRead();
+  }
   std::vector<uint8_t> pixels;
   try {
     // Reserved, and filled row by row: a file cut short costs only the rows it holds.

@@ -49,6 +49,7 @@ struct TiffReader {
   PixelLayout layout = PixelLayout::kBgr;  // of the rows readTiffRow gives; kGrey16 for floats,
                                            // the layout their mapped rows take
   int32_t rowBytes = 0;                    // width * bytesPerPixel(layout)
+  size_t bufferBytes = 0;                  // what the reader holds while its rows are read
   bool floatSamples = false;               // rows come from readTiffFloatRow
   std::unique_ptr<TiffReadState> state;    // libtiff's structures and the rows being converted
 };
@@ -56,8 +57,9 @@ struct TiffReader {
 // Reads and checks the header and first directory from `file`, positioned at the start of the
 // TIFF data, before any pixel memory is taken: a picture wider or taller than 65535, or of no
 // pixels, samples of a size or kind not read, more samples than its colours and one alpha, a
-// strip or tile that lies past the end of the file, and float samples in any role but kHeight are
-// refused with the reason; a picture whose decoded size with the reader's buffers is above
+// strip or tile that lies past the end of the file, float samples in any role but kHeight, and a
+// picture whose decoded size with the reader's buffers is above the file's budget
+// (fileMemoryBudget) are refused with the reason; a picture whose reader's buffers are above
 // `maxBytes` with Status::noMemory("not enough memory to read image."). Refusals say what is wrong
 // in lower case, without the file's name or a closing period. The caller keeps the file open
 // until the reader is done.
@@ -79,6 +81,7 @@ Status readTiffFloatRow(TiffReader& reader, float* row);
 // that needs checking: later directories are not read. REQUIRES: every row has been read.
 Status finishTiffReader(TiffReader& reader);
 
-// Reads a whole TIFF file of integer samples into `image`; float samples are refused. On failure
+// Reads a whole TIFF file of integer samples into `image`; float samples are refused, and so is a
+// picture that does not fit `maxBytes` beside the reader's buffers, as noMemory. On failure
 // `image` is left as it was.
 Status readTiffImage(Image& image, std::FILE* file, ImageRole role, size_t maxBytes);

@@ -399,6 +399,29 @@ TEST(TiffReader, RefusesAPictureAboveTheMemoryLimitBeforeDecoding) {
   // A limit below libtiff's own buffers is a picture that memory can't hold, too.
   decoded = decodeTiff(bytes, ImageRole::kHeight, 100);
   EXPECT_EQ(decoded.status.kind(), Status::Kind::kNoMemory);
+
+  // Read row by row, the reader holds its buffers (and libtiff its strip tables) alone: the
+  // picture is the caller's to count.
+  OpenFile file = openBytes(bytes);
+  TiffReader reader;
+  EXPECT_TRUE(openTiffReader(reader, file.get(), ImageRole::kHeight, 8000).ok());
+  EXPECT_EQ(decodeTiff(bytes, ImageRole::kHeight, 8000).status.kind(), Status::Kind::kNoMemory);
+}
+
+TEST(TiffReader, RefusesAPictureAboveWhatItsFileMayClaim) {
+  // 60000 x 30000 grey in deflate strips of a row, the first of a few bytes: 1.7 GiB from a file
+  // of about 120 bytes. The claim counts the picture, a strip and a row's samples, widened.
+  TiffBuilder tiff = TiffBuilder::grey(2, 1);
+  tiff.tags[256] = {60000};
+  tiff.tags[257] = {30000};
+  tiff.tags[259] = {8};
+  const std::string bytes = tiff.bytes();
+  const Decoded decoded = decodeTiff(bytes, ImageRole::kHeight);
+  EXPECT_EQ(decoded.status.message(),
+            "its 60000 x 30000 pixels would take " +
+                std::to_string((60000ull * 30000 + 60000 * 3 + (1 << 20) - 1) >> 20) +
+                " MiB to decode, more than a file of " + std::to_string(bytes.size()) +
+                " bytes may (48 MiB + 2000 bytes per byte of the file)");
 }
 
 }  // namespace
