@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(image.pixels.size() ==
           static_cast<size_t>(image.rowBytes) * static_cast<size_t>(image.height));
     // An accepted picture needs all its pixel bytes from the file, or for run-length types a
-    // packet of at least two bytes for every 128 pixels.
+    // packet of at least two bytes for every 128 pixels (packets may run on from row to row).
     const bool runLength = size > 2 && data[2] >= 9 && data[2] <= 11;
     check(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) <=
           (runLength ? 64 * size : size));

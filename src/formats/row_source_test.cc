@@ -246,7 +246,7 @@ TEST(RowSource, RefusesBadRunLengthFilesAsTheyAreOpened) {
     return buildTga(layout);
   };
   const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
-      {"a run across two rows", {0x82, 1, 0x85, 2}},
+      {"a run from the first row past the picture", {0x82, 1, 0x86, 2}},
       {"the last row's raw packet past the picture", {0x82, 1, 0x82, 2, 0x03, 1, 2, 3, 4}},
       {"file ends in the last row", {0x82, 1, 0x82, 2, 0x81, 3}},
       {"file ends inside a raw packet", {0x82, 1, 0x82, 2, 0x02, 3, 4}},

@@ -296,8 +296,9 @@ TEST(ImageFormats, BrokenFilesAreRefusedWithTheirMessageAndNoOutput) {
            " bytes may (48 MiB + 2000 bytes per byte of the file).\n"},
       {"progressive JPEG with 600 scans", "in.jpg",
        readFileBytes(fixtures.path("jpeg-many-scans.jpg")), jpegError + "more than 500 scans.\n"},
-      {"run-length packet past the row", "in.tga", buildTga(overrun),
-       "ERROR: Can't read targa image data: a run-length packet runs past the end of a row.\n"},
+      {"run-length packet past the picture", "in.tga", buildTga(overrun),
+       "ERROR: Can't read targa image data: a run-length packet runs past the end of the "
+       "picture.\n"},
       {"run-length 65535 x 65535 in a small file", "in.tga", buildTga(hugeRle),
        "ERROR: Can't read targa image data: file too short.\n"},
   };

@@ -87,11 +87,13 @@ WrittenTga parseWrittenTga(const std::string& bytes) {
   return tga;
 }
 
-TgaLayout runLengthCoded(TgaLayout layout) {
+TgaLayout runLengthCoded(TgaLayout layout, bool acrossRows) {
   const size_t step = layout.pixelDepth / 8;
-  const size_t width = layout.width;
+  // The stretches of pixels that are coded on their own: each row, or the whole picture.
+  const size_t width = acrossRows ? size_t{layout.width} * layout.height : layout.width;
+  const size_t stretches = acrossRows ? 1 : layout.height;
   std::vector<uint8_t> packets;
-  for (size_t y = 0; y < layout.height; ++y) {
+  for (size_t y = 0; y < stretches; ++y) {
     const uint8_t* row = layout.pixels.data() + y * width * step;
     const auto same = [&](size_t a, size_t b) {
       return b < width && std::equal(row + a * step, row + (a + 1) * step, row + b * step);

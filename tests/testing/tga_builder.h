@@ -26,8 +26,10 @@ struct TgaLayout {
 std::string buildTga(const TgaLayout& layout);
 
 // The same file run-length coded (type + 8): each stored row on its own, as runs of equal pixels
-// (two or more) and raw packets of the pixels between them, at most 128 pixels a packet.
-TgaLayout runLengthCoded(TgaLayout layout);
+// (two or more) and raw packets of the pixels between them, at most 128 pixels a packet. With
+// acrossRows the stored rows are coded as one stream, as older writers do, so that packets run on
+// from one row into the next.
+TgaLayout runLengthCoded(TgaLayout layout, bool acrossRows = false);
 
 // A header with room for exactly the pixels it announces; the pixels count up from 1.
 TgaLayout filledLayout(uint8_t imageType, uint16_t width, uint16_t height, uint8_t pixelDepth);

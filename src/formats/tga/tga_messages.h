@@ -7,5 +7,7 @@ namespace tga {
 
 inline constexpr char kShortColourMap[] = "Can't read targa color map: file too short.";
 inline constexpr char kShortPixels[] = "Can't read targa image data: file too short.";
+inline constexpr char kPacketPastPicture[] =
+    "Can't read targa image data: a run-length packet runs past the end of the picture.";
 
 }  // namespace tga

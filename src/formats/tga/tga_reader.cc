@@ -152,23 +152,21 @@ Status readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& 
     }
   }
   const size_t height = static_cast<size_t>(header.height);
+  RunLengthState packets;
   for (size_t i = 0; i < height; ++i) {
     const size_t row = header.bottomUp ? height - 1 - i : i;
     uint8_t* place = pixels + row * plan.bufferRowBytes;
     uint8_t* target = wideRow.empty() ? place : wideRow.data();
-    if (header.runLength) {
-      if (Status status = unpackRunLengthRow(file, target, header.width, header.bytesPerPixel);
-          !status.ok()) {
-        return status;
-      }
-    } else if (!readBlock(file, target, plan.fileRowBytes)) {
-      return Status::error(tga::kShortPixels);
-    }
+    const bool read = header.runLength ? unpackRunLengthRow(file, target, header.width,
+                                                            header.bytesPerPixel, packets)
+                                       : readBlock(file, target, plan.fileRowBytes);
+    if (!read) return Status::error(tga::kShortPixels);
     if (!wideRow.empty()) {
       flattenTgaRow(header, plan, wideRow.data());
       std::memcpy(place, wideRow.data(), plan.bufferRowBytes);
     }
   }
+  if (packets.pending != 0) return Status::error(tga::kPacketPastPicture);
   return Status();
 }
 

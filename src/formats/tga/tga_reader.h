@@ -58,9 +58,9 @@ TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role);
 Status checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role);
 
 // Row reading: reads the colour map and then every row into image.pixels (bufferRowBytes apart,
-// top row first), unpacking run-length packets and flattening 32-bit pixels to blue, green, red
-// on the way. REQUIRES: the file is at plan.dataStart and image.pixels holds plan.bufferBytes
-// bytes; colourMap holds plan.colourMapBytes bytes.
+// top row first), unpacking run-length packets (which may run on from one row into the next) and
+// flattening 32-bit pixels to blue, green, red on the way. REQUIRES: the file is at plan.dataStart
+// and image.pixels holds plan.bufferBytes bytes; colourMap holds plan.colourMapBytes bytes.
 Status readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
                    uint8_t* colourMap, uint8_t* pixels);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/tga/tga_messages.h"
 #include "testing/captured_file.h"
 #include "testing/image_fixtures.h"
 #include "testing/reference_image.h"
@@ -510,8 +511,11 @@ TEST(TgaReader, FlattensAlphaOverBlackForAHeightMapAndOverWhiteForAPattern) {
   EXPECT_EQ(height.image.pixels, (Bytes{10, 20, 30, 10, 20, 30}));
 }
 
-TEST(TgaReader, RefusesRunLengthPacketsPastARowOrTheFile) {
-  // 3 x 2 grey, top row first; each case gives the packet bytes after the header.
+// Older writers let a packet run on from one row into the next: such a file reads as the same
+// picture coded row by row. A packet past the end of the picture, and a file that ends first, are
+// refused.
+TEST(TgaReader, ReadsRunLengthPacketsAcrossRowsAndRefusesThosePastThePicture) {
+  // 3 x 2 grey; each case gives the packet bytes after the header.
   auto grey = [](Bytes packets, uint8_t descriptor = 0x20) {
     TgaLayout layout;
     layout.imageType = 11;
@@ -522,36 +526,55 @@ TEST(TgaReader, RefusesRunLengthPacketsPastARowOrTheFile) {
     layout.pixels = std::move(packets);
     return buildTga(layout);
   };
-  const std::string pastRow =
-      "Can't read targa image data: a run-length packet runs past the end of a row.";
-  const std::string tooShort = "Can't read targa image data: file too short.";
-  const struct Case {
+  const struct Read {
     const char* what;
     std::string bytes;
-    std::string err;
-  } cases[] = {
-      {"a run of 4 in a row of 3", grey({0x83, 7, 0x81, 8}), pastRow},
-      {"raw packet of 4 in a row of 3", grey({0x03, 1, 2, 3, 4, 0x82, 5}), pastRow},
-      {"a run across both rows", grey({0x85, 9, 0x82, 9}), pastRow},
-      {"the last row's run past the picture", grey({0x82, 1, 0x83, 2}), pastRow},
-      {"the last row's run past the picture, bottom row first", grey({0x82, 1, 0x83, 2}, 0),
-       pastRow},
-      {"file ends before a packet", grey({0x82, 1, 0x81, 2}), tooShort},
-      {"file ends inside a raw packet", grey({0x82, 1, 0x02, 2, 3}), tooShort},
-      {"file ends before a run's value", grey({0x82, 1, 0x82}), tooShort},
+    Bytes pixels;  // top row first
+  } reads[] = {
+      {"a run of 4 in a row of 3", grey({0x83, 7, 0x81, 8}), {7, 7, 7, 7, 8, 8}},
+      {"a raw packet of 4 in a row of 3", grey({0x03, 1, 2, 3, 4, 0x81, 5}), {1, 2, 3, 4, 5, 5}},
+      {"one run over both rows, and bytes after it", grey({0x85, 9, 0x82, 1}), Bytes(6, 9)},
+      {"a raw packet over both rows, bottom row first",
+       grey({0x05, 1, 2, 3, 4, 5, 6}, 0),
+       {4, 5, 6, 1, 2, 3}},
   };
-  for (const Case& c : cases) {
+  for (const Read& c : reads) {
     for (ImageRole role : {kHeight, kPattern}) {
       const ReadResult result = readBytes(c.bytes, role);
-      EXPECT_EQ(result.status.kind(), Status::Kind::kError) << c.what;
-      EXPECT_EQ(result.status.message(), c.err) << c.what;
+      ASSERT_TRUE(result.status.ok()) << c.what << ": " << result.status.message();
+      Bytes expected;
+      for (uint8_t value : c.pixels) {
+        expected.insert(expected.end(), role == kHeight ? 1 : 3, value);
+      }
+      EXPECT_EQ(result.image.pixels, expected) << c.what;
+    }
+  }
+
+  const struct Refusal {
+    const char* what;
+    std::string bytes;
+    const char* detail;
+  } refusals[] = {
+      {"the last row's run past the picture", grey({0x82, 1, 0x83, 2}), tga::kPacketPastPicture},
+      {"the last row's run past the picture, bottom row first", grey({0x82, 1, 0x83, 2}, 0),
+       tga::kPacketPastPicture},
+      {"a raw packet past the picture", grey({0x06, 1, 2, 3, 4, 5, 6, 7}), tga::kPacketPastPicture},
+      {"file ends before a packet", grey({0x82, 1, 0x81, 2}), tga::kShortPixels},
+      {"file ends inside a raw packet", grey({0x82, 1, 0x02, 2, 3}), tga::kShortPixels},
+      {"file ends inside a raw packet over both rows", grey({0x05, 1, 2, 3, 4}), tga::kShortPixels},
+      {"file ends before a run's value", grey({0x82, 1, 0x82}), tga::kShortPixels},
+  };
+  for (const Refusal& c : refusals) {
+    for (ImageRole role : {kHeight, kPattern}) {
+      const ReadResult result = readBytes(c.bytes, role);
+      EXPECT_EQ(result.status.message(), c.detail) << c.what;
       EXPECT_TRUE(result.image.pixels.empty()) << c.what;
     }
   }
 }
 
 TEST(TgaReader, RefusesARunLengthFileTooShortForItsSizeBeforeTakingMemory) {
-  // 65535 x 65535 grey needs at least 512 packets of 2 bytes per row: 64 MiB of packets.
+  // 65535 x 65535 grey needs a packet of 2 bytes for every 128 pixels: 64 MiB of packets.
   TgaLayout layout;
   layout.imageType = 11;
   layout.width = 65535;

@@ -1,13 +1,12 @@
 #include "formats/tga/tga_rle.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "formats/tga/tga_messages.h"
-
 size_t minimumRunLengthBytes(int32_t width, int32_t height, int32_t pixelBytes) {
-  const size_t packets =
-      (static_cast<size_t>(width) + tga::kMaxPacketPixels - 1) / tga::kMaxPacketPixels;
-  return static_cast<size_t>(height) * packets * (1 + static_cast<size_t>(pixelBytes));
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t packets = (pixels + tga::kMaxPacketPixels - 1) / tga::kMaxPacketPixels;
+  return packets * (1 + static_cast<size_t>(pixelBytes));
 }
 
 namespace {
@@ -38,38 +37,43 @@ struct HeldBytes {
 };
 
 template <typename Bytes>
-Status unpackRow(Bytes& bytes, uint8_t* row, int32_t width, int32_t pixelBytes) {
+bool unpackRow(Bytes& bytes, uint8_t* row, int32_t width, int32_t pixelBytes,
+               RunLengthState& state) {
   const size_t step = static_cast<size_t>(pixelBytes);
   const size_t rowPixels = static_cast<size_t>(width);
   size_t filled = 0;
   while (filled < rowPixels) {
-    const int packet = bytes.next();
-    if (packet == EOF) return Status::error(tga::kShortPixels);
-    const size_t count = static_cast<size_t>(packet & 0x7F) + 1;
-    if (count > rowPixels - filled) {
-      return Status::error(
-          "Can't read targa image data: a run-length packet runs past the end of a row.");
+    if (state.pending == 0) {
+      const int packet = bytes.next();
+      if (packet == EOF) return false;
+      state.pending = (packet & 0x7F) + 1;
+      state.run = (packet & tga::kRunPacketBit) != 0;
+      if (state.run && !bytes.take(state.value.data(), step)) return false;
     }
+    // The part of the packet that this row takes; the rest, if any, begins the next row.
+    const size_t count = std::min(static_cast<size_t>(state.pending), rowPixels - filled);
     uint8_t* at = row + filled * step;
-    const bool run = (packet & tga::kRunPacketBit) != 0;
-    if (!bytes.take(at, run ? step : count * step)) return Status::error(tga::kShortPixels);
-    if (run) {
-      for (size_t k = 1; k < count; ++k) std::memcpy(at + k * step, at, step);
+    if (state.run) {
+      for (size_t k = 0; k < count; ++k) std::memcpy(at + k * step, state.value.data(), step);
+    } else if (!bytes.take(at, count * step)) {
+      return false;
     }
+    state.pending -= static_cast<int>(count);
     filled += count;
   }
-  return Status();
+  return true;
 }
 
 }  // namespace
 
-Status unpackRunLengthRow(std::FILE* file, uint8_t* row, int32_t width, int32_t pixelBytes) {
+bool unpackRunLengthRow(std::FILE* file, uint8_t* row, int32_t width, int32_t pixelBytes,
+                        RunLengthState& state) {
   StreamBytes bytes{file};
-  return unpackRow(bytes, row, width, pixelBytes);
+  return unpackRow(bytes, row, width, pixelBytes, state);
 }
 
-Status unpackRunLengthBytes(const uint8_t* data, size_t size, uint8_t* row, int32_t width,
-                            int32_t pixelBytes) {
+bool unpackRunLengthBytes(const uint8_t* data, size_t size, uint8_t* row, int32_t width,
+                          int32_t pixelBytes, RunLengthState& state) {
   HeldBytes bytes{data, size};
-  return unpackRow(bytes, row, width, pixelBytes);
+  return unpackRow(bytes, row, width, pixelBytes, state);
 }

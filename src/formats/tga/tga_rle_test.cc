@@ -12,26 +12,30 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 struct Unpacked {
-  Status status;
+  bool read = false;
   Bytes row;
   long consumed = 0;  // bytes of the stream the row took
+  RunLengthState state;
 };
 
-Unpacked unpack(const Bytes& packets, int32_t width, int32_t pixelBytes) {
+Unpacked unpack(const Bytes& packets, int32_t width, int32_t pixelBytes,
+                const RunLengthState& start = {}) {
   const std::string bytes(packets.begin(), packets.end());
   OpenFile file = openBytes(bytes);
   Unpacked result;
   result.row.assign(static_cast<size_t>(width * pixelBytes), 0xEE);
-  result.status = unpackRunLengthRow(file.get(), result.row.data(), width, pixelBytes);
+  result.state = start;
+  result.read = unpackRunLengthRow(file.get(), result.row.data(), width, pixelBytes, result.state);
   result.consumed = std::ftell(file.get());
   // Packets held in memory unpack as the stream's do.
   Bytes held(result.row.size(), 0xEE);
-  const Status heldStatus =
-      unpackRunLengthBytes(packets.data(), packets.size(), held.data(), width, pixelBytes);
-  EXPECT_EQ(heldStatus.kind(), result.status.kind());
-  EXPECT_EQ(heldStatus.message(), result.status.message());
-  if (result.status.ok()) {
+  RunLengthState heldState = start;
+  EXPECT_EQ(unpackRunLengthBytes(packets.data(), packets.size(), held.data(), width, pixelBytes,
+                                 heldState),
+            result.read);
+  if (result.read) {
     EXPECT_EQ(held, result.row);
+    EXPECT_EQ(heldState.pending, result.state.pending);
   }
   return result;
 }
@@ -54,8 +58,9 @@ TEST(TgaRle, UnpacksRunsAndRawPacketsOfEveryPixelSize) {
   };
   for (const Case& c : cases) {
     const Unpacked result = unpack(c.packets, c.width, c.pixelBytes);
-    EXPECT_TRUE(result.status.ok()) << c.what << ": " << result.status.message();
+    EXPECT_TRUE(result.read) << c.what;
     EXPECT_EQ(result.row, c.row) << c.what;
+    EXPECT_EQ(result.state.pending, 0) << c.what;
   }
   EXPECT_EQ(unpack({0x81, 7, 0x81, 8}, 2, 1).consumed, 2);
 }
@@ -66,7 +71,7 @@ TEST(TgaRle, FillsLongRowsWith128PixelPackets) {
   packets.push_back(0x80);
   packets.push_back(3);
   const Unpacked result = unpack(packets, 257, 1);
-  ASSERT_TRUE(result.status.ok()) << result.status.message();
+  ASSERT_TRUE(result.read);
   EXPECT_EQ(result.row[0], 1);
   EXPECT_EQ(result.row[127], 1);
   EXPECT_EQ(result.row[128], 0);
@@ -74,35 +79,67 @@ TEST(TgaRle, FillsLongRowsWith128PixelPackets) {
   EXPECT_EQ(result.row[256], 3);
 }
 
-TEST(TgaRle, RefusesPacketsPastTheRowAndStreamsThatEnd) {
-  const std::string pastRow =
-      "Can't read targa image data: a run-length packet runs past the end of a row.";
-  const std::string tooShort = "Can't read targa image data: file too short.";
+// A packet may run on past the end of a row: the row takes what it needs, and the state keeps the
+// rest for the next row, a run's value with it; the next row goes on from there.
+TEST(TgaRle, APacketPastTheEndOfARowRunsOnIntoTheNext) {
   const struct Case {
     const char* what;
     Bytes packets;
-    int32_t width;
-    std::string problem;
+    int32_t pixelBytes;
+    Bytes first, second;  // rows of 2 pixels
+    long firstConsumed;   // bytes the first row took
+    int pending;          // pixels of the packet left for the second row
   } cases[] = {
-      {"run past the row", {0x82, 1}, 2, pastRow},
-      {"raw packet past the row", {0x02, 1, 2, 3}, 2, pastRow},
-      {"second packet past the row", {0x80, 1, 0x81, 2}, 2, pastRow},
-      {"empty stream", {}, 2, tooShort},
-      {"run without its value", {0x81}, 2, tooShort},
-      {"raw packet cut short", {0x01, 1}, 2, tooShort},
+      {"run of 3", {0x82, 5, 0x80, 6}, 1, {5, 5}, {5, 6}, 2, 1},
+      {"run of 4 over both rows", {0x83, 5}, 1, {5, 5}, {5, 5}, 2, 2},
+      {"raw packet of 3", {0x02, 1, 2, 3, 0x80, 4}, 1, {1, 2}, {3, 4}, 3, 1},
+      {"16-bit run of 3", {0x82, 1, 2, 0x80, 3, 4}, 2, {1, 2, 1, 2}, {1, 2, 3, 4}, 3, 1},
+      {"24-bit raw packet of 3",
+       {0x02, 1, 1, 1, 2, 2, 2, 3, 3, 3, 0x80, 4, 4, 4},
+       3,
+       {1, 1, 1, 2, 2, 2},
+       {3, 3, 3, 4, 4, 4},
+       7,
+       1},
   };
   for (const Case& c : cases) {
-    const Unpacked result = unpack(c.packets, c.width, 1);
-    EXPECT_EQ(result.status.kind(), Status::Kind::kError) << c.what;
-    EXPECT_EQ(result.status.message(), c.problem) << c.what;
+    SCOPED_TRACE(c.what);
+    const Unpacked first = unpack(c.packets, 2, c.pixelBytes);
+    ASSERT_TRUE(first.read);
+    EXPECT_EQ(first.row, c.first);
+    EXPECT_EQ(first.consumed, c.firstConsumed);
+    EXPECT_EQ(first.state.pending, c.pending);
+    const Bytes rest(c.packets.begin() + first.consumed, c.packets.end());
+    const Unpacked second = unpack(rest, 2, c.pixelBytes, first.state);
+    ASSERT_TRUE(second.read);
+    EXPECT_EQ(second.row, c.second);
   }
+}
+
+TEST(TgaRle, ReportsAStreamThatEndsBeforeTheRowIsFull) {
+  const struct Case {
+    const char* what;
+    Bytes packets;
+  } cases[] = {
+      {"empty stream", {}},
+      {"run without its value", {0x81}},
+      {"raw packet cut short", {0x01, 1}},
+      {"a second packet missing", {0x80, 1}},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(unpack(c.packets, 2, 1).read) << c.what;
+  // A raw packet left from the row before reads its values from here.
+  RunLengthState raw;
+  raw.pending = 3;
+  EXPECT_FALSE(unpack({1}, 2, 1, raw).read);
 }
 
 TEST(TgaRle, CountsTheFewestBytesAPictureCanTake) {
   EXPECT_EQ(minimumRunLengthBytes(128, 1, 1), 2u);
   EXPECT_EQ(minimumRunLengthBytes(129, 1, 1), 4u);
-  EXPECT_EQ(minimumRunLengthBytes(1, 10, 3), 40u);
-  EXPECT_EQ(minimumRunLengthBytes(65535, 65535, 4), 65535u * 512u * 5u);
+  // Packets may run from row to row: 10 rows of 1 pixel fit one packet.
+  EXPECT_EQ(minimumRunLengthBytes(1, 10, 3), 4u);
+  EXPECT_EQ(minimumRunLengthBytes(64, 4, 1), 4u);
+  EXPECT_EQ(minimumRunLengthBytes(65535, 65535, 4), ((65535u * 65535u + 127) / 128) * 5u);
 }
 
 }  // namespace

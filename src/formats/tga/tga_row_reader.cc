@@ -35,6 +35,13 @@ void finishStoredRow(const TgaHeader& rowHeader, const TgaReadPlan& plan, const 
   }
 }
 
+// Where a stored row of run-length packets starts: the file offset of its first byte, and the
+// packet that the row before it ended in, when that packet runs on into this row.
+struct RowStart {
+  size_t offset = 0;
+  RunLengthState packet;
+};
+
 // Reads `bytes` bytes at file offset `offset` into `to`, past the stream's own buffer: what the
 // file holds now, in one call of the system's read for the whole block.
 bool readFileAt(InputFile& file, size_t offset, size_t bytes, uint8_t* to) {
@@ -120,25 +127,25 @@ class TgaRowReader final : public RowSource {
   int32_t blockRows_ = 0;
 };
 
-// Run-length rows, which can only be found by unpacking every packet before them: the file
-// offset of each stored row's first packet is taken once, in the pass that checks the whole file
-// as it is opened (a packet never reaches past the end of a row, so nothing else carries over
-// from one row to the next). The rows are then read as they are asked for, whole rows of at most
+// Run-length rows, which can only be found by unpacking every packet before them: where each
+// stored row starts (its file offset, and the packet it begins inside, as older writers let
+// packets run on from one row into the next) is taken once, in the pass that checks the whole
+// file as it is opened. The rows are then read as they are asked for, whole rows of at most
 // blockBytes (at least one row) at a time, as the uncompressed rows are, and unpacked from there.
 class TgaRunLengthRowReader final : public RowSource {
  public:
   TgaRunLengthRowReader(std::unique_ptr<ImageInput> input, const TgaHeader& header,
                         const TgaReadPlan& plan, const ColourMap& map,
-                        std::vector<size_t> rowOffsets, size_t blockBytes)
+                        std::vector<RowStart> rowStarts, size_t blockBytes)
       : RowSource(header.width, header.height, plan.layout),
         input_(std::move(input)),
         header_(header),
         rowHeader_(oneRowOf(header)),
         plan_(plan),
         colourMap_(map),
-        rowOffsets_(std::move(rowOffsets)),
-        blockBytes_(
-            std::max(std::min(blockBytes, rowOffsets_.back() - rowOffsets_.front()), longestRow())),
+        rowStarts_(std::move(rowStarts)),
+        blockBytes_(std::max(std::min(blockBytes, offset(rowStarts_.size() - 1) - offset(0)),
+                             longestRow())),
         block_(blockBytes_),
         wideRow_(plan.fileRowBytes > plan.bufferRowBytes ? plan.fileRowBytes : 0) {}
 
@@ -149,13 +156,12 @@ class TgaRunLengthRowReader final : public RowSource {
     if (stored < blockFirst_ || stored >= blockEnd_) {
       if (Status status = readBlock(stored); !status.ok()) return status;
     }
-    const size_t start = rowOffsets_[stored] - rowOffsets_[blockFirst_];
+    const size_t start = offset(stored) - offset(blockFirst_);
     uint8_t* target = wideRow_.empty() ? row : wideRow_.data();
-    if (Status status = unpackRunLengthBytes(block_.data() + start,
-                                             rowOffsets_[stored + 1] - rowOffsets_[stored], target,
-                                             header_.width, header_.bytesPerPixel);
-        !status.ok()) {
-      return status;
+    RunLengthState packet = rowStarts_[stored].packet;
+    if (!unpackRunLengthBytes(block_.data() + start, offset(stored + 1) - offset(stored), target,
+                              header_.width, header_.bytesPerPixel, packet)) {
+      return Status::error(tga::kShortPixels);
     }
     finishStoredRow(rowHeader_, plan_, colourMap_, target, row);
     ++nextRow_;
@@ -170,10 +176,12 @@ class TgaRunLengthRowReader final : public RowSource {
   }
 
  private:
+  size_t offset(size_t stored) const { return rowStarts_[stored].offset; }
+
   size_t longestRow() const {
     size_t longest = 0;
-    for (size_t r = 0; r + 1 < rowOffsets_.size(); ++r) {
-      longest = std::max(longest, rowOffsets_[r + 1] - rowOffsets_[r]);
+    for (size_t r = 0; r + 1 < rowStarts_.size(); ++r) {
+      longest = std::max(longest, offset(r + 1) - offset(r));
     }
     return longest;
   }
@@ -183,14 +191,13 @@ class TgaRunLengthRowReader final : public RowSource {
   Status readBlock(size_t stored) {
     size_t first = stored;
     size_t end = stored + 1;
-    const size_t rows = rowOffsets_.size() - 1;
+    const size_t rows = rowStarts_.size() - 1;
     if (header_.bottomUp) {
-      while (first > 0 && rowOffsets_[end] - rowOffsets_[first - 1] <= blockBytes_) --first;
+      while (first > 0 && offset(end) - offset(first - 1) <= blockBytes_) --first;
     } else {
-      while (end < rows && rowOffsets_[end + 1] - rowOffsets_[first] <= blockBytes_) ++end;
+      while (end < rows && offset(end + 1) - offset(first) <= blockBytes_) ++end;
     }
-    if (!readFileAt(input_->file, rowOffsets_[first], rowOffsets_[end] - rowOffsets_[first],
-                    block_.data())) {
+    if (!readFileAt(input_->file, offset(first), offset(end) - offset(first), block_.data())) {
       return Status::error(tga::kShortPixels);
     }
     blockFirst_ = first;
@@ -203,7 +210,7 @@ class TgaRunLengthRowReader final : public RowSource {
   TgaHeader rowHeader_;
   TgaReadPlan plan_;
   ColourMap colourMap_;
-  std::vector<size_t> rowOffsets_;  // file offset of each stored row, and of the end of the last
+  std::vector<RowStart> rowStarts_;  // where each stored row starts, and the end of the last
   size_t blockBytes_;
   std::vector<uint8_t> block_;
   std::vector<uint8_t> wideRow_;  // a 32-bit row before it is flattened
@@ -215,21 +222,21 @@ class TgaRunLengthRowReader final : public RowSource {
 // Unpacks every run-length row once, from the file's position on, as readTgaRows does, and notes
 // where each row starts.
 Status findRunLengthRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
-                         std::vector<size_t>& offsets) {
+                         std::vector<RowStart>& starts) {
   std::vector<uint8_t> scratch(plan.fileRowBytes);
   const auto rows = static_cast<size_t>(header.height);
-  offsets.resize(rows + 1);
+  starts.resize(rows + 1);
+  RunLengthState packet;
   for (size_t r = 0; r <= rows; ++r) {
     const long offset = std::ftell(file);
     if (offset < 0) return Status::error(tga::kShortPixels);
-    offsets[r] = static_cast<size_t>(offset);
+    starts[r] = {static_cast<size_t>(offset), packet};
     if (r == rows) break;
-    if (Status status =
-            unpackRunLengthRow(file, scratch.data(), header.width, header.bytesPerPixel);
-        !status.ok()) {
-      return status;
+    if (!unpackRunLengthRow(file, scratch.data(), header.width, header.bytesPerPixel, packet)) {
+      return Status::error(tga::kShortPixels);
     }
   }
+  if (packet.pending != 0) return Status::error(tga::kPacketPastPicture);
   return Status();
 }
 
@@ -249,12 +256,12 @@ Status openTgaRowReader(std::unique_ptr<RowSource>& source, std::unique_ptr<Imag
   }
   try {
     if (header.runLength) {
-      std::vector<size_t> rowOffsets;
-      if (Status status = findRunLengthRows(file, header, plan, rowOffsets); !status.ok()) {
+      std::vector<RowStart> rowStarts;
+      if (Status status = findRunLengthRows(file, header, plan, rowStarts); !status.ok()) {
         return status;
       }
       source = std::make_unique<TgaRunLengthRowReader>(std::move(input), header, plan, colourMap,
-                                                       std::move(rowOffsets), blockBytes);
+                                                       std::move(rowStarts), blockBytes);
       return Status();
     }
     // Whole rows; a row of more than a block is a block of its own.

@@ -56,8 +56,9 @@ Image readWhole(const std::string& bytes, ImageRole role) {
   return image;
 }
 
-// Plain and run-length files, stored either way up, read in blocks of one row, of a few rows and
-// of the whole file, give the whole-picture reader's rows top row first, and again after a rewind.
+// Plain and run-length files (coded row by row, or with packets that run on from row to row),
+// stored either way up, read in blocks of one row, of a few rows and of the whole file, give the
+// whole-picture reader's rows top row first, and again after a rewind.
 TEST(TgaRowReader, GivesTheRowsOfTheWholePictureInBlocksOfAnySize) {
   struct Case {
     const char* what;
@@ -84,19 +85,22 @@ TEST(TgaRowReader, GivesTheRowsOfTheWholePictureInBlocksOfAnySize) {
   const std::string path = dir.file("in.tga");
   for (const Case& c : cases) {
     for (const bool bottomUp : {false, true}) {
-      for (const bool runLength : {false, true}) {
+      for (const int coding : {0, 1, 2}) {  // plain, run-length by rows, across rows
+        const bool runLength = coding != 0;
         TgaLayout layout = c.layout;
         layout.descriptor =
             static_cast<uint8_t>((layout.descriptor & ~0x20) | (bottomUp ? 0 : 0x20));
-        if (runLength) layout = runLengthCoded(layout);
+        if (runLength) layout = runLengthCoded(layout, coding == 2);
         const std::string bytes = buildTga(layout);
         writeFileBytes(path, bytes);
         const Image whole = readWhole(bytes, c.role);
         const size_t fileRow = bytes.size() / layout.height;
         for (const size_t blockBytes : {size_t{1}, 2 * fileRow + 1, bytes.size()}) {
           SCOPED_TRACE(std::string(c.what) + (bottomUp ? ", bottom-up" : ", top-down") +
-                       (runLength ? ", run-length" : "") + ", blocks of " +
-                       std::to_string(blockBytes) + " bytes");
+                       (coding == 1   ? ", run-length"
+                        : coding == 2 ? ", run-length across rows"
+                                      : "") +
+                       ", blocks of " + std::to_string(blockBytes) + " bytes");
           Opened opened = openRows(path, c.role, blockBytes);
           ASSERT_EQ(opened.status, "ok");
           RowSource& source = *opened.source;
