@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
     Image image;
-    const Status status = readTgaBytes(image, data, size, role);
+    const Status status = readTgaBytes(image, data, size, role, "fuzz.tga");
     if (!status.ok()) {
       check(image.pixels.empty() && !status.message().empty());
       continue;
@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool runLength = size > 2 && data[2] >= 9 && data[2] <= 11;
     check(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) <=
           (runLength ? 64 * size : size));
+    check(image.pixels.size() <= fileMemoryBudget(size));
     // Every row can be read whole.
     std::vector<uint8_t> row(static_cast<size_t>(image.rowBytes));
     for (int32_t r = 0; r < image.height; ++r) {

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t depth = kDepths[kind];
   const uint16_t width = static_cast<uint16_t>(1 + data[1] % 200);
   const uint16_t height = static_cast<uint16_t>(1 + data[2] % 64);
-  const uint8_t descriptor = data[3];  // row order and alpha bits, as the input says
+  const uint8_t descriptor = data[3];  // row order, right to left, alpha bits: as the input says
   const uint16_t entries = type == 9 ? 16 : 0;
   std::string file = {0,
                       static_cast<char>(entries != 0),
@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
     Image image;
-    const Status status =
-        readTgaBytes(image, reinterpret_cast<const uint8_t*>(file.data()), file.size(), role);
+    const Status status = readTgaBytes(image, reinterpret_cast<const uint8_t*>(file.data()),
+                                       file.size(), role, "fuzz.tga");
     if (!status.ok()) {
       check(image.pixels.empty() && !status.message().empty());
       continue;

@@ -176,7 +176,8 @@ TEST(RowSource, AFileCutShortAfterItWasCheckedFailsAtTheMissingRow) {
   std::vector<uint8_t> row(4);
   for (int r = 0; r < 3; ++r) EXPECT_TRUE(opened.source->readRow(row.data()).ok()) << "row " << r;
   EXPECT_EQ(statusText(opened.source->readRow(row.data())),
-            "error: Can't read targa image data: file too short.");
+            "error: Can't read TGA height (elevation) image '" + path +
+                "': the file is too short for its pixels.");
 }
 
 // Run-length files of every depth, either row order and either role give the whole-picture
@@ -261,7 +262,7 @@ TEST(RowSource, RefusesBadRunLengthFilesAsTheyAreOpened) {
         writeFileBytes(path, grey(packets, descriptor));
         const Decoded whole = decodeWhole(path, role);
         const Opened opened = openRows(path, role, kRowBlockBytes);
-        EXPECT_EQ(whole.status.rfind("error: Can't read targa image data", 0), 0u) << whole.status;
+        EXPECT_EQ(whole.status.rfind("error: Can't read TGA ", 0), 0u) << whole.status;
         EXPECT_EQ(opened.status, whole.status);
         EXPECT_EQ(opened.source, nullptr);
       }
@@ -299,7 +300,8 @@ TEST(RowSource, ARunLengthFileCutShortAfterItWasCheckedFailsAtTheMissingRow) {
       EXPECT_EQ(row, (std::vector<uint8_t>{0, 0, 0, 9}));
     }
     EXPECT_EQ(statusText(opened.source->readRow(row.data())),
-              "error: Can't read targa image data: file too short.");
+              "error: Can't read TGA height (elevation) image '" + path +
+                  "': the file is too short for its pixels.");
   }
 }
 

@@ -83,7 +83,8 @@ TEST(RevealCommand, EveryFailureSaysWhyAndEndsWithStatus1) {
       {{dir.file("none.tga"), dir.file("out.tga")},
        "ERROR: Can't open input file '" + dir.file("none.tga") + "'.\n"},
       {{dir.file("short.tga"), dir.file("out.tga")},
-       "ERROR: Can't read targa header: file too short.\n"},
+       "ERROR: Can't read TGA stereogram '" + dir.file("short.tga") +
+           "': the file is too short for its header.\n"},
       // A picture that memory can't hold (one of no pixels counts as such) is not told once its
       // file is open: the message would stand where a progress text stands, and none is shown.
       {{dir.file("no-pixels.tga"), dir.file("out.tga")}, ""},

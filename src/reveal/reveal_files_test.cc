@@ -64,8 +64,8 @@ TEST(RevealFiles, SaysWhyAFileCannotBeReadAndWhetherItWasOpened) {
     bool opened;
   } cases[] = {
       {"missing", "", "error: Can't open input file '@'.", false},
-      {"short header", std::string(10, '\0'), "error: Can't read targa header: file too short.",
-       true},
+      {"short header", std::string(10, '\0'),
+       "error: Can't read TGA stereogram '@': the file is too short for its header.", true},
       {"cut PNG", png.substr(0, png.size() - 20),
        "error: Can't read PNG stereogram '@': file too short.", true},
       {"no pixels", greyTga({}), "no memory: not enough memory to read image.", true},

@@ -260,19 +260,20 @@ TEST_F(Files, AClosedReaderOfTheConsoleDoesNotStopTheRun) {
 }
 
 // A picture that can't be made is refused on what the headers say, before the pixels are read:
-// a height map of 65535 x 65535 pixels (4 GiB, here a sparse file) costs no memory.
+// a height map of 65535 x 65535 pixels (4 GiB, here a sparse file) costs no memory, nor does a
+// pattern image of 65535 x 4000 (750 MiB, which a run may hold).
 TEST_F(Files, SizeRefusalsComeBeforeThePixelsAreRead) {
-  const auto hugeFile = [&](const std::string& name, uint8_t type, uint8_t depth) {
+  const auto hugeFile = [&](const std::string& name, uint8_t type, uint8_t depth, uint16_t height) {
     TgaLayout layout;
     layout.imageType = type;
     layout.pixelDepth = depth;
     layout.width = 65535;
-    layout.height = 65535;
+    layout.height = height;
     writeFileBytes(dir.file(name), buildTga(layout));
-    ASSERT_EQ(truncate(dir.file(name).c_str(), 18 + off_t{65535} * 65535 * (depth / 8)), 0);
+    ASSERT_EQ(truncate(dir.file(name).c_str(), 18 + off_t{65535} * height * (depth / 8)), 0);
   };
-  hugeFile("huge.tga", 3, 8);
-  hugeFile("wide.tga", 2, 24);
+  hugeFile("huge.tga", 3, 8, 65535);
+  hugeFile("wide.tga", 2, 24, 4000);
   const struct {
     std::vector<std::string> args;
     std::string err;

@@ -265,6 +265,7 @@ TEST(ImageFormats, BrokenFilesAreRefusedWithTheirMessageAndNoOutput) {
   hugeRle.pixels.assign(4000, 0xFF);
   const std::string pngError = "ERROR: Can't read PNG height (elevation) image 'in.png': ";
   const std::string jpegError = "ERROR: Can't read JPEG height (elevation) image 'in.jpg': ";
+  const std::string tgaError = "ERROR: Can't read TGA height (elevation) image 'in.tga': ";
   const struct Case {
     const char* what;
     const char* name;
@@ -297,10 +298,9 @@ TEST(ImageFormats, BrokenFilesAreRefusedWithTheirMessageAndNoOutput) {
       {"progressive JPEG with 600 scans", "in.jpg",
        readFileBytes(fixtures.path("jpeg-many-scans.jpg")), jpegError + "more than 500 scans.\n"},
       {"run-length packet past the picture", "in.tga", buildTga(overrun),
-       "ERROR: Can't read targa image data: a run-length packet runs past the end of the "
-       "picture.\n"},
+       tgaError + "a run-length packet runs past the end of the picture.\n"},
       {"run-length 65535 x 65535 in a small file", "in.tga", buildTga(hugeRle),
-       "ERROR: Can't read targa image data: file too short.\n"},
+       tgaError + "the file is too short for its pixels.\n"},
   };
   for (const Case& c : cases) {
     const FileRun run = runWith({{c.name, c.bytes}}, {c.name, "out.png"}, "out.png");

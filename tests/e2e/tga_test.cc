@@ -61,9 +61,11 @@ TEST(TgaFiles, BadHeightImagesEndTheRunBeforeAnyOutput) {
       {"16-bit true colour", buildTga(deep), "\n" + kWipe,
        "ERROR: Can only read 24bit truecolor targas.\n"},
       {"pixel data cut short", good.substr(0, good.size() - 3), "\n" + kWipe,
-       "ERROR: Can't read targa image data: file too short.\n"},
+       "ERROR: Can't read TGA height (elevation) image 'height.tga': the file is too short for "
+       "its pixels.\n"},
       {"65535 x 65535 pixels claimed by a tiny file", buildTga(huge), "\n" + kWipe,
-       "ERROR: Can't read targa image data: file too short.\n"},
+       "ERROR: Can't read TGA height (elevation) image 'height.tga': the file is too short for "
+       "its pixels.\n"},
       {"zero width", heightImage(0, 4), "ERROR: not enough memory to read image.\n" + kWipe, ""},
   };
   for (const Case& c : cases) {

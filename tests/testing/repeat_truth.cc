@@ -142,7 +142,9 @@ std::vector<std::string> stereogramArguments(const StereogramRun& run, const std
 bool stereogramTruth(const std::string& heightFile, const StereogramRun& run, RepeatTruth& truth) {
   Image heightImage;
   const auto* bytes = reinterpret_cast<const uint8_t*>(heightFile.data());
-  if (!readTgaBytes(heightImage, bytes, heightFile.size(), ImageRole::kHeight).ok()) return false;
+  if (!readTgaBytes(heightImage, bytes, heightFile.size(), ImageRole::kHeight, "height.tga").ok()) {
+    return false;
+  }
 
   RowPlanOptions planOptions;
   planOptions.patternWidth = run.patternWidth;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kShortHeader[] = "Can't read targa header: file too short.";
+constexpr char kShortHeader[] = "the file is too short for its header";
 
 int readWord(const uint8_t* header, int offset) {
   return header[offset] | (header[offset + 1] << 8);
@@ -32,21 +32,30 @@ bool readBlock(std::FILE* file, uint8_t* dest, size_t count) {
   return count == 0 || std::fread(dest, 1, count, file) == count;
 }
 
+Status refuse(const TgaReadPlan& plan, const std::string& detail) {
+  return tgaRefusal(plan.role, plan.name, detail);
+}
+
 // Checks that the file holds everything the header announces before memory is taken for it, so
 // that a short file claiming 65535 x 65535 pixels costs nothing; then goes to the colour map.
 Status findData(std::FILE* file, const TgaReadPlan& plan) {
   const long length = fileLength(file);
-  if (length < 0) return Status::error("Can't find the length of the targa file.");
+  if (length < 0) return refuse(plan, "the file's length can't be found");
   const size_t available = static_cast<size_t>(length);
   if (available < plan.dataStart + plan.colourMapBytes) {
     // With no colour map the file ended in the image ID, before the pixel data.
-    return Status::error(plan.colourMapBytes > 0 ? tga::kShortColourMap : tga::kShortPixels);
+    return refuse(plan, plan.colourMapBytes > 0 ? tga::kShortColourMap : tga::kShortPixels);
   }
   if (available - plan.dataStart - plan.colourMapBytes < plan.minimumPixelBytes ||
       std::fseek(file, static_cast<long>(plan.dataStart), SEEK_SET) != 0) {
-    return Status::error(tga::kShortPixels);
+    return refuse(plan, tga::kShortPixels);
   }
   return Status();
+}
+
+// "4-bit grey pixels are not read": a depth the reader does not take, named.
+std::string depthNotRead(int bits, const char* kind) {
+  return std::to_string(bits) + "-bit " + kind + " pixels are not read";
 }
 
 }  // namespace
@@ -65,42 +74,45 @@ TgaHeader readTgaHeader(std::FILE* file) {
   header.colourMapEntryBytes = bytes[tga::kColourMapEntryBitsOffset] / 8;
   header.width = readWord(bytes.data(), tga::kWidthOffset);
   header.height = readWord(bytes.data(), tga::kHeightOffset);
-  header.bytesPerPixel = bytes[tga::kPixelDepthOffset] / 8;
+  header.pixelDepth = bytes[tga::kPixelDepthOffset];
+  header.bytesPerPixel = header.pixelDepth / 8;
   header.bottomUp = (bytes[tga::kDescriptorOffset] & tga::kTopDownBit) == 0;
   header.runLength = tga::uncompressedType(header.imageType) != header.imageType;
   header.alphaBits = bytes[tga::kDescriptorOffset] & tga::kAlphaBitsMask;
   return header;
 }
 
-std::string tgaHeaderProblem(const TgaHeader& h, ImageRole role) {
+Status checkTgaHeader(const TgaHeader& h, ImageRole role, const std::string& name) {
   // Run-length types are checked as the uncompressed types they code.
   const int type = tga::uncompressedType(h.imageType);
   const int depth = h.bytesPerPixel;
   // An empty file has no type byte: it is refused here, as "compressed", before anything else.
-  if (static_cast<unsigned>(type) > tga::kLastUncompressedType)
-    return "Can't read TARGA image type " + std::to_string(h.imageType) + " (compressed image)";
-  if (!h.complete) return kShortHeader;
+  if (static_cast<unsigned>(type) > tga::kLastUncompressedType) {
+    return Status::error("Can't read TARGA image type " + std::to_string(h.imageType) +
+                         " (compressed image)");
+  }
+  if (!h.complete) return tgaRefusal(role, name, kShortHeader);
   if (h.colourMapLength > tga::kMaxColourMapEntries)
-    return "Can't read paletted images with more than 256 colors.";
+    return Status::error("Can't read paletted images with more than 256 colors.");
   if (h.colourMapType != 0 && h.colourMapEntryBytes != tga::kColourMapEntryBytes)
-    return "Can't read non-24bit-palettes.";
+    return Status::error("Can't read non-24bit-palettes.");
   if (type == tga::kGrey && depth > tga::kMaxGreyBytes)
-    return "Can't read >24bit grayscale targas.";
+    return Status::error("Can't read >24bit grayscale targas.");
   if (type == tga::kTrueColour && depth != tga::kTrueColourBytes &&
       depth != tga::kTrueColourAlphaBytes)
-    return "Can only read 24bit truecolor targas.";
+    return Status::error("Can only read 24bit truecolor targas.");
   if (type != tga::kColourMapped && type != tga::kTrueColour && type != tga::kGrey)
-    return "Unknown targa type.";
+    return Status::error("Unknown targa type.");
   // Pixels that are expanded to 3 bytes in place must not be wider than 3 bytes, and need at
   // least the one byte that the expansion takes from each.
-  if (type == tga::kColourMapped && depth == 0) return "Can't read <8bit color mapped targas.";
-  if (type == tga::kColourMapped && depth > 3) return "Can't read >24bit color mapped targas.";
+  if (type == tga::kColourMapped && (depth == 0 || depth > 3))
+    return tgaRefusal(role, name, depthNotRead(h.pixelDepth, "colour-mapped"));
   if (type == tga::kGrey && role != ImageRole::kHeight && depth == 0)
-    return "Can't read <8bit grayscale targas.";
-  return {};
+    return tgaRefusal(role, name, depthNotRead(h.pixelDepth, "grey"));
+  return Status();
 }
 
-TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role) {
+TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role, const std::string& name) {
   TgaReadPlan plan;
   const bool keepAsStored =
       role == ImageRole::kHeight && tga::uncompressedType(header.imageType) == tga::kGrey;
@@ -124,6 +136,7 @@ TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role) {
                        : plan.fileRowBytes * static_cast<size_t>(header.height);
   plan.flattenAlpha = header.bytesPerPixel == tga::kTrueColourAlphaBytes && header.alphaBits != 0;
   plan.role = role;
+  plan.name = name;
   return plan;
 }
 
@@ -138,9 +151,7 @@ Status readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& 
                    uint8_t* colourMap, uint8_t* pixels) {
   // The colour map stays in file order (blue, green, red). A colour map in a type 2 or 3 file is
   // read past and not used.
-  if (!readBlock(file, colourMap, plan.colourMapBytes)) {
-    return Status::error(tga::kShortColourMap);
-  }
+  if (!readBlock(file, colourMap, plan.colourMapBytes)) return refuse(plan, tga::kShortColourMap);
   // A 32-bit row is wider in the file than in memory: it is read beside the picture and
   // flattened into its place. Every other row is read straight into its place.
   std::vector<uint8_t> wideRow;
@@ -160,13 +171,13 @@ Status readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& 
     const bool read = header.runLength ? unpackRunLengthRow(file, target, header.width,
                                                             header.bytesPerPixel, packets)
                                        : readBlock(file, target, plan.fileRowBytes);
-    if (!read) return Status::error(tga::kShortPixels);
+    if (!read) return refuse(plan, tga::kShortPixels);
     if (!wideRow.empty()) {
       flattenTgaRow(header, plan, wideRow.data());
       std::memcpy(place, wideRow.data(), plan.bufferRowBytes);
     }
   }
-  if (packets.pending != 0) return Status::error(tga::kPacketPastPicture);
+  if (packets.pending != 0) return refuse(plan, tga::kPacketPastPicture);
   return Status();
 }
 
@@ -202,22 +213,23 @@ void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uin
   }
 }
 
-Status checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role) {
+Status checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role,
+                    const std::string& name) {
   header = readTgaHeader(file);
-  if (const std::string problem = tgaHeaderProblem(header, role); !problem.empty()) {
-    return Status::error(problem);
-  }
-  plan = planTgaRead(header, role);
+  if (Status status = checkTgaHeader(header, role, name); !status.ok()) return status;
+  plan = planTgaRead(header, role, name);
   // An empty picture is refused like a failed allocation: there is nothing to make a stereogram
   // of. (A grey height image below 8 bits per pixel ends here too.)
   if (plan.bufferBytes == 0) return noMemoryToRead();
   return findData(file, plan);
 }
 
-Status readTgaImageHeader(std::FILE* file, Image& image, ImageRole role) {
+Status readTgaImageHeader(std::FILE* file, Image& image, ImageRole role, const std::string& name,
+                          const DecodeLimits& limits) {
   TgaHeader header;
   TgaReadPlan plan;
-  if (Status status = checkTgaFile(file, header, plan, role); !status.ok()) return status;
+  if (Status status = checkTgaFile(file, header, plan, role, name); !status.ok()) return status;
+  if (role != ImageRole::kHeight && plan.bufferBytes > limits.maxBytes) return noMemoryToRead();
   image.width = header.width;
   image.height = header.height;
   image.layout = plan.layout;
@@ -226,10 +238,12 @@ Status readTgaImageHeader(std::FILE* file, Image& image, ImageRole role) {
   return Status();
 }
 
-Status readTgaImage(std::FILE* file, Image& image, ImageRole role) {
+Status readTgaImage(std::FILE* file, Image& image, ImageRole role, const std::string& name,
+                    const DecodeLimits& limits) {
   TgaHeader header;
   TgaReadPlan plan;
-  if (Status status = checkTgaFile(file, header, plan, role); !status.ok()) return status;
+  if (Status status = checkTgaFile(file, header, plan, role, name); !status.ok()) return status;
+  if (plan.bufferBytes > limits.maxBytes) return noMemoryToRead();
 
   std::vector<uint8_t> pixels;
   try {
@@ -252,22 +266,24 @@ Status readTgaImage(std::FILE* file, Image& image, ImageRole role) {
   return Status();
 }
 
-Status readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole role) {
+Status readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole role,
+                    const std::string& name) {
   // fmemopen wants a buffer even for an empty file; it only reads from it in mode "rb".
   static const uint8_t kNoBytes = 0;
   void* buffer = const_cast<uint8_t*>(data != nullptr ? data : &kNoBytes);
   std::FILE* file = fmemopen(buffer, size, "rb");
   if (file == nullptr) return noMemoryToRead();
-  const Status status = readTgaImage(file, image, role);
+  const Status status = readTgaImage(file, image, role, name);
   std::fclose(file);
   return status;
 }
 
 Status readTgaPictureHeader(const ImageInput& input, Image& image, ImageRole role,
-                            const DecodeLimits&) {
-  return readTgaImageHeader(input.file.stream(), image, role);
+                            const DecodeLimits& limits) {
+  return readTgaImageHeader(input.file.stream(), image, role, input.name, limits);
 }
 
-Status readTgaPicture(const ImageInput& input, Image& image, ImageRole role, const DecodeLimits&) {
-  return readTgaImage(input.file.stream(), image, role);
+Status readTgaPicture(const ImageInput& input, Image& image, ImageRole role,
+                      const DecodeLimits& limits) {
+  return readTgaImage(input.file.stream(), image, role, input.name, limits);
 }

@@ -21,6 +21,7 @@ struct TgaHeader {
   int colourMapEntryBytes = 0;  // bytes per map entry (bits / 8)
   int32_t width = 0;            // pixels per row
   int32_t height = 0;           // rows
+  int pixelDepth = 0;           // bits per pixel
   int bytesPerPixel = 0;        // pixel depth in bits / 8
   bool bottomUp = true;         // rows stored bottom row first
   bool runLength = false;       // types 9, 10 and 11: the pixels are run-length packets
@@ -39,28 +40,33 @@ struct TgaReadPlan {
   size_t minimumPixelBytes = 0;  // the fewest bytes of pixel data that can fill the picture
   bool flattenAlpha = false;     // 32-bit pixels whose alpha counts, flattened for `role`
   ImageRole role = ImageRole::kHeight;
+  std::string name;  // of the file, for the refusals
 };
 
 // Header read: takes the first 18 bytes of `file`, however many of them there are.
 TgaHeader readTgaHeader(std::FILE* file);
 
-// Header check: the reason a header is refused, or an empty text when the reader can go on. The
-// checks run in a fixed order and the first that fails names the problem.
-std::string tgaHeaderProblem(const TgaHeader& header, ImageRole role);
+// Header check: ok, or the status a header is refused with. The checks run in a fixed order and
+// the first that fails names the problem: the program's long-standing texts ("Unknown targa
+// type." and the others) as they are, its newer ones naming the file `name` in its role
+// (tgaRefusal).
+Status checkTgaHeader(const TgaHeader& header, ImageRole role, const std::string& name);
 
 // Layout planning: the memory layout and the sizes of a checked header.
-TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role);
+TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role, const std::string& name);
 
 // The checks before any pixel is read: header read, header check, layout planning, and a file
 // long enough for everything the header announces, so that a short file claiming 65535 x 65535
 // pixels costs nothing. Leaves the file at plan.dataStart (the colour map, or the pixels). A
 // picture of no pixels is refused as noMemoryToRead() says: there is nothing to hold.
-Status checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role);
+Status checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role,
+                    const std::string& name);
 
 // Row reading: reads the colour map and then every row into image.pixels (bufferRowBytes apart,
 // top row first), unpacking run-length packets (which may run on from one row into the next) and
-// flattening 32-bit pixels to blue, green, red on the way. REQUIRES: the file is at plan.dataStart
-// and image.pixels holds plan.bufferBytes bytes; colourMap holds plan.colourMapBytes bytes.
+// flattening 32-bit pixels to blue, green, red on the way. REQUIRES: the file is at
+// plan.dataStart and image.pixels holds plan.bufferBytes bytes; colourMap holds
+// plan.colourMapBytes bytes.
 Status readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
                    uint8_t* colourMap, uint8_t* pixels);
 
@@ -77,22 +83,29 @@ void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uin
 // Reads the TGA data of `file`, positioned at its start, and checks it. On success the record
 // holds width, height, layout, rowBytes and rowBytes * height bytes of pixels: a grey (type 3)
 // height image as stored (layout kGrey8, kGrey16 or kGrey24), every other image as blue-green-red
-// pixels (kBgr). On failure the record is left as it was. REQUIRES: `file` is open and seekable.
-Status readTgaImage(std::FILE* file, Image& image, ImageRole role);
+// pixels (kBgr). A picture above limits.maxBytes is refused as noMemoryToRead() before its memory
+// is taken. The file's own budget (fileMemoryBudget) needs no check: a TGA file holds every byte
+// of its pixels, or for run-length types two bytes for every 128 pixels, so that a picture takes
+// at most 192 bytes for each byte of the file. Refusals name the file as `name`. On failure the
+// record is left as it was. REQUIRES: `file` is open and seekable.
+Status readTgaImage(std::FILE* file, Image& image, ImageRole role, const std::string& name,
+                    const DecodeLimits& limits = {});
 
 // The checks of readTgaImage without the pixels: on success the record holds width, height,
 // layout and rowBytes as readTgaImage would set them, and no pixels; no pixel memory is taken.
-// A file whose header or length readTgaImage refuses is refused with the same status.
+// A file whose header or length readTgaImage refuses is refused with the same status, and so is
+// a picture above the limits, but for a height image, whose rows are read a few at a time.
 // REQUIRES: as readTgaImage.
-Status readTgaImageHeader(std::FILE* file, Image& image, ImageRole role);
+Status readTgaImageHeader(std::FILE* file, Image& image, ImageRole role, const std::string& name,
+                          const DecodeLimits& limits = {});
 
 // readTgaImage on a byte buffer, for the fuzzer and for tests.
-Status readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole role);
+Status readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole role,
+                    const std::string& name);
 
 // The calls of the TGA row of the format table (picture_formats.h), from the input's stream at
 // its start: readTgaImageHeader and readTgaImage. Its rows come from openTgaRowReader
-// (tga_row_reader.h). The limits do not apply: a TGA file holds every byte of its pixels, so the
-// memory a picture takes is bounded by the file's length.
+// (tga_row_reader.h).
 Status readTgaPictureHeader(const ImageInput& input, Image& image, ImageRole role,
                             const DecodeLimits& limits);
 Status readTgaPicture(const ImageInput& input, Image& image, ImageRole role,

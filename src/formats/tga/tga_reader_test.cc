@@ -31,7 +31,7 @@ constexpr ImageRole kPattern = ImageRole::kPattern;
 ReadResult readBytes(const std::string& bytes, ImageRole imageRole) {
   ReadResult result;
   result.status = readTgaBytes(result.image, reinterpret_cast<const uint8_t*>(bytes.data()),
-                               bytes.size(), imageRole);
+                               bytes.size(), imageRole, "in.tga");
   return result;
 }
 
@@ -47,6 +47,12 @@ TgaLayout withColourMap(TgaLayout layout, uint16_t entries, uint8_t entryBits = 
 const Status kNoMemory = Status::noMemory("not enough memory to read image.");
 
 Status refused(const char* message) { return Status::error(message); }
+
+// A refusal in the reader's own words, which name the file read as in.tga and its role.
+Status refusedAs(ImageRole role, const std::string& detail) {
+  return Status::error(std::string("Can't read TGA ") + roleName(role) + " 'in.tga': " + detail +
+                       ".");
+}
 
 TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
   struct Case {
@@ -75,11 +81,11 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
       {"type 33 in a short header", std::string("\0\0\x21\0\0", 5), kHeight,
        refused("Can't read TARGA image type 33 (compressed image)")},
       {"type 9 in a short header", std::string("\0\0\x09\0\0", 5), kHeight,
-       refused("Can't read targa header: file too short.")},
+       refusedAs(kHeight, "the file is too short for its header")},
       {"header cut at 10 bytes", trueColour.substr(0, 10), kHeight,
-       refused("Can't read targa header: file too short.")},
-      {"header cut at 17 bytes", trueColour.substr(0, 17), kHeight,
-       refused("Can't read targa header: file too short.")},
+       refusedAs(kHeight, "the file is too short for its header")},
+      {"header cut at 17 bytes", trueColour.substr(0, 17), kPattern,
+       refusedAs(kPattern, "the file is too short for its header")},
       {"colour map length 300 without a colour map",
        edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), kHeight,
        refused("Can't read paletted images with more than 256 colors.")},
@@ -101,7 +107,7 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
       {"32-bit run-length grey", bytesOf(filledLayout(11, 2, 2, 32)), kHeight,
        refused("Can't read >24bit grayscale targas.")},
       {"32-bit run-length colour indexes", bytesOf(withColourMap(filledLayout(9, 2, 2, 32), 2)),
-       kPattern, refused("Can't read >24bit color mapped targas.")},
+       kPattern, refusedAs(kPattern, "32-bit colour-mapped pixels are not read")},
       {"16-bit true colour", bytesOf(filledLayout(2, 2, 2, 16)), kPattern,
        refused("Can only read 24bit truecolor targas.")},
       {"type 0", bytesOf(filledLayout(0, 2, 2, 8)), kHeight, refused("Unknown targa type.")},
@@ -109,15 +115,15 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
       {"type 8 with 32 bits", bytesOf(filledLayout(8, 2, 2, 32)), kHeight,
        refused("Unknown targa type.")},
       {"4-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 4), 2)), kHeight,
-       refused("Can't read <8bit color mapped targas.")},
+       refusedAs(kHeight, "4-bit colour-mapped pixels are not read")},
       {"32-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 32), 2)), kPattern,
-       refused("Can't read >24bit color mapped targas.")},
+       refusedAs(kPattern, "32-bit colour-mapped pixels are not read")},
       {"4-bit grey pattern image",
        edit(filledLayout(3, 2, 2, 4),
             [](TgaLayout& s) {
               s.pixels = {1, 2};
             }),
-       kPattern, refused("Can't read <8bit grayscale targas.")},
+       kPattern, refusedAs(kPattern, "4-bit grey pixels are not read")},
       // A height image keeps its stored pixels, so below 8 bits it would need a 0-byte buffer.
       {"4-bit grey height image",
        edit(filledLayout(3, 2, 2, 4),
@@ -129,19 +135,19 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
       {"zero height", bytesOf(filledLayout(3, 5, 0, 8)), kPattern, kNoMemory},
       {"colour map cut short",
        bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 4)).substr(0, 18 + 5), kPattern,
-       refused("Can't read targa color map: file too short.")},
+       refusedAs(kPattern, "the file is too short for its colour map")},
       {"image ID runs into the colour map's place",
        edit(withColourMap(filledLayout(1, 1, 1, 8), 1), [](TgaLayout& s) { s.idLength = 5; })
            .substr(0, 18 + 4),
-       kPattern, refused("Can't read targa color map: file too short.")},
+       kPattern, refusedAs(kPattern, "the file is too short for its colour map")},
       {"image ID cut short, no colour map",
        edit(filledLayout(3, 1, 1, 8), [](TgaLayout& s) { s.idLength = 5; }).substr(0, 18 + 3),
-       kHeight, refused("Can't read targa image data: file too short.")},
+       kHeight, refusedAs(kHeight, "the file is too short for its pixels")},
       {"pixel data one byte short", trueColour.substr(0, trueColour.size() - 1), kHeight,
-       refused("Can't read targa image data: file too short.")},
+       refusedAs(kHeight, "the file is too short for its pixels")},
       {"65535 x 65535 pixels claimed by a tiny file",
        edit(filledLayout(2, 1, 1, 24), [](TgaLayout& s) { s.width = s.height = 65535; }), kPattern,
-       refused("Can't read targa image data: file too short.")},
+       refusedAs(kPattern, "the file is too short for its pixels")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,8 +181,11 @@ TEST(TgaReader, ReadsTheHeaderFieldsBeforeCheckingThem) {
   EXPECT_EQ(header.width, 7);
   EXPECT_EQ(header.height, 5);
   EXPECT_EQ(header.bytesPerPixel, 4);
+  EXPECT_EQ(header.pixelDepth, 32);
   EXPECT_FALSE(header.bottomUp);
-  EXPECT_EQ(tgaHeaderProblem(header, kHeight), "Can't read >24bit color mapped targas.");
+  EXPECT_EQ(checkTgaHeader(header, kHeight, "x.tga").message(),
+            "Can't read TGA height (elevation) image 'x.tga': 32-bit colour-mapped pixels are not "
+            "read.");
 }
 
 // The memory layout and the sizes that a checked header gives, for each kind of file and role.
@@ -204,8 +213,8 @@ TEST(TgaReader, PlansTheLayoutAndSizesOfEachKind) {
     ASSERT_NE(file, nullptr);
     const TgaHeader header = readTgaHeader(file);
     std::fclose(file);
-    ASSERT_EQ(tgaHeaderProblem(header, c.role), "") << c.what;
-    const TgaReadPlan plan = planTgaRead(header, c.role);
+    ASSERT_TRUE(checkTgaHeader(header, c.role, "x.tga").ok()) << c.what;
+    const TgaReadPlan plan = planTgaRead(header, c.role, "x.tga");
     EXPECT_EQ(plan.layout, c.pixels) << c.what;
     EXPECT_EQ(plan.fileRowBytes, c.fileRowBytes) << c.what;
     EXPECT_EQ(plan.bufferRowBytes, c.bufferRowBytes) << c.what;
@@ -567,7 +576,7 @@ TEST(TgaReader, ReadsRunLengthPacketsAcrossRowsAndRefusesThosePastThePicture) {
   for (const Refusal& c : refusals) {
     for (ImageRole role : {kHeight, kPattern}) {
       const ReadResult result = readBytes(c.bytes, role);
-      EXPECT_EQ(result.status.message(), c.detail) << c.what;
+      EXPECT_EQ(result.status.message(), refusedAs(role, c.detail).message()) << c.what;
       EXPECT_TRUE(result.image.pixels.empty()) << c.what;
     }
   }
@@ -583,7 +592,8 @@ TEST(TgaReader, RefusesARunLengthFileTooShortForItsSizeBeforeTakingMemory) {
   layout.pixels.assign(1000, 0xFF);
   const ReadResult result = readBytes(buildTga(layout), kHeight);
   EXPECT_EQ(result.status.kind(), Status::Kind::kError);
-  EXPECT_EQ(result.status.message(), "Can't read targa image data: file too short.");
+  EXPECT_EQ(result.status.message(),
+            refusedAs(kHeight, "the file is too short for its pixels").message());
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ class TgaRowReader final : public RowSource {
         plan_.dataStart + plan_.colourMapBytes + firstFileRow * plan_.fileRowBytes;
     const size_t bytes = rows * plan_.fileRowBytes;
     if (!readFileAt(input_->file, offset, bytes, block_.data())) {
-      return Status::error(tga::kShortPixels);
+      return tgaRefusal(plan_.role, plan_.name, tga::kShortPixels);
     }
     blockFirst_ = nextRow_;
     blockRows_ = static_cast<int32_t>(rows);
@@ -161,7 +161,7 @@ class TgaRunLengthRowReader final : public RowSource {
     RunLengthState packet = rowStarts_[stored].packet;
     if (!unpackRunLengthBytes(block_.data() + start, offset(stored + 1) - offset(stored), target,
                               header_.width, header_.bytesPerPixel, packet)) {
-      return Status::error(tga::kShortPixels);
+      return tgaRefusal(plan_.role, plan_.name, tga::kShortPixels);
     }
     finishStoredRow(rowHeader_, plan_, colourMap_, target, row);
     ++nextRow_;
@@ -198,7 +198,7 @@ class TgaRunLengthRowReader final : public RowSource {
       while (end < rows && offset(end + 1) - offset(first) <= blockBytes_) ++end;
     }
     if (!readFileAt(input_->file, offset(first), offset(end) - offset(first), block_.data())) {
-      return Status::error(tga::kShortPixels);
+      return tgaRefusal(plan_.role, plan_.name, tga::kShortPixels);
     }
     blockFirst_ = first;
     blockEnd_ = end;
@@ -229,30 +229,39 @@ Status findRunLengthRows(std::FILE* file, const TgaHeader& header, const TgaRead
   RunLengthState packet;
   for (size_t r = 0; r <= rows; ++r) {
     const long offset = std::ftell(file);
-    if (offset < 0) return Status::error(tga::kShortPixels);
+    if (offset < 0) return tgaRefusal(plan.role, plan.name, tga::kShortPixels);
     starts[r] = {static_cast<size_t>(offset), packet};
     if (r == rows) break;
     if (!unpackRunLengthRow(file, scratch.data(), header.width, header.bytesPerPixel, packet)) {
-      return Status::error(tga::kShortPixels);
+      return tgaRefusal(plan.role, plan.name, tga::kShortPixels);
     }
   }
-  if (packet.pending != 0) return Status::error(tga::kPacketPastPicture);
+  if (packet.pending != 0) return tgaRefusal(plan.role, plan.name, tga::kPacketPastPicture);
   return Status();
 }
 
 }  // namespace
 
 Status openTgaRowReader(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                        ImageRole role, size_t blockBytes, const DecodeLimits&) {
+                        ImageRole role, size_t blockBytes, const DecodeLimits& limits) {
   std::FILE* file = input->file.stream();
   TgaHeader header;
   TgaReadPlan plan;
-  if (Status status = checkTgaFile(file, header, plan, role); !status.ok()) return status;
+  if (Status status = checkTgaFile(file, header, plan, role, input->name); !status.ok()) {
+    return status;
+  }
   const auto height = static_cast<size_t>(header.height);
+  // Whole rows; a row of more than a block is a block of its own.
+  const size_t rowsPerBlock =
+      std::min(height, std::max<size_t>(1, blockBytes / std::max<size_t>(plan.fileRowBytes, 1)));
+  // What the reader holds: a block of rows, and for run-length rows where each row starts.
+  const size_t heldBytes =
+      rowsPerBlock * plan.fileRowBytes + (header.runLength ? (height + 1) * sizeof(RowStart) : 0);
+  if (heldBytes > limits.maxBytes) return noMemoryToRead();
   ColourMap colourMap{};
   if (plan.colourMapBytes > 0 &&
       std::fread(colourMap.data(), 1, plan.colourMapBytes, file) != plan.colourMapBytes) {
-    return Status::error(tga::kShortColourMap);
+    return tgaRefusal(role, input->name, tga::kShortColourMap);
   }
   try {
     if (header.runLength) {
@@ -264,9 +273,6 @@ Status openTgaRowReader(std::unique_ptr<RowSource>& source, std::unique_ptr<Imag
                                                        std::move(rowStarts), blockBytes);
       return Status();
     }
-    // Whole rows; a row of more than a block is a block of its own.
-    const size_t rowsPerBlock =
-        std::min(height, std::max<size_t>(1, blockBytes / std::max<size_t>(plan.fileRowBytes, 1)));
     source =
         std::make_unique<TgaRowReader>(std::move(input), header, plan, colourMap, rowsPerBlock);
   } catch (const std::bad_alloc&) {

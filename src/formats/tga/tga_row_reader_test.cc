@@ -50,8 +50,8 @@ Opened openRows(const std::string& path, ImageRole role, size_t blockBytes) {
 
 Image readWhole(const std::string& bytes, ImageRole role) {
   Image image;
-  const Status status =
-      readTgaBytes(image, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), role);
+  const Status status = readTgaBytes(image, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                     bytes.size(), role, "in.tga");
   EXPECT_TRUE(status.ok()) << status.message();
   return image;
 }
@@ -121,9 +121,10 @@ TEST(TgaRowReader, GivesTheRowsOfTheWholePictureInBlocksOfAnySize) {
 // before it given, and fails there again after a rewind. Rows of a block already read come from
 // the block.
 TEST(TgaRowReader, AFileCutShortAfterItWasOpenedFailsAtTheFirstMissingBlock) {
-  const std::string tooShort = "error: Can't read targa image data: file too short.";
   TempDir dir;
   const std::string path = dir.file("in.tga");
+  const std::string tooShort = "error: Can't read TGA height (elevation) image '" + path +
+                               "': the file is too short for its pixels.";
   for (const bool runLength : {false, true}) {
     for (const bool bottomUp : {false, true}) {
       SCOPED_TRACE(std::string(runLength ? "run-length" : "plain") +
@@ -188,8 +189,9 @@ TEST(TgaRowReader, RefusesAFileAsTheWholePictureReaderDoes) {
     for (const ImageRole role : {kHeight, kPattern}) {
       writeFileBytes(dir.file("bad.tga"), c.bytes);
       Image image;
-      const std::string whole = statusText(readTgaBytes(
-          image, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), role));
+      const std::string whole =
+          statusText(readTgaBytes(image, reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                  c.bytes.size(), role, dir.file("bad.tga")));
       const Opened opened = openRows(dir.file("bad.tga"), role, 64);
       EXPECT_NE(whole, "ok") << c.what;
       EXPECT_EQ(opened.status, whole) << c.what;
