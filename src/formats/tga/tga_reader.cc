@@ -53,7 +53,7 @@ Status findData(std::FILE* file, const TgaReadPlan& plan) {
   return Status();
 }
 
-// "4-bit grey pixels are not read": a depth the reader does not take, named.
+// "15-bit grey pixels are not read": a depth the reader does not take, named.
 std::string depthNotRead(int bits, const char* kind) {
   return std::to_string(bits) + "-bit " + kind + " pixels are not read";
 }
@@ -103,12 +103,18 @@ Status checkTgaHeader(const TgaHeader& h, ImageRole role, const std::string& nam
     return Status::error("Can only read 24bit truecolor targas.");
   if (type != tga::kColourMapped && type != tga::kTrueColour && type != tga::kGrey)
     return Status::error("Unknown targa type.");
+  // A pixel is stored in whole bytes: a depth between two multiples of 8 (15-bit grey, 30-bit
+  // colour) takes a byte more per pixel than depth / 8, and would be misread. (A grey height image
+  // below 8 bits is refused for its empty buffer, as one with no pixels.)
+  const bool partByte = h.pixelDepth >= 8 && h.pixelDepth % 8 != 0;
   // Pixels that are expanded to 3 bytes in place must not be wider than 3 bytes, and need at
   // least the one byte that the expansion takes from each.
-  if (type == tga::kColourMapped && (depth == 0 || depth > 3))
+  if (type == tga::kColourMapped && (partByte || depth == 0 || depth > 3))
     return tgaRefusal(role, name, depthNotRead(h.pixelDepth, "colour-mapped"));
-  if (type == tga::kGrey && role != ImageRole::kHeight && depth == 0)
+  if (type == tga::kGrey && (partByte || (role != ImageRole::kHeight && depth == 0)))
     return tgaRefusal(role, name, depthNotRead(h.pixelDepth, "grey"));
+  if (type == tga::kTrueColour && partByte)
+    return tgaRefusal(role, name, depthNotRead(h.pixelDepth, "true-colour"));
   return Status();
 }
 

@@ -49,7 +49,8 @@ TgaHeader readTgaHeader(std::FILE* file);
 // Header check: ok, or the status a header is refused with. The checks run in a fixed order and
 // the first that fails names the problem: the program's long-standing texts ("Unknown targa
 // type." and the others) as they are, its newer ones naming the file `name` in its role
-// (tgaRefusal).
+// (tgaRefusal). A pixel depth that is not whole bytes (15-bit grey, say) is refused with its depth
+// named rather than read a byte short per pixel.
 Status checkTgaHeader(const TgaHeader& header, ImageRole role, const std::string& name);
 
 // Layout planning: the memory layout and the sizes of a checked header.
