@@ -118,3 +118,16 @@ TgaLayout runLengthCoded(TgaLayout layout, bool acrossRows) {
   layout.pixels = std::move(packets);
   return layout;
 }
+
+TgaLayout storedRightToLeft(TgaLayout layout) {
+  const size_t step = layout.pixelDepth / 8;
+  const size_t rowBytes = size_t{layout.width} * step;
+  for (size_t y = 0; y < layout.height; ++y) {
+    uint8_t* row = layout.pixels.data() + y * rowBytes;
+    for (size_t left = 0, right = layout.width - 1u; left < right; ++left, --right) {
+      std::swap_ranges(row + left * step, row + (left + 1) * step, row + right * step);
+    }
+  }
+  layout.descriptor = static_cast<uint8_t>(layout.descriptor | 0x10);
+  return layout;
+}

@@ -31,6 +31,9 @@ std::string buildTga(const TgaLayout& layout);
 // from one row into the next.
 TgaLayout runLengthCoded(TgaLayout layout, bool acrossRows = false);
 
+// The same uncompressed file with each row stored from its right end, as descriptor bit 4 says.
+TgaLayout storedRightToLeft(TgaLayout layout);
+
 // A header with room for exactly the pixels it announces; the pixels count up from 1.
 TgaLayout filledLayout(uint8_t imageType, uint16_t width, uint16_t height, uint8_t pixelDepth);
 

@@ -50,6 +50,8 @@ constexpr int uncompressedType(int type) {
 
 // Descriptor bit 5: rows stored top row first (clear: bottom row first).
 constexpr uint8_t kTopDownBit = 0x20;
+// Descriptor bit 4: each row stored from its right end (clear: from its left end).
+constexpr uint8_t kRightToLeftBit = 0x10;
 // Descriptor bits 0 to 3: attribute (alpha) bits per pixel. A 32-bit pixel whose file announces
 // none has a fourth byte that means nothing, and is opaque.
 constexpr uint8_t kAlphaBitsMask = 0x0F;

@@ -1,5 +1,6 @@
 #include "formats/tga/tga_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -77,6 +78,7 @@ TgaHeader readTgaHeader(std::FILE* file) {
   header.pixelDepth = bytes[tga::kPixelDepthOffset];
   header.bytesPerPixel = header.pixelDepth / 8;
   header.bottomUp = (bytes[tga::kDescriptorOffset] & tga::kTopDownBit) == 0;
+  header.rightToLeft = (bytes[tga::kDescriptorOffset] & tga::kRightToLeftBit) != 0;
   header.runLength = tga::uncompressedType(header.imageType) != header.imageType;
   header.alphaBits = bytes[tga::kDescriptorOffset] & tga::kAlphaBitsMask;
   return header;
@@ -219,6 +221,15 @@ void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uin
   }
 }
 
+void mirrorTgaRow(const TgaHeader& header, const TgaReadPlan& plan, uint8_t* row) {
+  if (!header.rightToLeft) return;
+  const size_t step = static_cast<size_t>(bytesPerPixel(plan.layout));
+  for (size_t left = 0, right = static_cast<size_t>(header.width) - 1; left < right;
+       ++left, --right) {
+    std::swap_ranges(row + left * step, row + (left + 1) * step, row + right * step);
+  }
+}
+
 Status checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role,
                     const std::string& name) {
   header = readTgaHeader(file);
@@ -263,6 +274,9 @@ Status readTgaImage(std::FILE* file, Image& image, ImageRole role, const std::st
     return status;
   }
   expandTgaPixels(header, plan, colourMap.data(), pixels.data());
+  for (size_t r = 0; r < static_cast<size_t>(header.height); ++r) {
+    mirrorTgaRow(header, plan, pixels.data() + r * plan.bufferRowBytes);
+  }
 
   image.width = header.width;
   image.height = header.height;

@@ -24,6 +24,7 @@ struct TgaHeader {
   int pixelDepth = 0;           // bits per pixel
   int bytesPerPixel = 0;        // pixel depth in bits / 8
   bool bottomUp = true;         // rows stored bottom row first
+  bool rightToLeft = false;     // each row stored from its right end
   bool runLength = false;       // types 9, 10 and 11: the pixels are run-length packets
   int alphaBits = 0;            // attribute bits per pixel that the descriptor announces
 };
@@ -80,6 +81,11 @@ void flattenTgaRow(const TgaHeader& header, const TgaReadPlan& plan, uint8_t* wi
 // to 3 bytes per pixel (blue, green, red). Other layouts are left as read.
 void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uint8_t* colourMap,
                      uint8_t* pixels);
+
+// Row mirroring: turns round in place one row of a file stored right to left, in its final layout
+// (pixel k goes to width - 1 - k), so that it reads from the left as every other row does. A row of
+// any other file is left as it is.
+void mirrorTgaRow(const TgaHeader& header, const TgaReadPlan& plan, uint8_t* row);
 
 // Reads the TGA data of `file`, positioned at its start, and checks it. On success the record
 // holds width, height, layout, rowBytes and rowBytes * height bytes of pixels: a grey (type 3)

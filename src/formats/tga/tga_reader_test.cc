@@ -206,6 +206,7 @@ TEST(TgaReader, ReadsTheHeaderFieldsBeforeCheckingThem) {
   EXPECT_EQ(header.bytesPerPixel, 4);
   EXPECT_EQ(header.pixelDepth, 32);
   EXPECT_FALSE(header.bottomUp);
+  EXPECT_FALSE(header.rightToLeft);
   EXPECT_EQ(checkTgaHeader(header, kHeight, "x.tga").message(),
             "Can't read TGA height (elevation) image 'x.tga': 32-bit colour-mapped pixels are not "
             "read.");
@@ -316,14 +317,56 @@ TEST(TgaReader, BottomUpAndTopDownFilesGiveTheSameTopFirstBuffer) {
   }
 }
 
-TEST(TgaReader, TrueColourKeepsBlueGreenRedAndIgnoresOtherDescriptorBits) {
+TEST(TgaReader, TrueColourKeepsBlueGreenRedAndIgnoresAlphaBitsWithoutAFourthByte) {
   TgaLayout layout = filledLayout(2, 2, 2, 24);
-  layout.descriptor = 0x20 | 0x10 | 0x08;  // right-to-left and alpha bits mean nothing here
+  layout.descriptor = 0x20 | 0x08;  // alpha bits mean nothing in 24 bits
   ReadResult result = readBytes(buildTga(layout), kHeight);
   ASSERT_TRUE(result.status.ok());
   EXPECT_EQ(result.image.pixels, layout.pixels);
   EXPECT_EQ(result.image.rowBytes, 6);
   EXPECT_EQ(result.image.layout, PixelLayout::kBgr);
+}
+
+// A file stored right to left (descriptor bit 4) reads as the same picture stored left to right,
+// in every kind of pixel, uncompressed and run-length coded, in either row order.
+TEST(TgaReader, RowsStoredRightToLeftAreReadMirrored) {
+  struct Case {
+    const char* what;
+    TgaLayout layout;
+    ImageRole role;
+  };
+  TgaLayout alpha = filledLayout(2, 5, 3, 32);
+  alpha.descriptor = 0x28;
+  TgaLayout bottomUp = filledLayout(3, 5, 3, 16);
+  bottomUp.descriptor = 0;
+  const std::vector<Case> cases = {
+      {"8-bit grey height", filledLayout(3, 5, 3, 8), kHeight},
+      {"8-bit grey pattern", filledLayout(3, 5, 3, 8), kPattern},
+      {"16-bit grey height, bottom row first", bottomUp, kHeight},
+      {"24-bit grey height", filledLayout(3, 5, 3, 24), kHeight},
+      {"24-bit true colour", filledLayout(2, 5, 3, 24), kPattern},
+      {"32-bit true colour with alpha", alpha, kPattern},
+      {"colour mapped", withColourMap(filledLayout(1, 5, 3, 8), 16), kHeight},
+      {"one pixel a row", filledLayout(3, 1, 3, 8), kHeight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult leftToRight = readBytes(buildTga(c.layout), c.role);
+    ASSERT_TRUE(leftToRight.status.ok()) << leftToRight.status.message();
+    const TgaLayout mirrored = storedRightToLeft(c.layout);
+    const ReadResult plain = readBytes(buildTga(mirrored), c.role);
+    ASSERT_TRUE(plain.status.ok()) << plain.status.message();
+    EXPECT_EQ(plain.image.pixels, leftToRight.image.pixels);
+    for (bool acrossRows : {false, true}) {
+      const ReadResult packed = readBytes(buildTga(runLengthCoded(mirrored, acrossRows)), c.role);
+      ASSERT_TRUE(packed.status.ok()) << packed.status.message();
+      EXPECT_EQ(packed.image.pixels, leftToRight.image.pixels) << "run-length, " << acrossRows;
+    }
+  }
+  // The first stored pixel of a row is its rightmost.
+  TgaLayout row = filledLayout(3, 3, 1, 8);
+  row.descriptor = 0x30;
+  EXPECT_EQ(readBytes(buildTga(row), kHeight).image.pixels, (Bytes{3, 2, 1}));
 }
 
 TEST(TgaReader, GreyHeightImagesKeepTheirBytesAndPatternImagesBecomeThreeEqualBytes) {

@@ -23,7 +23,8 @@ using ColourMap = std::array<uint8_t, tga::kMaxColourMapEntries * tga::kColourMa
 
 // Turns one row as the file stores it (`stored`, which may be `row` itself) into the row as the
 // picture holds it, as readTgaImage does: 32-bit pixels flattened where they lie, everything else
-// expanded in place. `rowHeader` is the file's header with a height of 1.
+// expanded in place, and a row stored right to left turned round. `rowHeader` is the file's
+// header with a height of 1.
 void finishStoredRow(const TgaHeader& rowHeader, const TgaReadPlan& plan, const ColourMap& map,
                      uint8_t* stored, uint8_t* row) {
   if (plan.fileRowBytes > plan.bufferRowBytes) {
@@ -33,6 +34,7 @@ void finishStoredRow(const TgaHeader& rowHeader, const TgaReadPlan& plan, const 
     if (stored != row) std::memcpy(row, stored, plan.fileRowBytes);
     expandTgaPixels(rowHeader, plan, map.data(), row);
   }
+  mirrorTgaRow(rowHeader, plan, row);
 }
 
 // Where a stored row of run-length packets starts: the file offset of its first byte, and the

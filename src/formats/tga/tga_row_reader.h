@@ -17,8 +17,8 @@
 // all unpacked once now, refused as readTgaImage refuses them, and where each row starts is kept
 // (its file offset, and the packet it begins inside when a packet runs on from the row before:
 // 16 bytes a row); the rows are then read in blocks as the uncompressed ones are and unpacked
-// again as they are asked for. They are expanded to blue-green-red as readTgaImage expands them.
-// What the reader holds (a block, and where the rows start)
+// again as they are asked for. They are expanded to blue-green-red, and rows stored right to left
+// turned round, as readTgaImage does. What the reader holds (a block, and where the rows start)
 // must fit limits.maxBytes. On success `source` is set (owning the input); a refused file is
 // refused with readTgaImage's status. REQUIRES: the stream is seekable.
 Status openTgaRowReader(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,

@@ -57,8 +57,9 @@ Image readWhole(const std::string& bytes, ImageRole role) {
 }
 
 // Plain and run-length files (coded row by row, or with packets that run on from row to row),
-// stored either way up, read in blocks of one row, of a few rows and of the whole file, give the
-// whole-picture reader's rows top row first, and again after a rewind.
+// stored either way up and from either end of their rows, read in blocks of one row, of a few rows
+// and of the whole file, give the whole-picture reader's rows top row first, and again after a
+// rewind.
 TEST(TgaRowReader, GivesTheRowsOfTheWholePictureInBlocksOfAnySize) {
   struct Case {
     const char* what;
@@ -90,6 +91,9 @@ TEST(TgaRowReader, GivesTheRowsOfTheWholePictureInBlocksOfAnySize) {
         TgaLayout layout = c.layout;
         layout.descriptor =
             static_cast<uint8_t>((layout.descriptor & ~0x20) | (bottomUp ? 0 : 0x20));
+        // The right-to-left flag with every other case: run-length by rows, and plain bottom-up.
+        const bool rightToLeft = (coding == 1) != bottomUp;
+        if (rightToLeft) layout = storedRightToLeft(layout);
         if (runLength) layout = runLengthCoded(layout, coding == 2);
         const std::string bytes = buildTga(layout);
         writeFileBytes(path, bytes);
@@ -97,6 +101,7 @@ TEST(TgaRowReader, GivesTheRowsOfTheWholePictureInBlocksOfAnySize) {
         const size_t fileRow = bytes.size() / layout.height;
         for (const size_t blockBytes : {size_t{1}, 2 * fileRow + 1, bytes.size()}) {
           SCOPED_TRACE(std::string(c.what) + (bottomUp ? ", bottom-up" : ", top-down") +
+                       (rightToLeft ? ", right to left" : "") +
                        (coding == 1   ? ", run-length"
                         : coding == 2 ? ", run-length across rows"
                                       : "") +
