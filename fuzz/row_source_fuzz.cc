@@ -1,11 +1,13 @@
-// libFuzzer target for the row sources of every picture format, the path every height map takes.
-// Each input is written to a regular file and read as the program reads it, as a height image and
-// as a pattern image: its header checked, then opened with openRowSource (in blocks of a size the
-// input's last byte chooses) and every row read, then read again from the top. The same bytes go
-// through a pipe too, which the input reads whole into memory, so that the row source decodes the
-// picture whole. A refusal is fine; a crash, a sanitizer report, a header check that refuses
-// otherwise than the row source, a row of an accepted picture that can't be read, or a picture
-// that the two paths read differently is a finding.
+// libFuzzer target for the row sources of every picture format, the path every height map takes,
+// against the whole-picture readers. Each input is written to a regular file and read as the
+// program reads it, as a height image and as a pattern image: its header checked, then opened with
+// openRowSource (in blocks of a size the input's last byte chooses) and every row read, then read
+// again from the top; and read whole by readImageFile. The same bytes go through a pipe too, which
+// the input reads whole into memory, so that the row source decodes the picture whole. Everything
+// runs within the program's own limits. A refusal is fine; a crash, a sanitizer report, a header
+// check that refuses otherwise than the row source, a row of an accepted picture that can't be
+// read, a row source that refuses otherwise than the whole read, or a row that differs from the
+// whole picture's is a finding.
 
 #include <unistd.h>
 
@@ -46,6 +48,7 @@ bool writeScratch(const uint8_t* data, size_t size) {
 // What one path gave: whether the rows opened, and every row of the picture when they did.
 struct Rows {
   bool opened = false;
+  Status status;  // of the opening
   Image picture;  // the rows read, one after the other
 };
 
@@ -78,7 +81,9 @@ Rows readEveryRow(RowSource& source) {
 Rows readThroughRowSource(const std::string& name, ImageRole role, size_t blockBytes,
                           const DecodeLimits& limits) {
   auto input = std::make_unique<ImageInput>();
-  if (!openImageFile(*input, name).ok()) return Rows();
+  Rows rows;
+  rows.status = openImageFile(*input, name);
+  if (!rows.status.ok()) return rows;
   Image header;
   const Status checked = readImageHeader(*input, header, role, limits);
   std::unique_ptr<RowSource> source;
@@ -89,7 +94,8 @@ Rows readThroughRowSource(const std::string& name, ImageRole role, size_t blockB
   }
   if (!opened.ok()) {
     check(source == nullptr && !opened.message().empty());
-    return Rows();
+    rows.status = opened;
+    return rows;
   }
   check(source->width() == header.width && source->height() == header.height &&
         source->layout() == header.layout && source->rowBytes() == header.rowBytes);
@@ -97,15 +103,33 @@ Rows readThroughRowSource(const std::string& name, ImageRole role, size_t blockB
   return readEveryRow(*source);
 }
 
+// The row source gives the whole read's picture row for row, or is refused as the whole read is.
+void checkAgainstWholeRead(const Rows& rows, const std::string& name, ImageRole role,
+                           const DecodeLimits& limits) {
+  Image whole;
+  const Status read = readImageFile(whole, name, role, limits);
+  check(rows.opened == read.ok());
+  if (!read.ok()) {
+    check(rows.status.kind() == read.kind() && rows.status.message() == read.message());
+    check(whole.pixels.empty());
+    return;
+  }
+  checkAcceptedImage(whole, role);
+  check(rows.picture.width == whole.width && rows.picture.height == whole.height &&
+        rows.picture.layout == whole.layout && rows.picture.pixels == whole.pixels);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!writeScratch(data, size)) return 0;
-  DecodeLimits limits;
-  limits.maxBytes = 64u << 20;
+  // The program's own limits: what keeps each try small is the file's budget
+  // (fileMemoryBudget), and a picture that breaks it breaks fuzz/run's memory limits too.
+  const DecodeLimits limits;
   const size_t blockBytes = size > 0 ? 1 + data[size - 1] : 1;
   for (const ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
     const Rows fromFile = readThroughRowSource(scratchPath(), role, blockBytes, limits);
+    checkAgainstWholeRead(fromFile, scratchPath(), role, limits);
     // Through a pipe, whose bytes the input holds in memory. A pipe takes 64 KiB before a write
     // waits for its reader, and this one is read only once the write is done.
     if (size > 32768) continue;
