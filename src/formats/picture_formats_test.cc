@@ -10,6 +10,7 @@
 
 #include "formats/image_file.h"
 #include "testing/image_fixtures.h"
+#include "testing/jpeg_builder.h"
 #include "testing/png_builder.h"
 #include "testing/reference_image.h"
 #include "testing/row_reading.h"
@@ -86,7 +87,9 @@ Reads readEveryWay(const std::string& path, ImageRole role) {
 TEST(PictureFormats, TheHeaderCheckRefusesAFileWithTheStatusOfTheWholeRead) {
   const std::string goodTga = buildTga(filledLayout(2, 3, 2, 24));
   TgaLayout runLength = filledLayout(11, 3, 2, 8);
-  runLength.pixels = {0x82, 1, 0x85, 2};  // the second row's run is too long
+  runLength.pixels = {0x82, 1, 0x83, 2};  // the second row's run is one too long
+  TgaLayout pastPicture = filledLayout(11, 3, 2, 8);
+  pastPicture.pixels = {0x06, 1, 2, 3, 4, 5, 6, 7};  // a raw packet of 7 over both rows
   const std::string png = pngSignature() + ihdrChunk(3, 2, 8, 0) +
                           idatChunk(std::string("\0\1\2\3\0\4\5\6", 8)) + iendChunk();
   struct Case {
@@ -100,12 +103,19 @@ TEST(PictureFormats, TheHeaderCheckRefusesAFileWithTheStatusOfTheWholeRead) {
       {"TGA: 16-bit true colour", buildTga(filledLayout(2, 2, 2, 16)), true},
       {"TGA: no pixels", buildTga(filledLayout(3, 0, 4, 8)), true},
       {"TGA: pixel data one byte short", goodTga.substr(0, goodTga.size() - 1), true},
-      {"TGA: a run-length packet past its row", buildTga(runLength), false},
+      {"TGA: a run-length run past the picture", buildTga(runLength), false},
       {"PNG: signature only", pngSignature(), true},
       {"PNG: wider than 65535", pngSignature() + ihdrChunk(70000, 1, 8, 0) + iendChunk(), true},
       {"PNG: cut inside the pixel data", png.substr(0, png.size() - 16), false},
       {"PNG: no end chunk", png.substr(0, png.size() - 12), false},
       {"JPEG: start-of-image marker only", "\xFF\xD8\xFF", true},
+      // What the file claims is above its budget, whether its rows would be held or not.
+      {"JPEG: 120 bytes claiming 30000 x 30000, progressive",
+       claimingJpeg({kArithmeticProgressive, 30000, 30000, 1, 120}), true},
+      {"JPEG: 120 bytes claiming 16000 x 16000, sequential",
+       claimingJpeg({kArithmeticSequential, 16000, 16000, 1, 120}), true},
+      {"TGA: 15-bit grey", buildTga(filledLayout(3, 2, 2, 15)), true},
+      {"TGA: a raw run-length packet past the picture", buildTga(pastPicture), false},
   };
   const ImageFixtures& fixtures = imageFixtures();
   if (fixtures.available) {
