@@ -434,3 +434,69 @@ TEST(TgaFiles, ALargeRunLengthHeightMapIsReadInRowsWithLittleMemory) {
   EXPECT_TRUE(readFileBytes(dir.file("coded-out.tga")) == readFileBytes(dir.file("plain-out.tga")))
       << "the pictures differ";
 }
+
+// A TGA layout the reader once misread makes the stereogram of the plain file of its pixels, byte
+// for byte: rows stored right to left (descriptor bit 4), and run-length packets that run on from
+// one row into the next, as height maps and as the pattern image.
+TEST(TgaFiles, OddLayoutsMakeTheStereogramOfTheirPlainFile) {
+  // Runs of 7 equal pixels in file order, every fifth of them 7 pixels that all differ: neither
+  // runs nor raw stretches end with the rows (width 90, 30), so packets coded across rows run on
+  // from one row into the next.
+  const auto picture = [](uint8_t type, uint16_t width, uint16_t height, uint8_t depth) {
+    TgaLayout layout = filledLayout(type, width, height, depth);
+    const size_t step = depth / 8;
+    for (size_t i = 0; i < layout.pixels.size(); ++i) {
+      const size_t pixel = i / step;
+      const size_t stretch = pixel / 7;
+      const size_t noise = stretch % 5 == 0 ? pixel % 7 : 0;
+      layout.pixels[i] = static_cast<uint8_t>(stretch * 13 + noise * 3 + (i % step) * 50);
+    }
+    return layout;
+  };
+  const TgaLayout grey = picture(3, 90, 40, 8);
+  TgaLayout bottomUp = grey;
+  bottomUp.descriptor = 0x00;
+  const TgaLayout colour = picture(2, 90, 40, 24);
+  const TgaLayout pattern = picture(2, 30, 20, 24);
+  const std::string heightMap = buildTga(grey);
+  const struct Case {
+    const char* what;
+    TgaLayout plain;
+    TgaLayout odd;
+    bool asPattern;
+  } cases[] = {
+      {"8-bit grey, right to left", grey, storedRightToLeft(grey), false},
+      {"8-bit grey, bottom row first, right to left", bottomUp, storedRightToLeft(bottomUp), false},
+      {"24-bit colour, right to left", colour, storedRightToLeft(colour), false},
+      {"run-length grey, right to left", grey, runLengthCoded(storedRightToLeft(grey)), false},
+      {"run-length grey, packets across rows", grey, runLengthCoded(grey, true), false},
+      {"run-length grey, bottom row first, packets across rows", bottomUp,
+       runLengthCoded(bottomUp, true), false},
+      {"24-bit pattern, right to left", pattern, storedRightToLeft(pattern), true},
+      {"run-length pattern, right to left, packets across rows", pattern,
+       runLengthCoded(storedRightToLeft(pattern), true), true},
+  };
+  // The packets do run across rows.
+  EXPECT_LT(runLengthCoded(grey, true).pixels.size(), runLengthCoded(grey).pixels.size());
+  EXPECT_LT(runLengthCoded(pattern, true).pixels.size(), runLengthCoded(pattern).pixels.size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    writeFileBytes(dir.file("plain.tga"), buildTga(c.plain));
+    writeFileBytes(dir.file("odd.tga"), buildTga(c.odd));
+    writeFileBytes(dir.file("height.tga"), heightMap);
+    const auto run = [&](const std::string& file, const std::string& output) {
+      std::vector<std::string> args = {"/Rand:1", file, output};
+      if (c.asPattern) args = {"/Rand:1", "/PatT:" + file, "height.tga", output};
+      return runProgram(args, dir.path());
+    };
+    const ProgramResult plain = run("plain.tga", "plain-out.tga");
+    ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+    const ProgramResult odd = run("odd.tga", "odd-out.tga");
+    EXPECT_EQ(odd.exitStatus, 0);
+    EXPECT_EQ(odd.err, plain.err);
+    EXPECT_EQ(odd.out, plain.out);
+    EXPECT_TRUE(readFileBytes(dir.file("odd-out.tga")) == readFileBytes(dir.file("plain-out.tga")))
+        << "the stereograms differ";
+  }
+}

@@ -94,6 +94,15 @@ TEST(TgaRowReader, GivesTheRowsOfTheWholePictureInBlocksOfAnySize) {
         // The right-to-left flag with every other case: run-length by rows, and plain bottom-up.
         const bool rightToLeft = (coding == 1) != bottomUp;
         if (rightToLeft) layout = storedRightToLeft(layout);
+        if (coding == 2) {
+          // Stretches of 11 in file order, which do not end with the rows: the packets cross them.
+          const size_t step = layout.pixelDepth / 8u;
+          for (size_t i = 0; i < layout.pixels.size(); ++i) {
+            layout.pixels[i] = static_cast<uint8_t>(i / step / 11 * 29 + i % step);
+          }
+          ASSERT_LT(runLengthCoded(layout, true).pixels.size(),
+                    runLengthCoded(layout).pixels.size());
+        }
         if (runLength) layout = runLengthCoded(layout, coding == 2);
         const std::string bytes = buildTga(layout);
         writeFileBytes(path, bytes);
