@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,55 +95,53 @@ TEST(HostileFiles, AreRefusedWithTheirReasonAndNoOutputWithinTheFilesMemoryBound
            " MiB to decode, more than a file of " + std::to_string(bytes) +
            " bytes may (48 MiB + 2000 bytes per byte of the file).\n";
   };
-  const std::string heightRole = "height (elevation) image";
+  // How a file is read: the height map of a run, its pattern image (beside a good height map),
+  // or the stereogram that stereogram-reveal reads back.
+  enum class As { kHeight, kPattern, kReveal };
   const struct Case {
     const char* what;
-    const char* binary;
     std::string file;  // the hostile file
-    std::string name;
-    std::vector<std::string> args;
+    const char* name;
+    As as;
     std::string err;
   } cases[] = {
-      // clang-format off
-      {"progressive, grey", STEREOGRAM_BINARY, claimingJpeg(progressive), "bomb.jpg",
-       {"/Rand:1", "bomb.jpg", "out.tga"},
-       claimRefusal(heightRole, "bomb.jpg", 30000, 30000, 2575, 120)},
-      {"progressive, colour", STEREOGRAM_BINARY, claimingJpeg(progressiveColour), "bomb.jpg",
-       {"/Rand:1", "bomb.jpg", "out.tga"},
-       claimRefusal(heightRole, "bomb.jpg", 30000, 30000, 7725, 120)},
-      {"progressive, grey, 65020 rows", STEREOGRAM_BINARY, claimingJpeg(tall), "bomb.jpg",
-       {"/Rand:1", "bomb.jpg", "out.tga"},
-       claimRefusal(heightRole, "bomb.jpg", 54000, 65020, 10046, 125)},
-      {"progressive, colour, 65020 rows", STEREOGRAM_BINARY, claimingJpeg(tallColour), "bomb.jpg",
-       {"/Rand:1", "bomb.jpg", "out.tga"},
-       claimRefusal(heightRole, "bomb.jpg", 16000, 65020, 8930, 125)},
-      {"sequential, grey", STEREOGRAM_BINARY, claimingJpeg(sequential), "bomb.jpg",
-       {"/Rand:1", "bomb.jpg", "out.tga"},
-       claimRefusal(heightRole, "bomb.jpg", 16000, 16000, 245, 122)},
-      {"sequential, colour", STEREOGRAM_BINARY, claimingJpeg(sequentialColour), "bomb.jpg",
-       {"/Rand:1", "bomb.jpg", "out.tga"},
-       claimRefusal(heightRole, "bomb.jpg", 16000, 16000, 733, 122)},
-      {"progressive, as the pattern image", STEREOGRAM_BINARY, claimingJpeg(progressive),
-       "bomb.jpg", {"/Rand:1", "/PatT:bomb.jpg", "height.tga", "out.tga"},
-       claimRefusal("pattern image", "bomb.jpg", 30000, 30000, 4292, 120)},
-      {"progressive, read back by stereogram-reveal", STEREOGRAM_REVEAL_BINARY,
-       claimingJpeg(progressive), "bomb.jpg", {"bomb.jpg", "out.png"},
+      {"progressive, grey", claimingJpeg(progressive), "bomb.jpg", As::kHeight,
+       claimRefusal("height (elevation) image", "bomb.jpg", 30000, 30000, 2575, 120)},
+      {"progressive, colour", claimingJpeg(progressiveColour), "bomb.jpg", As::kHeight,
+       claimRefusal("height (elevation) image", "bomb.jpg", 30000, 30000, 7725, 120)},
+      {"progressive, grey, 65020 rows", claimingJpeg(tall), "bomb.jpg", As::kHeight,
+       claimRefusal("height (elevation) image", "bomb.jpg", 54000, 65020, 10046, 125)},
+      {"progressive, colour, 65020 rows", claimingJpeg(tallColour), "bomb.jpg", As::kHeight,
+       claimRefusal("height (elevation) image", "bomb.jpg", 16000, 65020, 8930, 125)},
+      {"sequential, grey", claimingJpeg(sequential), "bomb.jpg", As::kHeight,
+       claimRefusal("height (elevation) image", "bomb.jpg", 16000, 16000, 245, 122)},
+      {"sequential, colour", claimingJpeg(sequentialColour), "bomb.jpg", As::kHeight,
+       claimRefusal("height (elevation) image", "bomb.jpg", 16000, 16000, 733, 122)},
+      {"progressive, grey, as the pattern image", claimingJpeg(progressive), "bomb.jpg",
+       As::kPattern, claimRefusal("pattern image", "bomb.jpg", 30000, 30000, 4292, 120)},
+      {"progressive, grey, read back", claimingJpeg(progressive), "bomb.jpg", As::kReveal,
        claimRefusal("stereogram", "bomb.jpg", 30000, 30000, 4292, 120)},
-      {"15-bit grey TGA", STEREOGRAM_BINARY, buildTga(grey15), "grey15.tga",
-       {"/Rand:1", "grey15.tga", "out.tga"},
+      {"15-bit grey TGA", buildTga(grey15), "grey15.tga", As::kHeight,
        "ERROR: Can't read TGA height (elevation) image 'grey15.tga': 15-bit grey pixels are not "
        "read.\n"},
-      {"15-bit grey TGA as the pattern image", STEREOGRAM_BINARY, buildTga(grey15), "grey15.tga",
-       {"/Rand:1", "/PatT:grey15.tga", "height.tga", "out.tga"},
+      {"15-bit grey TGA as the pattern image", buildTga(grey15), "grey15.tga", As::kPattern,
        "ERROR: Can't read TGA pattern image 'grey15.tga': 15-bit grey pixels are not read.\n"},
-      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const DirRun run = runIn(c.binary, {{c.name, c.file}, {"height.tga", height}}, c.args);
+    const std::string file = c.name;
+    const DirRun run =
+        c.as == As::kReveal
+            ? runIn(STEREOGRAM_REVEAL_BINARY, {{file, c.file}}, {file, "out.png"})
+            : runIn(STEREOGRAM_BINARY, {{file, c.file}, {"height.tga", height}},
+                    c.as == As::kHeight ? std::vector<std::string>{"/Rand:1", file, "out.tga"}
+                                        : std::vector<std::string>{"/Rand:1", "/PatT:" + file,
+                                                                   "height.tga", "out.tga"});
     EXPECT_EQ(run.result.exitStatus, 1);
     EXPECT_EQ(run.result.err, c.err);
-    EXPECT_EQ(run.left, (std::vector<std::string>{c.name, "height.tga"})) << "no output";
+    std::vector<std::string> inputs = {file};
+    if (c.as != As::kReveal) inputs.push_back("height.tga");
+    EXPECT_EQ(run.left, inputs) << "no output";
     expectWithinBound(run.result, c.file.size());
   }
 }

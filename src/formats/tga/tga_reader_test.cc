@@ -141,7 +141,7 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
        refusedAs(kHeight, "30-bit true-colour pixels are not read")},
       {"36-bit run-length true colour", bytesOf(filledLayout(10, 2, 2, 36)), kPattern,
        refusedAs(kPattern, "36-bit true-colour pixels are not read")},
-      // Below 8 bits, 15 and 31 bits give the long-standing texts of their byte counts.
+      // A depth whose byte count the long-standing checks refuse keeps their text.
       {"15-bit true colour", bytesOf(filledLayout(2, 2, 2, 15)), kPattern,
        refused("Can only read 24bit truecolor targas.")},
       {"33-bit grey", bytesOf(filledLayout(3, 2, 2, 33)), kHeight,
