@@ -24,14 +24,16 @@ namespace {
 
 constexpr long kMiB = 1024 * 1024;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // The memory a run on a file of `fileBytes` may take. Under the sanitizers the program itself
 // takes more, their shadow memory and quarantine, whatever it reads.
 long memoryBound(size_t fileBytes) {
-  long bound = 64 * kMiB + 2000 * static_cast<long>(fileBytes);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  bound += 256 * kMiB;
-#endif
-  return bound;
+  return 64 * kMiB + 2000 * static_cast<long>(fileBytes) + (kSanitized ? 256 * kMiB : 0);
 }
 
 // The child's peak memory is within the bound of a file of `fileBytes`. The peak as wait4 gives
@@ -208,9 +210,7 @@ void writeLargeMap(const std::string& tgaPath, const std::string& pngPath, int w
 // height map of 12000 x 9000 pixels, 103 MiB decoded, runs as the same map in TGA does: both are
 // read a few rows at a time, and make the same stereogram.
 TEST(HostileFiles, ALargePngHeightMapRunsUnderALowAddressSpaceLimitAsItsTgaDoes) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
-#else
+  if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
   TempDir dir;
   writeLargeMap(dir.file("map.tga"), dir.file("map.png"), 12000, 9000);
   const auto limited = [&](const std::string& input, const std::string& output) {
@@ -231,7 +231,6 @@ TEST(HostileFiles, ALargePngHeightMapRunsUnderALowAddressSpaceLimitAsItsTgaDoes)
                  ignored),
       0)
       << "the stereograms differ";
-#endif
 }
 
 }  // namespace
