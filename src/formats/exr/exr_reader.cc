@@ -94,14 +94,14 @@ struct ExrReadState {
   exr_decode_pipeline_t decoder = EXR_DECODE_PIPELINE_INITIALIZER;
   bool decoderStarted = false;
   ChannelChoice choice;
-  const char* names[3] = {};  // of the chosen channels, as the decoder lists them
+  int channelCount = 0;  // of the part; every one is decoded, the chosen ones used
   bool tiled = false;
   int32_t originY = 0;  // the data window's top row, as the file numbers rows
   int32_t width = 0;
   int32_t height = 0;
   int32_t blockRows = 0;  // rows a chunk of scanlines or a row of tiles covers
   int32_t tileWidth = 0;
-  std::vector<float> block;  // the chosen channels of one block, plane after plane
+  std::vector<float> block;  // every channel of one block as floats, plane after plane
   int32_t blockStart = 0;    // the first row in `block`, from the top of the data window
   int32_t blockEnd = 0;      // one past its last row; blockStart == blockEnd when empty
   int32_t nextRow = 0;
@@ -152,28 +152,26 @@ Status refuseForLibrary(const ExrReadState& state, exr_result_t code) {
 }
 
 // Decodes the chunk `chunk` into the block, its top left pixel at column `x` and row `y` of the
-// block. The decoder converts every chosen channel to float and skips the others.
+// block. Every channel is converted to float into a plane of its own, the unused ones too: the
+// library's routines for three channels of half write to every channel's pointer, even one left
+// null to skip it.
 exr_result_t decodeChunk(ExrReadState& state, const exr_chunk_info_t& chunk, int32_t x, int32_t y) {
   exr_result_t code = state.decoderStarted
                           ? exr_decoding_update(state.context, kPart, &chunk, &state.decoder)
                           : exr_decoding_initialize(state.context, kPart, &chunk, &state.decoder);
   if (code != EXR_ERR_SUCCESS) return code;
   state.decoderStarted = true;
+  if (state.decoder.channel_count != state.channelCount) return EXR_ERR_INVALID_ARGUMENT;
   const size_t plane = static_cast<size_t>(state.blockRows) * static_cast<size_t>(state.width);
   for (int16_t c = 0; c < state.decoder.channel_count; ++c) {
     exr_coding_channel_info_t& channel = state.decoder.channels[c];
-    channel.decode_to_ptr = nullptr;
-    for (int k = 0; k < state.choice.count; ++k) {
-      if (std::strcmp(channel.channel_name, state.names[k]) != 0) continue;
-      float* at = state.block.data() + plane * static_cast<size_t>(k) +
-                  static_cast<size_t>(y) * static_cast<size_t>(state.width) +
-                  static_cast<size_t>(x);
-      channel.decode_to_ptr = reinterpret_cast<uint8_t*>(at);
-      channel.user_pixel_stride = static_cast<int32_t>(sizeof(float));
-      channel.user_line_stride = state.width * static_cast<int32_t>(sizeof(float));
-      channel.user_data_type = EXR_PIXEL_FLOAT;
-      channel.user_bytes_per_element = static_cast<int16_t>(sizeof(float));
-    }
+    float* at = state.block.data() + plane * static_cast<size_t>(c) +
+                static_cast<size_t>(y) * static_cast<size_t>(state.width) + static_cast<size_t>(x);
+    channel.decode_to_ptr = reinterpret_cast<uint8_t*>(at);
+    channel.user_pixel_stride = static_cast<int32_t>(sizeof(float));
+    channel.user_line_stride = state.width * static_cast<int32_t>(sizeof(float));
+    channel.user_data_type = EXR_PIXEL_FLOAT;
+    channel.user_bytes_per_element = static_cast<int16_t>(sizeof(float));
   }
   code = exr_decoding_choose_default_routines(state.context, kPart, &state.decoder);
   if (code != EXR_ERR_SUCCESS) return code;
@@ -285,6 +283,7 @@ Status openExrReader(ExrReader& reader, std::FILE* file, ImageRole, size_t maxBy
   state.width = static_cast<int32_t>(width);
   state.height = static_cast<int32_t>(height);
 
+  state.channelCount = channels->num_channels;
   if (!chooseChannels(*channels, state.choice)) {
     return Status::error("the first part has no Z, Y or R, G and B channel");
   }
@@ -295,7 +294,6 @@ Status openExrReader(ExrReader& reader, std::FILE* file, ImageRole, size_t maxBy
                            std::string(channelName(*channels, state.choice.index[k])) +
                            " is subsampled");
     }
-    state.names[k] = entry.name.str;
   }
 
   int32_t chunks = 0;
@@ -335,7 +333,7 @@ Status openExrReader(ExrReader& reader, std::FILE* file, ImageRole, size_t maxBy
   const size_t pictureBytes = pixels * sizeof(float);
   const size_t blockFloats = static_cast<size_t>(state.blockRows) *
                              static_cast<size_t>(state.width) *
-                             static_cast<size_t>(state.choice.count);
+                             static_cast<size_t>(state.channelCount);
   const uint64_t bufferBytes = blockFloats * sizeof(float) + 3 * chunkBytes;
   if (pictureBytes > maxBytes || bufferBytes > maxBytes - pictureBytes) return noMemory();
   try {
@@ -358,13 +356,17 @@ Status readExrFloatRow(ExrReader& reader, float* row) {
   ++state.nextRow;
   const size_t width = static_cast<size_t>(state.width);
   const size_t plane = static_cast<size_t>(state.blockRows) * width;
-  const float* first = state.block.data() + static_cast<size_t>(r - state.blockStart) * width;
+  const size_t offset = static_cast<size_t>(r - state.blockStart) * width;
+  const float* first =
+      state.block.data() + plane * static_cast<size_t>(state.choice.index[0]) + offset;
   if (state.choice.count == 1) {
     std::memcpy(row, first, width * sizeof(float));
     return Status();
   }
-  const float* second = first + plane;
-  const float* third = second + plane;
+  const float* second =
+      state.block.data() + plane * static_cast<size_t>(state.choice.index[1]) + offset;
+  const float* third =
+      state.block.data() + plane * static_cast<size_t>(state.choice.index[2]) + offset;
   for (size_t x = 0; x < width; ++x) {
     const double sum = static_cast<double>(first[x]) + static_cast<double>(second[x]) + third[x];
     row[x] = static_cast<float>(sum / 3.0);

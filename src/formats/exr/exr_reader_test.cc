@@ -331,6 +331,10 @@ TEST(ExrReader, TakesZThenYThenTheMeanOfRgb) {
       {"the first layer's Z",
        {{"left.depth.Z", Imf::FLOAT, z}, {"right.depth.Z", Imf::FLOAT, other}},
        z},
+      // The library's routine for three half channels wrote to the unused ones' null pointers.
+      {"Z beside two unused channels, all half",
+       {{"B", Imf::HALF, b}, {"G", Imf::HALF, g}, {"Z", Imf::HALF, z}},
+       z},
       {"a layer's R, G, B",
        {{"beauty.B", Imf::FLOAT, b},
         {"beauty.G", Imf::FLOAT, g},
@@ -405,6 +409,24 @@ TEST(ExrReader, ReadsImageMagicksFilesWithinHalfPrecision) {
       EXPECT_NEAR(decoded.values[i], ramp[i], ramp[i] / 1024.0f + 1.0f / 65535.0f)
           << define << ": value " << i;
     }
+  }
+}
+
+// Files that once crashed the reader, kept as the fuzzer found them.
+TEST(ExrReader, ReadsTheFilesThatOnceCrashedIt) {
+  const struct {
+    const char* file;
+    const char* message;  // empty: the file is read
+  } cases[] = {
+      // ImageMagick's R, G, B of half floats with R renamed Z, compressed with ZIP.
+      {"half-b-g-z-zip.exr", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes =
+        readFileBytes(STEREOGRAM_SOURCE_DIR "/tests/crashers/exr_reader/" + std::string(c.file));
+    ASSERT_FALSE(bytes.empty()) << c.file;
+    const Decoded decoded = decodeExr(bytes);
+    EXPECT_EQ(decoded.status.message(), c.message) << c.file;
   }
 }
 
