@@ -327,15 +327,17 @@ Status openExrReader(ExrReader& reader, std::FILE* file, ImageRole, size_t maxBy
   reader.floatSamples = true;
 
   // The picture's floats as the caller keeps them, the decoded block, and the library's buffers
-  // for one chunk: as stored, unpacked and a scratch buffer of the unpacked size. Sizes stay far
-  // below 2^64.
+  // for one chunk: as stored, unpacked and a scratch buffer of the unpacked size. The block and
+  // the chunk come from the header and are bounded before they are added up.
   const size_t pixels = static_cast<size_t>(state.width) * static_cast<size_t>(state.height);
   const size_t pictureBytes = pixels * sizeof(float);
   const size_t blockFloats = static_cast<size_t>(state.blockRows) *
                              static_cast<size_t>(state.width) *
                              static_cast<size_t>(state.channelCount);
-  const uint64_t bufferBytes = blockFloats * sizeof(float) + 3 * chunkBytes;
-  if (pictureBytes > maxBytes || bufferBytes > maxBytes - pictureBytes) return noMemory();
+  if (pictureBytes > maxBytes || blockFloats > (maxBytes - pictureBytes) / sizeof(float))
+    return noMemory();
+  const size_t left = maxBytes - pictureBytes - blockFloats * sizeof(float);
+  if (chunkBytes > left / 3) return noMemory();
   try {
     state.block.resize(blockFloats);
   } catch (const std::bad_alloc&) {
