@@ -151,38 +151,47 @@ Status refuseForLibrary(const ExrReadState& state, exr_result_t code) {
   return Status::error(exr_get_default_error_message(code));
 }
 
-// Decodes the chunk `chunk` into the block, its top left pixel at column `x` and row `y` of the
-// block. Every channel is converted to float into a plane of its own, the unused ones too: the
-// library's routines for three channels of half write to every channel's pointer, even one left
-// null to skip it.
-exr_result_t decodeChunk(ExrReadState& state, const exr_chunk_info_t& chunk, int32_t x, int32_t y) {
+// Decodes the chunk `chunk` into the top rows of the block, its left pixel at column `x`. Every
+// channel is converted to float into a plane of its own, the unused ones too: the library's
+// routines for three channels of half write to every channel's pointer, even one left null to
+// skip it.
+Status decodeChunk(ExrReadState& state, const exr_chunk_info_t& chunk, int32_t x) {
+  // The library unpacks an uncompressed chunk shorter than its pixels from a buffer of their size,
+  // whose end it never filled.
+  if (chunk.compression == EXR_COMPRESSION_NONE && chunk.packed_size != chunk.unpacked_size) {
+    return Status::error("an uncompressed chunk holds " + std::to_string(chunk.packed_size) +
+                         " bytes for " + std::to_string(chunk.unpacked_size) + " bytes of pixels");
+  }
   exr_result_t code = state.decoderStarted
                           ? exr_decoding_update(state.context, kPart, &chunk, &state.decoder)
                           : exr_decoding_initialize(state.context, kPart, &chunk, &state.decoder);
-  if (code != EXR_ERR_SUCCESS) return code;
+  if (code != EXR_ERR_SUCCESS) return refuseForLibrary(state, code);
   state.decoderStarted = true;
-  if (state.decoder.channel_count != state.channelCount) return EXR_ERR_INVALID_ARGUMENT;
+  if (state.decoder.channel_count != state.channelCount)
+    return Status::error("a chunk does not hold the part's channels");
   const size_t plane = static_cast<size_t>(state.blockRows) * static_cast<size_t>(state.width);
   for (int16_t c = 0; c < state.decoder.channel_count; ++c) {
     exr_coding_channel_info_t& channel = state.decoder.channels[c];
-    float* at = state.block.data() + plane * static_cast<size_t>(c) +
-                static_cast<size_t>(y) * static_cast<size_t>(state.width) + static_cast<size_t>(x);
+    float* at = state.block.data() + plane * static_cast<size_t>(c) + static_cast<size_t>(x);
     channel.decode_to_ptr = reinterpret_cast<uint8_t*>(at);
     channel.user_pixel_stride = static_cast<int32_t>(sizeof(float));
     channel.user_line_stride = state.width * static_cast<int32_t>(sizeof(float));
     channel.user_data_type = EXR_PIXEL_FLOAT;
     channel.user_bytes_per_element = static_cast<int16_t>(sizeof(float));
   }
-  code = exr_decoding_choose_default_routines(state.context, kPart, &state.decoder);
-  if (code != EXR_ERR_SUCCESS) return code;
-  return exr_decoding_run(state.context, kPart, &state.decoder);
+  if ((code = exr_decoding_choose_default_routines(state.context, kPart, &state.decoder)) !=
+          EXR_ERR_SUCCESS ||
+      (code = exr_decoding_run(state.context, kPart, &state.decoder)) != EXR_ERR_SUCCESS) {
+    return refuseForLibrary(state, code);
+  }
+  return Status();
 }
 
 // Whether a chunk the library found lies where the block expects it, so that decoding it cannot
 // write outside the block.
-bool chunkFits(const ExrReadState& state, const exr_chunk_info_t& chunk, int32_t x, int32_t y) {
-  return chunk.width > 0 && chunk.height > 0 && x >= 0 && y >= 0 &&
-         chunk.width <= state.width - x && chunk.height <= state.blockRows - y;
+bool chunkFits(const ExrReadState& state, const exr_chunk_info_t& chunk, int32_t x) {
+  return chunk.width > 0 && chunk.height > 0 && x >= 0 && chunk.width <= state.width - x &&
+         chunk.height <= state.blockRows;
 }
 
 // Decodes the block that holds `row` (from the top of the data window).
@@ -195,12 +204,12 @@ Status decodeBlock(ExrReadState& state, int32_t row) {
         exr_read_scanline_chunk_info(state.context, kPart, state.originY + row, &chunk);
     if (code != EXR_ERR_SUCCESS) return refuseForLibrary(state, code);
     const int32_t top = chunk.start_y - state.originY;
-    if (top > row || !chunkFits(state, chunk, 0, 0) || chunk.width != state.width ||
+    if (top > row || !chunkFits(state, chunk, 0) || chunk.width != state.width ||
         row - top >= chunk.height) {
       return Status::error("a chunk of scanlines does not match the data window");
     }
-    code = decodeChunk(state, chunk, 0, 0);
-    if (code != EXR_ERR_SUCCESS) return refuseForLibrary(state, code);
+    const Status decoded = decodeChunk(state, chunk, 0);
+    if (!decoded.ok()) return decoded;
     state.blockStart = top;
     state.blockEnd = top + chunk.height;
     return Status();
@@ -211,12 +220,12 @@ Status decodeBlock(ExrReadState& state, int32_t row) {
   for (int32_t x = 0, tile = 0; x < state.width; x += state.tileWidth, ++tile) {
     exr_result_t code = exr_read_tile_chunk_info(state.context, kPart, tile, tileRow, 0, 0, &chunk);
     if (code != EXR_ERR_SUCCESS) return refuseForLibrary(state, code);
-    if (!chunkFits(state, chunk, x, 0) || (rows != 0 && chunk.height != rows)) {
+    if (!chunkFits(state, chunk, x) || (rows != 0 && chunk.height != rows)) {
       return Status::error("a tile does not match the data window");
     }
     rows = chunk.height;
-    code = decodeChunk(state, chunk, x, 0);
-    if (code != EXR_ERR_SUCCESS) return refuseForLibrary(state, code);
+    const Status decoded = decodeChunk(state, chunk, x);
+    if (!decoded.ok()) return decoded;
   }
   state.blockStart = tileRow * state.blockRows;
   state.blockEnd = state.blockStart + rows;

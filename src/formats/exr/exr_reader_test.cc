@@ -420,6 +420,10 @@ TEST(ExrReader, ReadsTheFilesThatOnceCrashedIt) {
   } cases[] = {
       // ImageMagick's R, G, B of half floats with R renamed Z, compressed with ZIP.
       {"half-b-g-z-zip.exr", ""},
+      // Uncompressed chunks of 24 bytes for rows of 9210: the library decoded the rest from
+      // memory it never filled.
+      {"uncompressed-chunk-short.exr",
+       "an uncompressed chunk holds 24 bytes for 9210 bytes of pixels"},
   };
   for (const auto& c : cases) {
     const std::string bytes =
@@ -505,6 +509,8 @@ TEST(ExrReader, RefusesBrokenFilesWithAMessage) {
       {"offset beyond the file", with32(plain, table + 8, 100000),
        "Corrupt chunk offset table: scanline 1, chunk index 1 recorded at file offset 100000"},
       {"corrupt compressed chunk", corrupt, "Decode pipeline unable to decompress data"},
+      {"uncompressed chunk shorter than its pixels", with32(plain, table + 32 + 4, 8),
+       "an uncompressed chunk holds 8 bytes for 20 bytes of pixels"},
       {"data window wider than 65535", with32(plain, window + 8, 69999),
        "the picture is 70000 x 4 pixels, more than 65535 in width or height"},
       {"data window inverted", with32(plain, window + 8, static_cast<uint32_t>(-5)),
