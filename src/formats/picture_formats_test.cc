@@ -137,8 +137,9 @@ TEST(PictureFormats, EveryFileThatOnceBrokeAReaderIsReadOrRefusedCleanly) {
   const std::filesystem::path folder =
       std::filesystem::path(STEREOGRAM_SOURCE_DIR) / "tests/crashers";
   ASSERT_TRUE(std::filesystem::exists(folder / "README.md")) << folder;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().filename() == "README.md") continue;
+  // A reader's crashers may sit in a folder of their own.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "README.md") continue;
     const std::string path = entry.path().string();
     for (const ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
       SCOPED_TRACE(path + (role == ImageRole::kHeight ? ", height" : ", pattern"));
