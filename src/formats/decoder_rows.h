@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/decoding.h"
+#include "formats/float_heights.h"
 #include "formats/image_input.h"
 #include "formats/picture_formats.h"
 #include "formats/row_source.h"
@@ -137,11 +138,12 @@ constexpr PictureFormat decoderFormat(const char* name,
       [](const ImageInput& input, Image& image, ImageRole role, const DecodeLimits& limits) {
         return readDecoderHeader(kCalls, input, image, role, limits);
       },
-      [](const ImageInput& input, Image& image, ImageRole role, const DecodeLimits& limits) {
+      [](const ImageInput& input, Image& image, ImageRole role, const DecodeLimits& limits,
+         const FloatDepthOptions&) {
         return readDecoderPicture(kCalls, input.file.stream(), role, input.name, limits, image);
       },
       [](std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input, ImageRole role,
-         size_t, const DecodeLimits& limits) {
+         size_t, const DecodeLimits& limits, const FloatDepthOptions&) {
         return openDecoderRows(source, std::move(input), kCalls, role, limits);
       }};
 }

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "formats/decoding.h"
+#include "formats/float_heights.h"
 #include "formats/image_input.h"
 #include "formats/row_source.h"
 #include "image/image.h"
@@ -30,17 +31,19 @@ struct PictureFormat {
                        const DecodeLimits& limits);
 
   // Reads the whole picture into `image`, top row first; on failure `image` keeps no pixels. A
-  // format that takes memory beyond what the file holds refuses a picture above the limits.
+  // format that takes memory beyond what the file holds refuses a picture above the limits. Float
+  // samples become 16-bit grey heights as `floats` says.
   // REQUIRES: the input's stream is at its start.
   Status (*readPicture)(const ImageInput& input, Image& image, ImageRole role,
-                        const DecodeLimits& limits);
+                        const DecodeLimits& limits, const FloatDepthOptions& floats);
 
   // Opens the picture to be read row by row, refused as readPicture refuses it, with whole rows of
   // at most blockBytes read at a time where the format reads rows from the file as they are asked
   // for. On success `source` owns the input. REQUIRES: the input's stream is at its start and is
   // a file that can be read again (a regular file).
   Status (*openRows)(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                     ImageRole role, size_t blockBytes, const DecodeLimits& limits);
+                     ImageRole role, size_t blockBytes, const DecodeLimits& limits,
+                     const FloatDepthOptions& floats);
 };
 
 // How many first bytes of a file the signatures are shown.
