@@ -61,7 +61,7 @@ TEST(ConsoleReport, SendsErrorsToTheErrorStreamAndTheRestToTheOutputStream) {
     std::string err;
   } cases[] = {
       {"bad.tga", "Reading height (elevation) image...\n" + wipe(),
-       "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
+       "ERROR: '" + dir.file("bad.tga") + "' is empty.\n"},
       {"empty.tga",
        "Reading height (elevation) image...ERROR: not enough memory to read image.\n" + wipe(), ""},
   };

@@ -20,8 +20,8 @@ struct PictureFormat {
   const char* name;  // "TGA", "PNG", "JPEG"
 
   // Whether a file that begins with `bytes` (its first kSignatureBytes bytes, or all of a shorter
-  // file) is of this format. Null for the format that has no signature and takes every file that
-  // no other format claims: it comes last.
+  // file) is of this format. Null for the last row, which takes every file that no other row
+  // claims: it refuses it as no picture the program reads.
   bool (*hasSignature)(const uint8_t* bytes, size_t size);
 
   // Reads what the header says (width, height, layout, rowBytes) into `image`, with no pixels
@@ -46,8 +46,8 @@ struct PictureFormat {
                      const FloatDepthOptions& floats);
 };
 
-// How many first bytes of a file the signatures are shown.
-constexpr size_t kSignatureBytes = 16;
+// How many first bytes of a file the signatures are shown: a whole TGA header.
+constexpr size_t kSignatureBytes = 18;
 
 // Every format, in the order their signatures are tried.
 std::span<const PictureFormat> pictureFormats();

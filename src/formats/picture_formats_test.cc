@@ -19,7 +19,7 @@
 
 namespace {
 
-TEST(PictureFormats, KnowsAFileByItsFirstBytesAndTakesTgaForTheRest) {
+TEST(PictureFormats, KnowsAFileByItsFirstBytes) {
   const struct Case {
     const char* what;
     std::string bytes;
@@ -27,13 +27,27 @@ TEST(PictureFormats, KnowsAFileByItsFirstBytesAndTakesTgaForTheRest) {
   } cases[] = {
       {"PNG signature", pngSignature() + ihdrChunk(1, 1, 8, 0), "PNG"},
       {"PNG signature alone", pngSignature(), "PNG"},
-      {"PNG signature cut short", pngSignature().substr(0, 7), "TGA"},
+      {"PNG signature cut short", pngSignature().substr(0, 7), "not a picture"},
       {"JPEG start-of-image marker", std::string("\xFF\xD8\xFF\xE0", 4), "JPEG"},
       {"JPEG marker alone", "\xFF\xD8\xFF", "JPEG"},
-      // An image ID of 255 bytes and a colour map type of 216: a TGA file, if a strange one.
-      {"FF D8 without a marker after it", std::string("\xFF\xD8\x02\x00", 4), "TGA"},
+      // An image ID of 255 bytes and a colour map type of 216: no TGA header.
+      {"FF D8 without a marker after it", std::string("\xFF\xD8\x02\x00", 4), "not a picture"},
+      {"PGM", "P5\n1 1\n255\n\x01", "Netpbm"},
+      {"PAM", "P7\nWIDTH 1\n", "Netpbm"},
+      {"PFM", "Pf\n1 1\n-1\n", "PFM"},
+      {"TIFF, little-endian", std::string("II*\0\x08\0\0\0", 8), "TIFF"},
+      {"BigTIFF, big-endian", std::string("MM\0+\0\x08\0\0", 8), "TIFF"},
+      {"WebP", std::string("RIFF\x1a\0\0\0WEBPVP8L", 16), "WebP"},
+      {"OpenEXR", std::string("\x76\x2f\x31\x01\x02\0\0\0", 8), "OpenEXR"},
+      {"BMP", std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0", 14), "BMP"},
+      {"GIF", "GIF89a\x01\0\x01\0", "GIF"},
+      {"gzip", "\x1F\x8B\x08\0", "gzip"},
       {"TGA", buildTga(filledLayout(3, 2, 2, 8)), "TGA"},
-      {"empty file", "", "TGA"},
+      {"TGA of an image type not read", buildTga(filledLayout(42, 2, 2, 24)), "TGA"},
+      {"TGA header cut short", buildTga(filledLayout(2, 2, 2, 24)).substr(0, 10), "TGA"},
+      {"empty file", "", "empty"},
+      {"two bytes", std::string(2, '\0'), "not a picture"},
+      {"text", "this is not a picture", "not a picture"},
   };
   for (const Case& c : cases) {
     OpenFile file = openBytes(c.bytes);

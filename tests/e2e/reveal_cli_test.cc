@@ -117,8 +117,9 @@ TEST(RevealCli, EveryFailureSaysWhyAndEndsWithStatus1) {
       {{"-o", "-", "sis.tga", "-"},
        "ERROR: the depth map and the overlay can't both go to standard output.\n" + tryHelp},
       {{"missing.tga", "d.tga"}, "ERROR: Can't open input file 'missing.tga'.\n"},
-      // Read as TGA, whose image type byte is the space of "no picture".
-      {{"text.txt", "d.tga"}, "ERROR: Can't read TARGA image type 32 (compressed image)\n"},
+      {{"text.txt", "d.tga"},
+       "ERROR: 'text.txt' is not a picture file that stereogram reads; it reads PNG, JPEG, TGA, "
+       "Netpbm, TIFF, WebP and OpenEXR files.\n"},
       {{"--strip=68", "narrow.tga", "d.tga"},
        "ERROR: The picture is 100 pixels wide, narrower than two strips of 68 pixels.\n"},
       {{"flat.tga", "d.tga"},
