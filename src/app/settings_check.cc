@@ -1,5 +1,6 @@
 #include "app/settings_check.h"
 
+#include "image/image.h"
 #include "patterns/pattern_types.h"
 
 int checkOptionRanges(const RunSettings& settings, std::FILE* err) {
@@ -46,28 +47,29 @@ int checkPatternGeometry(const RunSettings& settings, const RowPlan& plan, std::
                  type.number, type.minStripWidth, settings.patternWidth);
     status = 1;
   }
-  if (plan.outWidth > kMaxOutputSize) {
+  if (plan.outWidth > kMaxImageDimension) {
     std::fprintf(err,
                  "ERROR: The output would be %lld pixels wide: at most %lld are possible (reduce "
                  "/PSiz: or leave out /Double).\n",
-                 static_cast<long long>(plan.outWidth), static_cast<long long>(kMaxOutputSize));
+                 static_cast<long long>(plan.outWidth), static_cast<long long>(kMaxImageDimension));
     status = 1;
   }
   // The strip is built even where /CutOff leaves it out of the file, so the uncut row must stay
   // within the same bound: that keeps every width of the engine far from 32-bit overflow.
-  if (settings.cutOff && plan.uncutWidth > kMaxOutputSize) {
+  if (settings.cutOff && plan.uncutWidth > kMaxImageDimension) {
     std::fprintf(err,
                  "ERROR: /PSiz: gives a pattern width of %i pixels: with the picture the row "
                  "would be %lld pixels wide, even under /CutOff at most %lld are possible.\n",
                  settings.patternWidth, static_cast<long long>(plan.uncutWidth),
-                 static_cast<long long>(kMaxOutputSize));
+                 static_cast<long long>(kMaxImageDimension));
     status = 1;
   }
-  if (plan.outHeight > kMaxOutputSize) {
+  if (plan.outHeight > kMaxImageDimension) {
     std::fprintf(err,
                  "ERROR: The output would be %lld pixels high: at most %lld are possible (leave "
                  "out /Double or use /FocP:0).\n",
-                 static_cast<long long>(plan.outHeight), static_cast<long long>(kMaxOutputSize));
+                 static_cast<long long>(plan.outHeight),
+                 static_cast<long long>(kMaxImageDimension));
     status = 1;
   }
   return status;

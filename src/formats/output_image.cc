@@ -9,6 +9,7 @@
 
 #include "formats/tga/tga_format.h"
 #include "formats/tga/tga_writer.h"
+#include "image/image.h"
 
 namespace {
 
@@ -99,8 +100,9 @@ int createOutputImage(OutputImage& image, const std::string& name, int descripto
   if (!tgaSizeFits(image.width, image.height)) {
     std::fprintf(stderr,
                  "ERROR: Can't write output file '%s': %ld x %ld pixels don't fit a TARGA image "
-                 "(at most 65535 x 65535).\n",
-                 name.c_str(), static_cast<long>(image.width), static_cast<long>(image.height));
+                 "(at most %ld x %ld).\n",
+                 name.c_str(), static_cast<long>(image.width), static_cast<long>(image.height),
+                 static_cast<long>(kMaxImageDimension), static_cast<long>(kMaxImageDimension));
     return 1;
   }
   image.rowBytes = image.width * (image.trueColour ? 3 : 1);

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int32_t kMaxDimension = 65535;
-
 // Deflate cannot expand its input by more than 1032 to 1 (258 bytes from a match of 2 bits), so
 // a file of n bytes holds at most about 1032 * n bytes of rows. A header that announces more
 // than that belongs to a broken file, which is refused before memory is taken for it.
@@ -246,7 +244,7 @@ int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeErro
   int interlace = 0;
   png_get_IHDR(state.png, state.info, &width, &height, &bitDepth, &colourType, &interlace, nullptr,
                nullptr);
-  if (width > kMaxDimension || height > kMaxDimension) {
+  if (width > kMaxImageDimension || height > kMaxImageDimension) {
     return refuse(error, "the picture is " + std::to_string(width) + " x " +
                              std::to_string(height) +
                              " pixels, more than 65535 in width or height");

@@ -3,6 +3,9 @@
 #include <array>
 
 #include "formats/tga/tga_format.h"
+#include "image/image.h"
+
+static_assert(kMaxImageDimension <= 0xFFFF, "the header holds width and height in 16 bits");
 
 namespace {
 
@@ -19,7 +22,7 @@ void putWord(uint8_t* at, int32_t value) {
 }  // namespace
 
 bool tgaSizeFits(int64_t width, int64_t height) {
-  return width >= 1 && height >= 1 && width <= tga::kMaxDimension && height <= tga::kMaxDimension;
+  return width >= 1 && height >= 1 && width <= kMaxImageDimension && height <= kMaxImageDimension;
 }
 
 bool writeTgaHeader(std::FILE* file, bool trueColour, int32_t width, int32_t height) {
