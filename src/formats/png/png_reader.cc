@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/png/png_errors.h"
 #include "image/alpha.h"
 
 namespace {
@@ -37,14 +38,6 @@ struct Transforms {
   bool colour = false;  // rows of blue, green, red
 };
 
-void recordMessage(std::string& message, const char* text) {
-  try {
-    message = text != nullptr ? text : "unknown error";
-  } catch (...) {
-    message.clear();
-  }
-}
-
 }  // namespace
 
 struct PngReadState {
@@ -68,16 +61,6 @@ struct PngReadState {
 };
 
 namespace {
-
-// libpng reports errors through these two callbacks. The error callback keeps the message and
-// jumps back to the setjmp of the guarded call that is running; warnings are dropped, as the
-// chunks they are about (gamma, profiles, text) are ignored anyway.
-[[noreturn]] void onPngError(png_structp png, png_const_charp text) {
-  recordMessage(static_cast<PngReadState*>(png_get_error_ptr(png))->message, text);
-  png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
 
 // libpng's own reader says only "Read Error" when the file ends early.
 void onPngRead(png_structp png, png_bytep data, size_t length) {
@@ -222,7 +205,8 @@ int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeErro
   state.role = role;
   const size_t fileBytes = bytesLeftInFile(file);
 
-  state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
+  state.png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &state.message, onPngError, onPngWarning);
   if (state.png == nullptr) return refuseForMemory(error);
   state.info = png_create_info_struct(state.png);
   if (state.info == nullptr) return refuseForMemory(error);

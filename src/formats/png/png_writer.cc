@@ -6,6 +6,8 @@
 #include <csetjmp>
 #include <new>
 
+#include "formats/png/png_errors.h"
+
 struct PngWriteState {
   png_structp png = nullptr;
   png_infop info = nullptr;
@@ -17,23 +19,6 @@ struct PngWriteState {
 };
 
 namespace {
-
-void recordMessage(std::string& message, const char* text) {
-  try {
-    message = text != nullptr ? text : "unknown error";
-  } catch (...) {
-    message.clear();
-  }
-}
-
-// As in the reader: the error callback keeps the message and jumps back to the setjmp of the
-// guarded call that is running; frames between hold no C++ objects.
-[[noreturn]] void onPngError(png_structp png, png_const_charp text) {
-  recordMessage(static_cast<PngWriteState*>(png_get_error_ptr(png))->message, text);
-  png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
 
 void onPngWrite(png_structp png, png_bytep data, size_t length) {
   auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
@@ -94,7 +79,8 @@ int startPngFile(PngWriter& writer, std::FILE* file, int32_t width, int32_t heig
     return 1;
   }
   PngWriteState& state = *writer.state;
-  state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
+  state.png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &state.message, onPngError, onPngWarning);
   if (state.png == nullptr) {
     error = "out of memory";
     return 1;
