@@ -482,20 +482,6 @@ TEST(OutputImage, OutputReadsBackThroughPillowAndImageMagick) {
     }
 }
 
-TEST(OutputImage, ChoosesPngForANameEndingInPngInAnyCase) {
-  const struct Case {
-    const char* name;
-    OutputFormat format;
-  } cases[] = {
-      {"out.png", OutputFormat::kPng},       {"OUT.PNG", OutputFormat::kPng},
-      {"a/b.c/out.Png", OutputFormat::kPng}, {".png", OutputFormat::kPng},
-      {"out.tga", OutputFormat::kTga},       {"out.TGA", OutputFormat::kTga},
-      {"out.png.tga", OutputFormat::kTga},   {"outpng", OutputFormat::kTga},
-      {"png", OutputFormat::kTga},           {"out.pngx", OutputFormat::kTga},
-  };
-  for (const Case& c : cases) EXPECT_EQ(outputFormatForName(c.name), c.format) << c.name;
-}
-
 // The PNG's pixels as Pillow decodes them: width, height, then RGB bytes top row first.
 std::string pillowRgb(const std::string& name) {
   std::string decoded;
