@@ -142,8 +142,10 @@ int prepareRows(RunState& state, int pictureDescriptor) {
   }
   printOptionWarnings(state.settings, stdout);
   prepareOutputImage(state.outputImage, state.settings, plan);
-  if (createOutputImage(state.outputImage, state.optionSlots[kSlotOutput], pictureDescriptor) !=
-      0) {
+  const Status created =
+      createOutputImage(state.outputImage, state.optionSlots[kSlotOutput], pictureDescriptor);
+  if (!created.ok()) {
+    std::fputs(created.errorLine().c_str(), stderr);
     return 1;
   }
   if (scaleDepthRange(*state.heightRows, depthScaleOptionsOf(state.settings, plan),
@@ -159,29 +161,37 @@ int prepareRows(RunState& state, int pictureDescriptor) {
 
 // The rows, then the clean-up and the closing message.
 int makeRows(RunState& state) {
-  int32_t loopResult = kRowLoopFinished;
+  RowLoopResult loop;
   {
     // The terminal reads single keys only while the rows are made.
     ConsoleKeyInput keys;
-    loopResult = runRows(state, keys);
+    loop = runRows(state, keys);
+    if (!loop.failure.ok()) {
+      // The failure comes while the progress bar's line is open on standard output: that line
+      // is ended first, so that the error stands on a line of its own on a terminal.
+      std::fputs("\n", stdout);
+      std::fputs(loop.failure.errorLine().c_str(), stderr);
+    }
   }
 
   state.rowWork = RowWork();
   state.heightRows.reset();
   // A picture whose rows could not all be read can't be whole: it does not take the name.
-  if (loopResult == kRowLoopReadFailed) abandonOutputImage(state.outputImage);
-  const int closeStatus = closeOutputImage(state.outputImage);
+  if (loop.end == RowLoopEnd::kReadFailed) abandonOutputImage(state.outputImage);
+  const Status closed = closeOutputImage(state.outputImage);
   state.patternImage = Image();
 
-  // A failed write, close or read has printed its ERROR: the file is incomplete, so no success
-  // line.
-  if (loopResult == kRowLoopWriteFailed || loopResult == kRowLoopReadFailed || closeStatus != 0) {
+  // A failed write or read has been reported, and closing gives a failed write again. The file is
+  // incomplete: no success line.
+  if (!loop.failure.ok()) return 1;
+  if (!closed.ok()) {
+    std::fputs(closed.errorLine().c_str(), stderr);
     return 1;
   }
-  if (loopResult == kRowLoopFinished) {
+  if (loop.end == RowLoopEnd::kFinished) {
     std::printf("\rfinished.%70s\n", "");
   } else {
-    std::fprintf(stderr, "abborted in line %i of %li.\n", loopResult,
+    std::fprintf(stderr, "abborted in line %i of %li.\n", loop.lastRow,
                  static_cast<long>(state.heightShape.height));
   }
   return 0;

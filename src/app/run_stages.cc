@@ -55,7 +55,7 @@ LinkOptions linkOptionsOf(const RunSettings& settings, const RowPlan& plan) {
   return options;
 }
 
-int32_t runRows(RunState& state, KeyInput& keys, std::FILE* console) {
+RowLoopResult runRows(RunState& state, KeyInput& keys, std::FILE* console) {
   const RowPlan& plan = state.rowPlan;
   const PatternSource pattern = patternSourceOf(state);
   const LinkOptions link = linkOptionsOf(state.settings, plan);

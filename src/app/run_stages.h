@@ -7,6 +7,7 @@
 #include "depth/depth_scale.h"
 #include "engine/key_input.h"
 #include "engine/link_row.h"
+#include "engine/row_loop.h"
 #include "engine/row_plan.h"
 #include "patterns/pattern_types.h"
 
@@ -29,4 +30,4 @@ LinkOptions linkOptionsOf(const RunSettings& settings, const RowPlan& plan);
 
 // Runs the row loop over the run's rows and output. Returns what runRowLoop returns.
 // REQUIRES: the row work prepared for the plan, the output created, the depth table built.
-int32_t runRows(RunState& state, KeyInput& keys, std::FILE* console = stdout);
+RowLoopResult runRows(RunState& state, KeyInput& keys, std::FILE* console = stdout);

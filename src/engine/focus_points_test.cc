@@ -137,9 +137,9 @@ class FocusBand : public ::testing::Test {
     state.outputImage.trueColour = trueOut == 1;
     state.outputImage.width = static_cast<int32_t>(state.plan.outWidth);
     state.outputImage.height = 16;
-    EXPECT_EQ(createOutputImage(state.outputImage, name), 0);
-    *status = drawFocusBand(state.plan, state.lineBuffer, state.outputImage);
-    EXPECT_EQ(closeOutputImage(state.outputImage), 0);
+    EXPECT_TRUE(createOutputImage(state.outputImage, name).ok());
+    *status = drawFocusBand(state.plan, state.lineBuffer, state.outputImage).ok() ? 0 : 1;
+    EXPECT_TRUE(closeOutputImage(state.outputImage).ok());
     return readFileBytes(name).substr(18);
   }
 
@@ -191,7 +191,7 @@ TEST_F(FocusBand, DoubleWritesEveryBandRowTwiceAtDoubleWidth) {
 TEST_F(FocusBand, NoRowsForAShortPicture) {
   FocusRun state = makeState(200, 68, 0, 0, 0);
   // A height image below 30 rows has no band.
-  EXPECT_EQ(drawFocusBand(state.plan, state.lineBuffer, state.outputImage), 0);
+  EXPECT_TRUE(drawFocusBand(state.plan, state.lineBuffer, state.outputImage).ok());
 }
 
 TEST_F(FocusBand, StopsAtTheFirstFailedWrite) {
@@ -201,22 +201,16 @@ TEST_F(FocusBand, StopsAtTheFirstFailedWrite) {
   state.outputImage.trueColour = true;
   state.outputImage.width = static_cast<int32_t>(state.plan.outWidth);
   state.outputImage.height = 16;
-  ASSERT_EQ(createOutputImage(state.outputImage, dir.file("band.tga")), 0);
+  const std::string name = dir.file("band.tga");
+  ASSERT_TRUE(createOutputImage(state.outputImage, name).ok());
   // A stream opened for reading refuses every write: the first block, which the 12th row fills.
   std::FILE* file = std::fopen("/dev/null", "rb");
   ASSERT_NE(file, nullptr);
   std::setvbuf(file, nullptr, _IONBF, 0);
   state.outputImage.file.adopt(file);
-  testing::internal::CaptureStderr();
-  const int status = drawFocusBand(state.plan, state.lineBuffer, state.outputImage);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 1);
-  // One failed row, one message: the band does not go on writing after it.
-  size_t messages = 0;
-  for (size_t at = err.find("ERROR: "); at != std::string::npos; at = err.find("ERROR: ", at + 1)) {
-    ++messages;
-  }
-  EXPECT_EQ(messages, 1u) << err;
+  const Status status = drawFocusBand(state.plan, state.lineBuffer, state.outputImage);
+  EXPECT_EQ(status.errorLine(), "ERROR: Can't write to output file '" + name + "'.\n");
+  // The band does not go on writing after the failed row.
   EXPECT_EQ(state.outputImage.rowsWritten, 11);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "engine/focus_points.h"
 #include "engine/link_row.h"
@@ -14,6 +15,13 @@ namespace {
 constexpr int kBackspace = 8;
 constexpr int32_t kHalfCells = 134;  // the bar's 67 character cells
 constexpr int32_t kRowsPerCheck = 8;
+
+RowLoopResult writeFailed(Status failure) {
+  RowLoopResult result;
+  result.end = RowLoopEnd::kWriteFailed;
+  result.failure = std::move(failure);
+  return result;
+}
 
 // The row loop's three stages over the parts' slots and workers.
 class RowMaker final : public RowStages {
@@ -63,28 +71,30 @@ class RowMaker final : public RowStages {
     for (int32_t k = 0; k < rowCount; ++k) {
       const int32_t row = firstRow + k;
       if (row == rows.unreadRow) {
-        std::fputs("\n", console_);
-        std::fprintf(stderr, "ERROR: %s\n", parts_.heights.problem().c_str());
-        result_ = kRowLoopReadFailed;
+        result_.end = RowLoopEnd::kReadFailed;
+        result_.failure = Status::error(parts_.heights.problem());
         return false;
       }
       for (int32_t copy = 0; copy < plan_.rowCopies; ++copy) {
-        if (writePackedRow(parts_.outputImage, work_.written(rows, k)) != 0) {
-          result_ = kRowLoopWriteFailed;
+        Status written = writePackedRow(parts_.outputImage, work_.written(rows, k));
+        if (!written.ok()) {
+          result_.end = RowLoopEnd::kWriteFailed;
+          result_.failure = std::move(written);
           return false;
         }
       }
       if (row % kRowsPerCheck == 0 &&
           updateProgress(row, parts_.heights.height(), barCells_, keys_, console_)) {
         std::fputc('\n', console_);
-        result_ = row;
+        result_.end = RowLoopEnd::kStopped;
+        result_.lastRow = row;
         return false;
       }
     }
     return true;
   }
 
-  int32_t result() const { return result_; }
+  RowLoopResult& result() { return result_; }
   int32_t& barCells() { return barCells_; }
 
  private:
@@ -125,7 +135,7 @@ class RowMaker final : public RowStages {
   bool heightsFailed_ = false;
   // The writer's alone.
   int32_t barCells_ = 0;
-  int32_t result_ = kRowLoopFinished;
+  RowLoopResult result_;
 };
 
 }  // namespace
@@ -144,25 +154,29 @@ bool updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& key
   return keys.pollKey() == kEscapeKey;
 }
 
-int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console) {
+RowLoopResult runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console) {
   const RowPlan& plan = parts.plan;
   RowWork& work = parts.work;
   std::fputs("Calculating, please wait - press ESC to abbort...\n", console);
   // The band goes out before any picture row, built in the first worker's row while the workers
   // wait.
-  if (plan.bandAbove &&
-      drawFocusBand(plan, work.workers.front().lineBuffer, parts.outputImage) != 0) {
-    return kRowLoopWriteFailed;
+  if (plan.bandAbove) {
+    Status band = drawFocusBand(plan, work.workers.front().lineBuffer, parts.outputImage);
+    if (!band.ok()) return writeFailed(std::move(band));
   }
   std::fputs("0% ]................:................:................:................[ 100%\r0% ]",
              console);
 
   RowMaker maker(parts, keys, console);
   const int32_t heightHeight = parts.heights.height();
-  if (!work.pipeline->run(maker, heightHeight, work.shape.batchRows)) return maker.result();
+  if (!work.pipeline->run(maker, heightHeight, work.shape.batchRows)) {
+    return std::move(maker.result());
+  }
   // The rows still held go out before the bar says the picture is done.
-  if (flushOutputImage(parts.outputImage) != 0) return kRowLoopWriteFailed;
+  if (Status flushed = flushOutputImage(parts.outputImage); !flushed.ok()) {
+    return writeFailed(std::move(flushed));
+  }
   // Completes the bar. The key it polls is taken and dropped: the picture is done anyway.
   updateProgress(heightHeight, heightHeight, maker.barCells(), keys, console);
-  return kRowLoopFinished;
+  return RowLoopResult();
 }

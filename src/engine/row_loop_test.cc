@@ -220,7 +220,7 @@ class RowLoopTest : public testing::Test {
     output.width = static_cast<int32_t>(plan.outWidth);
     output.height = static_cast<int32_t>(plan.outHeight);
     outputPath = directory.file("out.tga");
-    ASSERT_EQ(createOutputImage(output, outputPath), 0);
+    ASSERT_TRUE(createOutputImage(output, outputPath).ok());
 
     RowWorkSizes sizes;
     sizes.heightRowBytes = width;
@@ -229,16 +229,16 @@ class RowLoopTest : public testing::Test {
     ASSERT_EQ(prepareRowWork(work, plan, shape, sizes), kRowWorkReady);
   }
 
-  int32_t run(KeyInput& keys, std::FILE* console) {
+  RowLoopResult run(KeyInput& keys, std::FILE* console) {
     const RowLoopParts parts{plan, pattern, link, *heightRows, depthTable, work, output, random};
     return runRowLoop(parts, keys, console);
   }
 
   // The same, counting the allocations made while the loop runs into `allocations`.
-  int32_t runCounting(KeyInput& keys, std::FILE* console, long& allocations) {
+  RowLoopResult runCounting(KeyInput& keys, std::FILE* console, long& allocations) {
     allocationCount = 0;
     countAllocations = true;
-    const int32_t result = run(keys, console);
+    RowLoopResult result = run(keys, console);
     countAllocations = false;
     allocations = allocationCount;
     return result;
@@ -246,7 +246,7 @@ class RowLoopTest : public testing::Test {
 
   // Picture rows in the output file after the band, once it is closed.
   long pictureRowsWritten() {
-    closeOutputImage(output);
+    EXPECT_TRUE(closeOutputImage(output).ok());
     const long bytes = static_cast<long>(readFileBytes(outputPath).size()) - 18;
     const long rowBytes = static_cast<long>(plan.outWidth) * (output.trueColour ? 3 : 1);
     const long bandRows = plan.bandAbove ? plan.bandRows : 0;
@@ -282,7 +282,7 @@ TEST_F(RowLoopTest, FinishedRunPrintsStartFrameAndBarAndWritesEveryRow) {
   CapturedFile console;
   ScriptedKeys keys;
   long allocations = -1;
-  EXPECT_EQ(runCounting(keys, console.file(), allocations), kRowLoopFinished);
+  EXPECT_EQ(runCounting(keys, console.file(), allocations).end, RowLoopEnd::kFinished);
   EXPECT_EQ(allocations, 0);
   EXPECT_EQ(keys.polls, 14);  // after rows 0, 8, ..., 96, and the final call
   const std::string text = console.text();
@@ -324,7 +324,7 @@ TEST_F(RowLoopTest, AllocatesNothingUnderAnyOptions) {
       CapturedFile console;
       ScriptedKeys keys;
       long allocations = -1;
-      EXPECT_EQ(runCounting(keys, console.file(), allocations), kRowLoopFinished)
+      EXPECT_EQ(runCounting(keys, console.file(), allocations).end, RowLoopEnd::kFinished)
           << c.name << ", " << shape.workers << " workers";
       EXPECT_EQ(allocations, 0) << c.name << ", " << shape.workers << " workers";
       EXPECT_EQ(pictureRowsWritten(), 130) << c.name << ", " << shape.workers << " workers";
@@ -368,16 +368,16 @@ TEST_F(RowLoopTest, ThreadedRowsMakeTheSameFileAsRowsOnOneThread) {
       prepare(150, 97, c.options, RowWorkShape{}, heights);
       CapturedFile console;
       ScriptedKeys keys;
-      ASSERT_EQ(run(keys, console.file()), kRowLoopFinished) << what;
-      closeOutputImage(output);
+      ASSERT_EQ(run(keys, console.file()).end, RowLoopEnd::kFinished) << what;
+      ASSERT_TRUE(closeOutputImage(output).ok()) << what;
       const std::string oneThread = readFileBytes(outputPath);
       const std::string oneThreadText = console.text();
       for (const RowWorkShape& shape : kThreadedShapes) {
         prepare(150, 97, c.options, shape, heights);
         CapturedFile threadedConsole;
         ScriptedKeys threadedKeys;
-        ASSERT_EQ(run(threadedKeys, threadedConsole.file()), kRowLoopFinished) << what;
-        closeOutputImage(output);
+        ASSERT_EQ(run(threadedKeys, threadedConsole.file()).end, RowLoopEnd::kFinished) << what;
+        ASSERT_TRUE(closeOutputImage(output).ok()) << what;
         EXPECT_TRUE(readFileBytes(outputPath) == oneThread)
             << what << ", " << shape.workers << " workers, " << shape.slots << " slots, "
             << shape.batchRows << " rows per batch";
@@ -389,18 +389,19 @@ TEST_F(RowLoopTest, ThreadedRowsMakeTheSameFileAsRowsOnOneThread) {
 }
 
 TEST_F(RowLoopTest, EscapeStopsAtTheCheckThatReadsIt) {
+  constexpr int32_t kFinishes = -1;
   const struct {
     int32_t height;
     std::deque<int> keys;
-    int32_t expected;  // the returned row, or kRowLoopFinished
+    int32_t expected;  // the row at which ESC stopped the loop, or kFinishes
   } cases[] = {
       {100, {27}, 0},
       {100, {'x', 27}, 8},
       {100, {-1, -1, 27}, 16},  // pressed while row 13 was built: read after row 16
       {100, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 27}, 96},
-      {100, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 27}, kRowLoopFinished},
+      {100, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 27}, kFinishes},
       {1, {27}, 0},
-      {1, {'x', 27}, kRowLoopFinished},
+      {1, {'x', 27}, kFinishes},
       {9, {'x', 27}, 8},
   };
   for (const auto& c : cases) {
@@ -408,11 +409,15 @@ TEST_F(RowLoopTest, EscapeStopsAtTheCheckThatReadsIt) {
       prepare(12, c.height, {}, shape);
       CapturedFile console;
       ScriptedKeys keys(c.keys);
-      const int32_t result = run(keys, console.file());
-      EXPECT_EQ(result, c.expected) << "height " << c.height << ", ESC at poll " << c.keys.size();
+      const RowLoopResult result = run(keys, console.file());
+      EXPECT_EQ(result.end, c.expected == kFinishes ? RowLoopEnd::kFinished : RowLoopEnd::kStopped)
+          << "height " << c.height << ", ESC at poll " << c.keys.size();
+      EXPECT_EQ(result.lastRow, c.expected)
+          << "height " << c.height << ", ESC at poll " << c.keys.size();
+      EXPECT_TRUE(result.failure.ok());
       const std::string text = console.text();
       const long rows = pictureRowsWritten();
-      if (c.expected == kRowLoopFinished) {
+      if (c.expected == kFinishes) {
         EXPECT_EQ(rows, c.height) << "height " << c.height;
         EXPECT_NE(text.back(), '\n');
       } else {
@@ -425,7 +430,7 @@ TEST_F(RowLoopTest, EscapeStopsAtTheCheckThatReadsIt) {
 }
 
 // The output goes to the file in blocks, so a write that fails is seen when its block is written:
-// the loop stops there, with one message, and the bar is not completed.
+// the loop stops there, with the output's failure, and the bar is not completed.
 TEST_F(RowLoopTest, StopsAtTheFirstBlockThatCannotBeWritten) {
   for (const RowWorkShape& shape : {RowWorkShape{}, kThreadedShapes[2]}) {
     for (const int32_t focusPoints : {0, 1}) {
@@ -437,10 +442,10 @@ TEST_F(RowLoopTest, StopsAtTheFirstBlockThatCannotBeWritten) {
       output.file.adopt(refusing);
       CapturedFile console;
       ScriptedKeys keys;
-      testing::internal::CaptureStderr();
-      EXPECT_EQ(run(keys, console.file()), kRowLoopWriteFailed) << focusPoints;
-      const std::string err = testing::internal::GetCapturedStderr();
-      EXPECT_EQ(err, "ERROR: Can't write to output file '" + outputPath + "'.\n");
+      const RowLoopResult result = run(keys, console.file());
+      EXPECT_EQ(result.end, RowLoopEnd::kWriteFailed) << focusPoints;
+      EXPECT_EQ(result.failure.errorLine(),
+                "ERROR: Can't write to output file '" + outputPath + "'.\n");
       // The checks up to the rows of the first block, and none after.
       const int32_t band = focusPoints == 1 ? plan.bandRows : 0;
       const int32_t rowsInFirstBlock = static_cast<int32_t>((kOutputBlockBytes - 18) / 1068) - band;
@@ -475,19 +480,19 @@ class RowsFailingAt : public RowSource {
 };
 
 // A height row that can't be read stops the loop at that row, in row order whatever thread read
-// it: the rows before it are written, the bar's line is ended, and the source's problem is told.
+// it: the rows before it are written, and the source's problem comes back for the program to
+// report (the loop leaves the bar's line as it is).
 TEST_F(RowLoopTest, AHeightRowThatCannotBeReadStopsTheLoopThere) {
   for (const RowWorkShape& shape : {RowWorkShape{}, kThreadedShapes[1], kThreadedShapes[2]}) {
     prepare(12, 100, {.focusPoints = 0}, shape);
     heightRows = std::make_unique<RowsFailingAt>(heightImage, 37);
     CapturedFile console;
     ScriptedKeys keys;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(run(keys, console.file()), kRowLoopReadFailed) << shape.workers << " workers";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "ERROR: Can't read targa image data: file too short.\n");
+    const RowLoopResult result = run(keys, console.file());
+    EXPECT_EQ(result.end, RowLoopEnd::kReadFailed) << shape.workers << " workers";
+    EXPECT_EQ(result.failure.errorLine(), "ERROR: Can't read targa image data: file too short.\n");
     EXPECT_EQ(keys.polls, 5) << "the checks after rows 0, 8, ..., 32";
-    EXPECT_EQ(console.text().back(), '\n');
+    EXPECT_EQ(console.text().find('\n', startText().size()), std::string::npos);
     EXPECT_EQ(pictureRowsWritten(), 37) << shape.workers << " workers";
   }
 }

@@ -11,23 +11,32 @@
 
 namespace {
 
-void printWriteError(const OutputImage& image) {
-  std::fprintf(stderr, "ERROR: Can't write to output file '%s'.\n", image.fileName.c_str());
+Status cantCreate(const std::string& name) {
+  return Status::error("Can't write output file '" + name + "'.");
 }
 
-// A write of the picture failed: the picture can't be whole, so no part of it takes the name.
-// Rows are written while the progress bar is open on standard output: that line is ended first,
-// so that the error stands on a line of its own on a terminal.
-void reportRowWriteError(OutputImage& image) {
+Status cantWrite(const OutputImage& image) {
+  return Status::error("Can't write to output file '" + image.fileName + "'.");
+}
+
+// A write of the picture failed: the picture can't be whole, so no part of it takes the name,
+// and nothing more is written.
+Status failWriting(OutputImage& image) {
   image.writer->abandon();
   image.file.discard();
-  image.writeFailed = true;
-  std::fputs("\n", stdout);
-  printWriteError(image);
+  image.failure = cantWrite(image);
+  return image.failure;
 }
 
 bool sizeFits(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxImageDimension && height <= kMaxImageDimension;
+}
+
+Status sizeRefused(const OutputImage& image) {
+  const std::string most = std::to_string(kMaxImageDimension);
+  return Status::error("Can't write output file '" + image.fileName +
+                       "': " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                       " pixels don't fit a TARGA image (at most " + most + " x " + most + ").");
 }
 
 // The writer's bytes, gathered in the image's block and written to the file a block at a time.
@@ -79,40 +88,33 @@ PictureShape shapeOf(const OutputImage& image) {
   return PictureShape{image.width, image.height, image.trueColour};
 }
 
-// Starts the writer on the open file; 0 or 1 as createOutputImage.
-int startWriter(OutputImage& image) {
+// Starts the writer on the open file.
+bool startWriter(OutputImage& image) {
   if (image.writer->needsEveryRow()) {
     try {
       image.whiteRow.assign(static_cast<size_t>(image.rowBytes), 0xFF);
     } catch (const std::bad_alloc&) {
-      return 1;
+      return false;
     }
   }
   BlockSink sink(image);
-  return image.writer->start(shapeOf(image), sink).ok() ? 0 : 1;
+  return image.writer->start(shapeOf(image), sink).ok();
 }
 
 }  // namespace
 
-int createOutputImage(OutputImage& image, const std::string& name, int descriptor) {
+Status createOutputImage(OutputImage& image, const std::string& name, int descriptor) {
   image.fileName = name;
   // Standard output has no name to ask for a format.
   const OutputFormat& format = descriptor >= 0 ? defaultOutputFormat() : outputFormatForName(name);
   image.writer = format.makeWriter();
   image.rowsWritten = 0;
-  image.writeFailed = false;
+  image.failure = Status();
   image.blockStart = 0;
   image.blockUsed = 0;
-  // Every format's header holds width and height in 16 bits: a larger (or empty) picture can't
-  // be stored.
-  if (!sizeFits(image.width, image.height)) {
-    std::fprintf(stderr,
-                 "ERROR: Can't write output file '%s': %ld x %ld pixels don't fit a TARGA image "
-                 "(at most %ld x %ld).\n",
-                 name.c_str(), static_cast<long>(image.width), static_cast<long>(image.height),
-                 static_cast<long>(kMaxImageDimension), static_cast<long>(kMaxImageDimension));
-    return 1;
-  }
+  // The TGA header holds width and height in 16 bits, and every format keeps to the same bound:
+  // a larger (or empty) picture can't be stored.
+  if (!sizeFits(image.width, image.height)) return sizeRefused(image);
   const PictureShape shape = shapeOf(image);
   image.rowBytes = packedRowBytes(shape);
   // A block, or the rows of a format that stores them as they come, when those are fewer.
@@ -122,23 +124,18 @@ int createOutputImage(OutputImage& image, const std::string& name, int descripto
   try {
     image.block.assign(static_cast<size_t>(blockBytes), 0);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
-    return 1;
+    return Status::error("Not enough memory. Use a smaller input image.");
   }
   const int opened = descriptor >= 0 ? image.file.adopt(descriptor) : image.file.open(name);
-  if (opened != 0) {
-    std::fprintf(stderr, "ERROR: Can't write output file '%s'.\n", name.c_str());
-    return 1;
-  }
+  if (opened != 0) return cantCreate(name);
   // The blocks are the buffering: stdio's own buffer would only split them.
   std::setvbuf(image.file.stream(), nullptr, _IONBF, 0);
-  if (startWriter(image) != 0) {
-    std::fprintf(stderr, "ERROR: Can't write output file '%s'.\n", name.c_str());
+  if (!startWriter(image)) {
     image.writer->abandon();
     image.file.discard();
-    return 1;
+    return cantCreate(name);
   }
-  return 0;
+  return Status();
 }
 
 void packGreyRow(const uint8_t* bgr, size_t width, uint8_t* grey) {
@@ -167,39 +164,34 @@ void packGreyRow(const uint8_t* bgr, size_t width, uint8_t* grey) {
   for (; k < width; ++k) grey[k] = bgr[3 * k];
 }
 
-int writePackedRow(OutputImage& image, const uint8_t* row) {
-  if (image.writeFailed) return 1;
-  if (image.file.stream() == nullptr) return 0;
+Status writePackedRow(OutputImage& image, const uint8_t* row) {
+  if (!image.failure.ok()) return image.failure;
+  if (image.file.stream() == nullptr) return Status();
   // A format that needs every row holds exactly the rows its header announces.
   if (!image.writer->needsEveryRow() || image.rowsWritten < image.height) {
     BlockSink sink(image);
-    if (!image.writer->writeRow(row, sink).ok()) {
-      reportRowWriteError(image);
-      return 1;
-    }
+    if (!image.writer->writeRow(row, sink).ok()) return failWriting(image);
   }
   ++image.rowsWritten;
-  return 0;
+  return Status();
 }
 
-int writeOutputRow(OutputImage& image, uint8_t* window, int32_t copies) {
-  if (!image.writeFailed && image.file.stream() == nullptr) return 0;
+Status writeOutputRow(OutputImage& image, uint8_t* window, int32_t copies) {
+  if (!image.failure.ok()) return image.failure;
+  if (image.file.stream() == nullptr) return Status();
   if (!image.trueColour) packGreyRow(window, static_cast<size_t>(image.width), window);
   for (int32_t copy = 0; copy < copies; ++copy) {
-    if (writePackedRow(image, window) != 0) return 1;
+    if (Status status = writePackedRow(image, window); !status.ok()) return status;
   }
-  return 0;
+  return Status();
 }
 
-int flushOutputImage(OutputImage& image) {
-  if (image.writeFailed) return 1;
-  if (image.file.stream() == nullptr) return 0;
+Status flushOutputImage(OutputImage& image) {
+  if (!image.failure.ok()) return image.failure;
+  if (image.file.stream() == nullptr) return Status();
   BlockSink sink(image);
-  if (!image.writer->flushRows(sink).ok()) {
-    reportRowWriteError(image);
-    return 1;
-  }
-  return 0;
+  if (!image.writer->flushRows(sink).ok()) return failWriting(image);
+  return Status();
 }
 
 void abandonOutputImage(OutputImage& image) {
@@ -208,10 +200,10 @@ void abandonOutputImage(OutputImage& image) {
   image.block = std::vector<uint8_t>();
 }
 
-int closeOutputImage(OutputImage& image) {
-  // A failed write has been reported, and the file discarded with it.
-  if (image.writeFailed) return 1;
-  if (image.file.stream() == nullptr) return 0;
+Status closeOutputImage(OutputImage& image) {
+  // A failed write has discarded the file already.
+  if (!image.failure.ok()) return image.failure;
+  if (image.file.stream() == nullptr) return Status();
   BlockSink sink(image);
   bool stored = true;
   if (image.writer->needsEveryRow()) {
@@ -220,16 +212,14 @@ int closeOutputImage(OutputImage& image) {
     }
   }
   stored = stored && image.writer->finish(sink).ok();
+  Status status;
   if (!stored) {
-    image.writer->abandon();
-    image.file.discard();
+    status = failWriting(image);
+  } else if (image.file.commit() != 0) {
+    // The file is gone with the failed commit.
+    image.failure = cantWrite(image);
+    status = image.failure;
   }
-  const bool committed = stored && image.file.commit() == 0;
   image.block = std::vector<uint8_t>();
-  if (!committed) {
-    image.writeFailed = true;
-    printWriteError(image);
-    return 1;
-  }
-  return 0;
+  return status;
 }

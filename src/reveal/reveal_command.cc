@@ -58,6 +58,16 @@ int chooseRange(const Image& picture, const RevealOptions& options, RevealSettin
   return 0;
 }
 
+// Returns 0 for a picture written, or 1 after printing why it was not on err. A failure met while
+// the rows were written first ends a line on out, as the stereogram program ends its progress
+// line there.
+int reportWrite(const PictureWritten& written, std::FILE* out, std::FILE* err) {
+  if (written.status.ok()) return 0;
+  if (written.inRows) std::fputs("\n", out);
+  std::fputs(written.status.errorLine().c_str(), err);
+  return 1;
+}
+
 int reveal(const RevealOptions& options, std::FILE* out, std::FILE* err) {
   Image picture;
   if (readStereogram(picture, options.stereogram, err) != 0) return 1;
@@ -77,12 +87,14 @@ int reveal(const RevealOptions& options, std::FILE* out, std::FILE* err) {
 
   const int32_t unknownValue =
       options.unknownValue >= 0 ? options.unknownValue : (options.raw ? 255 : 0);
-  if (writePicture(depthMapImage(revealed, options.raw, unknownValue), options.depthMap, out) !=
-      0) {
+  if (reportWrite(
+          writePicture(depthMapImage(revealed, options.raw, unknownValue), options.depthMap, out),
+          out, err) != 0) {
     return 1;
   }
   if (!options.overlay.empty() &&
-      writePicture(overlayImage(picture, settings.strip), options.overlay, out) != 0) {
+      reportWrite(writePicture(overlayImage(picture, settings.strip), options.overlay, out), out,
+                  err) != 0) {
     return 1;
   }
   return 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image/image.h"
+#include "support/status.h"
 
 // Every file that stereogram-reveal reads or writes goes through here, and through the project's
 // image readers and writers below it.
@@ -13,8 +14,15 @@
 // why on err ("ERROR: ...").
 int readStereogram(Image& picture, const std::string& name, std::FILE* err);
 
+// How writing a picture went.
+struct PictureWritten {
+  Status status;        // ok, or why the picture could not be written
+  bool inRows = false;  // the failure came while the rows were written, not at the file's
+                        // creation or close
+};
+
 // Writes a grey (kGrey8) or blue-green-red picture to the file `name`: PNG when the name ends in
 // ".png" in any case, TGA (top row first) otherwise. A regular file takes the name only once it
 // is whole. For "-" the picture goes to `out` (standard output), always as TGA; `out` is closed
-// afterwards. Returns 0, or 1 after printing why on standard error ("ERROR: ...").
-int writePicture(const Image& picture, const std::string& name, std::FILE* out);
+// afterwards. Prints nothing.
+PictureWritten writePicture(const Image& picture, const std::string& name, std::FILE* out);
