@@ -13,6 +13,7 @@
 #include "app/option_parser.h"
 #include "app/option_table.h"
 #include "app/pattern_stretch.h"
+#include "app/progress_bar.h"
 #include "app/run_decisions.h"
 #include "app/run_stages.h"
 #include "app/run_state.h"
@@ -165,13 +166,9 @@ int makeRows(RunState& state) {
   {
     // The terminal reads single keys only while the rows are made.
     ConsoleKeyInput keys;
-    loop = runRows(state, keys);
-    if (!loop.failure.ok()) {
-      // The failure comes while the progress bar's line is open on standard output: that line
-      // is ended first, so that the error stands on a line of its own on a terminal.
-      std::fputs("\n", stdout);
-      std::fputs(loop.failure.errorLine().c_str(), stderr);
-    }
+    ProgressBar bar(stdout);
+    loop = runRows(state, keys, bar);
+    if (!loop.failure.ok()) reportRowFailure(loop.failure, stdout, stderr);
   }
 
   state.rowWork = RowWork();

@@ -55,12 +55,12 @@ LinkOptions linkOptionsOf(const RunSettings& settings, const RowPlan& plan) {
   return options;
 }
 
-RowLoopResult runRows(RunState& state, KeyInput& keys, std::FILE* console) {
+RowLoopResult runRows(RunState& state, KeyInput& keys, Progress& progress) {
   const RowPlan& plan = state.rowPlan;
   const PatternSource pattern = patternSourceOf(state);
   const LinkOptions link = linkOptionsOf(state.settings, plan);
   const RowLoopParts parts{
       plan,          pattern,           link,        *state.heightRows, state.depthTable,
       state.rowWork, state.outputImage, state.random};
-  return runRowLoop(parts, keys, console);
+  return runRowLoop(parts, keys, progress);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "app/run_state.h"
 #include "depth/depth_scale.h"
 #include "engine/key_input.h"
 #include "engine/link_row.h"
+#include "engine/progress.h"
 #include "engine/row_loop.h"
 #include "engine/row_plan.h"
 #include "patterns/pattern_types.h"
@@ -30,4 +30,4 @@ LinkOptions linkOptionsOf(const RunSettings& settings, const RowPlan& plan);
 
 // Runs the row loop over the run's rows and output. Returns what runRowLoop returns.
 // REQUIRES: the row work prepared for the plan, the output created, the depth table built.
-RowLoopResult runRows(RunState& state, KeyInput& keys, std::FILE* console = stdout);
+RowLoopResult runRows(RunState& state, KeyInput& keys, Progress& progress);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "depth/depth_table.h"
 #include "engine/key_input.h"
 #include "engine/link_row.h"
+#include "engine/progress.h"
 #include "engine/row_plan.h"
 #include "engine/row_work.h"
 #include "formats/output_image.h"
@@ -43,23 +43,21 @@ struct RowLoopParts {
 
 // Produces and writes every row of the output, and says how it ended.
 //
-// Prints the start message and the progress bar on `console`, writes the focus band first when
-// the plan has it above the picture, then makes each row of the height image from the top and
+// Tells `progress` that it starts, writes the focus band first when the plan has it above the
+// picture, then counts the rows from 0 and makes each row of the height image from the top and
 // appends it. Each row takes, in row order on one thread, its heights, its pattern strip and fill
 // row and its linking values, the random draws in the order of a run on one thread; then, on
 // any of the work's workers, its depth values, widening, linking, averaging under /VInc, focus
 // discs in the picture and written bytes; then, in row order on the calling thread, its writing.
-// After rows 0, 8, 16, ... the bar advances and one key is polled; ESC stops the loop there, with
-// the rows before it written and none after. A finished loop writes what the output still holds
-// and completes the bar (polling once more, its key ignored). The loop stops at the first failed
-// write, which the output may see up to a block after the row, and at the first height row that
-// can't be read, with the rows before it written. Allocates nothing but on those failures.
-RowLoopResult runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console = stdout);
+// After rows 0, 8, 16, ... the progress advances to the row and one key is polled; ESC stops the
+// loop there, with the rows before it written and none after, and the progress told. A finished
+// loop writes what the output still holds and tells the progress (polling once more, its key
+// ignored). The loop stops at the first failed write, which the output may see up to a block
+// after the row, and at the first height row that can't be read, with the rows before it
+// written; the progress hears nothing more then. Prints nothing, and allocates nothing but on
+// those failures.
+RowLoopResult runRowLoop(const RowLoopParts& parts, KeyInput& keys, Progress& progress);
 
-// Advances the progress bar to row / total of its 134 half cells: takes back the last cell
-// printed with a backspace (code 8), prints a '#' per full cell still missing and a '|' for a
-// trailing half cell; barCells counts the cells printed, the half cell included. Then polls one
-// key. Returns true when that key was ESC (27).
-// REQUIRES: 0 <= row <= total, total >= 1.
-bool updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& keys,
-                    std::FILE* console = stdout);
+// Advances the progress to row / total, then polls one key. Returns true when that key was ESC
+// (27). REQUIRES: 0 <= row <= total, total >= 1.
+bool updateProgress(int32_t row, int32_t total, Progress& progress, KeyInput& keys);
