@@ -28,6 +28,7 @@
 #include "formats/row_source.h"
 #include "patterns/pattern_row.h"
 #include "support/file_identity.h"
+#include "support/memory_message.h"
 #include "support/processors.h"
 #include "support/random.h"
 #include "support/standard_descriptors.h"
@@ -134,7 +135,7 @@ int prepareRows(RunState& state, int pictureDescriptor) {
   sizes.drawsPatternLater = drawsRowsLater(patternSourceOf(state));
   const int work = prepareRowWork(state.rowWork, plan, shapeRowWork(plan, sizes), sizes);
   if (work == kNoMemoryForRows) {
-    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
+    std::fprintf(stderr, "ERROR: %s\n", kNoMemoryMessage);
     return 1;
   }
   if (work == kNoMemoryForPattern) {
@@ -154,7 +155,7 @@ int prepareRows(RunState& state, int pictureDescriptor) {
     return 1;
   }
   if (buildDepthTable(state.depthMapping, state.depthTable) != 0) {
-    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
+    std::fprintf(stderr, "ERROR: %s\n", kNoMemoryMessage);
     return 1;
   }
   return kGoOn;

@@ -8,6 +8,7 @@
 
 #include "formats/output_formats.h"
 #include "image/image.h"
+#include "support/memory_message.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ Status createOutputImage(OutputImage& image, const std::string& name, int descri
   try {
     image.block.assign(static_cast<size_t>(blockBytes), 0);
   } catch (const std::bad_alloc&) {
-    return Status::error("Not enough memory. Use a smaller input image.");
+    return Status::error(kNoMemoryMessage);
   }
   const int opened = descriptor >= 0 ? image.file.adopt(descriptor) : image.file.open(name);
   if (opened != 0) return cantCreate(name);

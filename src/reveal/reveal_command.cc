@@ -11,6 +11,7 @@
 #include "reveal/reveal_options.h"
 #include "reveal/row_match.h"
 #include "reveal/strip_width.h"
+#include "support/memory_message.h"
 #include "support/standard_descriptors.h"
 
 namespace {
@@ -119,7 +120,7 @@ int runReveal(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
   try {
     return reveal(options, out, err);
   } catch (const std::bad_alloc&) {
-    std::fputs("ERROR: Not enough memory. Use a smaller input image.\n", err);
+    std::fprintf(err, "ERROR: %s\n", kNoMemoryMessage);
     return 1;
   }
 }
