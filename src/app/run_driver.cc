@@ -27,6 +27,7 @@
 #include "engine/row_loop.h"
 #include "formats/file_ptr.h"
 #include "formats/image_file.h"
+#include "formats/output_formats.h"
 #include "formats/output_image.h"
 #include "formats/row_source.h"
 #include "patterns/pattern_row.h"
@@ -75,6 +76,19 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
   if (patternImage) files.patternName = inputFileName(settings.patternName);
 
   if (checkOptionRanges(settings, stderr) != 0) return 1;
+  // The output's format, and whether its name may hold the picture, are known before anything is
+  // read. Standard output has no name to choose by.
+  if (pictureDescriptor >= 0) {
+    files.outputFormat = &defaultOutputFormat();
+  } else {
+    files.outputFormat = &outputFormatForName(files.outputName);
+    const bool trueColour = trueColourOutput(settings, correctedPatternType(settings));
+    if (const Status named = checkOutputName(files.outputName, *files.outputFormat, trueColour);
+        !named.ok()) {
+      std::fputs(named.errorLine().c_str(), stderr);
+      return 1;
+    }
+  }
   const FileIdentity output = pictureDescriptor >= 0 ? identityOfDescriptor(pictureDescriptor)
                                                      : identityOfPath(files.outputName);
   if (checkDistinctFiles(output, files.outputName, files.heightName, files.patternName, stderr) !=
@@ -159,8 +173,8 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
   }
   printWarnings(plan.optionWarnings, stdout);
   prepareOutputImage(state.outputImage, plan);
-  const Status created =
-      createOutputImage(state.outputImage, state.files.outputName, pictureDescriptor);
+  const Status created = createOutputImage(state.outputImage, state.files.outputName,
+                                           pictureDescriptor, state.files.outputFormat);
   if (!created.ok()) {
     std::fputs(created.errorLine().c_str(), stderr);
     return 1;

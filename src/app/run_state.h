@@ -9,6 +9,7 @@
 #include "depth/depth_mapping.h"
 #include "depth/depth_table.h"
 #include "engine/row_work.h"
+#include "formats/output_formats.h"
 #include "formats/output_image.h"
 #include "formats/row_source.h"
 #include "image/image.h"
@@ -20,6 +21,7 @@ struct RunFiles {
   std::string heightName;   // the height image
   std::string outputName;   // the output, unless the picture goes to standard output
   std::string patternName;  // the pattern image of pattern type 0, else empty
+  const OutputFormat* outputFormat = nullptr;  // the output's, from its name, or the default
 };
 
 // Everything one run keeps from its set-up to its end. The run driver owns it and hands it to the

@@ -29,15 +29,16 @@ Status failWriting(OutputImage& image) {
   return image.failure;
 }
 
-bool sizeFits(int64_t width, int64_t height) {
-  return width >= 1 && height >= 1 && width <= kMaxImageDimension && height <= kMaxImageDimension;
+bool sizeFits(int64_t width, int64_t height, const OutputFormat& format) {
+  return width >= 1 && height >= 1 && width <= format.maxDimension && height <= format.maxDimension;
 }
 
-Status sizeRefused(const OutputImage& image) {
-  const std::string most = std::to_string(kMaxImageDimension);
+Status sizeRefused(const OutputImage& image, const OutputFormat& format) {
+  const std::string most = std::to_string(format.maxDimension);
   return Status::error("Can't write output file '" + image.fileName +
                        "': " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-                       " pixels don't fit a TARGA image (at most " + most + " x " + most + ").");
+                       " pixels don't fit " + format.imageName + " (at most " + most + " x " +
+                       most + ").");
 }
 
 // The writer's bytes, gathered in the image's block and written to the file a block at a time.
@@ -104,18 +105,21 @@ bool startWriter(OutputImage& image) {
 
 }  // namespace
 
-Status createOutputImage(OutputImage& image, const std::string& name, int descriptor) {
+Status createOutputImage(OutputImage& image, const std::string& name, int descriptor,
+                         const OutputFormat* chosen) {
   image.fileName = name;
   // Standard output has no name to ask for a format.
-  const OutputFormat& format = descriptor >= 0 ? defaultOutputFormat() : outputFormatForName(name);
+  const OutputFormat& format = chosen != nullptr ? *chosen
+                               : descriptor >= 0 ? defaultOutputFormat()
+                                                 : outputFormatForName(name);
   image.writer = format.makeWriter();
   image.rowsWritten = 0;
   image.failure = Status();
   image.blockStart = 0;
   image.blockUsed = 0;
-  // The TGA header holds width and height in 16 bits, and every format keeps to the same bound:
-  // a larger (or empty) picture can't be stored.
-  if (!sizeFits(image.width, image.height)) return sizeRefused(image);
+  // The TGA header holds width and height in 16 bits, and every format keeps to that bound or its
+  // own smaller one: a larger (or empty) picture can't be stored.
+  if (!sizeFits(image.width, image.height, format)) return sizeRefused(image, format);
   const OutputShape shape = shapeOf(image);
   image.rowBytes = packedRowBytes(shape);
   // A block, or the rows of a format that stores them as they come, when those are fewer.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/output_formats.h"
 #include "formats/picture_writer.h"
 #include "support/output_file.h"
 #include "support/status.h"
@@ -33,16 +34,18 @@ struct OutputImage {
 
 // Nothing here prints: a failure comes back with the message that the program reports.
 
-// Creates the output file for trueColour, width and height in the format its name asks for (see
-// output_formats.h), and writes its header, then sets rowBytes. Every format holds the same
+// Creates the output file for trueColour, width and height in the format `chosen`, or when that
+// is null the one its name asks for (see output_formats.h), and writes its header, then sets
+// rowBytes. Every format holds the same
 // pixels: 8-bit grey, or 8-bit colour. A regular file is written beside its name and takes it
 // only when closeOutputImage succeeds (see OutputFile). With `descriptor` 0 or more the picture
 // goes to that open descriptor instead (standard output), which is taken over, in the default
-// format, and `name` is for messages only. Fails with "Can't write output file '<name>'." when
-// the file can't be created or its header can't be written, with that and the size when the size
-// does not fit the file's header (1 to kMaxImageDimension each way), and with kNoMemoryMessage
-// when the memory for its block is not there.
-Status createOutputImage(OutputImage& image, const std::string& name, int descriptor = -1);
+// format unless one is chosen, and `name` is for messages only. Fails with "Can't write output
+// file '<name>'." when the file can't be created or its header can't be written, with that and
+// the size when the size does not fit the format (1 to its maxDimension each way), and with
+// kNoMemoryMessage when the memory for its block is not there.
+Status createOutputImage(OutputImage& image, const std::string& name, int descriptor = -1,
+                         const OutputFormat* chosen = nullptr);
 
 // Grey output keeps the blue byte of each of `width` blue-green-red pixels: grey[k] = bgr[3k].
 // grey may be bgr itself (the row reduced in place), or must not overlap it.
