@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/file_names.h"
+#include "app/gnu_options.h"
 #include "app/keyboard.h"
-#include "app/long_options.h"
 #include "app/option_parser.h"
 #include "app/option_table.h"
 #include "app/run_decisions.h"
@@ -23,7 +23,6 @@
 #include "app/usage_text.h"
 #include "depth/depth_scale.h"
 #include "engine/row_loop.h"
-#include "formats/file_ptr.h"
 #include "formats/image_file.h"
 #include "formats/output_image.h"
 #include "formats/row_source.h"
@@ -42,10 +41,11 @@ constexpr int kGoOn = -1;
 // The options: the usage screen, or the settings taken as given, the file names given their
 // extension and checked. The option slots are read here and nowhere later. pictureDescriptor is
 // standard output's file, set aside, when the picture goes there, else -1.
-int takeSettings(RunState& state, const std::string& name, int argc, char** argv,
+int takeSettings(RunState& state, const std::string& name, ParsedArguments& parsed,
                  int pictureDescriptor) {
-  std::vector<std::string> slots;
-  const int parseStatus = parseOptions(slots, kOptionTable, argc, argv, stderr);
+  for (const std::string& refusal : parsed.refusals) std::fputs(refusal.c_str(), stderr);
+  std::vector<std::string>& slots = parsed.slots;
+  const int parseStatus = parsed.refusals.empty() ? 0 : 1;
   if (usageRequested(parseStatus, slots)) {
     printUsage(stdout, stderr, name, RunSettings{}, slots);
     return 1;
@@ -55,7 +55,7 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
   std::fflush(stdout);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
 
-  if (applyOptionSlots(state.settings, slots, stdout, stderr) != 0) return 1;
+  if (applyOptionSlots(state.settings, slots, stdout, stderr, parsed.gnuNames) != 0) return 1;
   const RunSettings& settings = state.settings;
   const bool patternImage = readsPatternImage(settings);
   if (patternImage && settings.patternName == kEmptyValue) {
@@ -184,10 +184,9 @@ int makeRows(RunState& state) {
 }
 
 // The main sequence after the banner; returns the exit status.
-int runMainSequence(RunState& state, const std::string& name, int argc, char** argv,
+int runMainSequence(RunState& state, const std::string& name, ParsedArguments& parsed,
                     int pictureDescriptor) {
-  if (const int status = takeSettings(state, name, argc, argv, pictureDescriptor);
-      status != kGoOn) {
+  if (const int status = takeSettings(state, name, parsed, pictureDescriptor); status != kGoOn) {
     return status;
   }
   if (const int status = readPictures(state); status != kGoOn) return status;
@@ -195,13 +194,11 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
   return makeRows(state);
 }
 
-// Whether the picture goes to standard output, found by a silent parse of the command line (the
-// real one, after the banner, reports what it refuses).
-bool pictureGoesToStandardOutput(int argc, char** argv) {
-  std::vector<std::string> slots;
-  const FilePtr silent(std::fopen("/dev/null", "w"));
-  const int parseStatus = silent ? parseOptions(slots, kOptionTable, argc, argv, silent.get()) : 1;
-  return !usageRequested(parseStatus, slots) && namesStandardOutput(slots[kSlotOutput]);
+// Whether the picture goes to standard output, decided before anything is printed (what the
+// command line refuses is reported after the banner).
+bool pictureGoesToStandardOutput(const ParsedArguments& parsed) {
+  return !usageRequested(parsed.refusals.empty() ? 0 : 1, parsed.slots) &&
+         namesStandardOutput(parsed.slots[kSlotOutput]);
 }
 
 }  // namespace
@@ -217,16 +214,22 @@ int runStereogram(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  const std::string name = programName(argc > 0 && argv[0] != nullptr ? argv[0] : "");
-  const LongOption longOption = findLongOption(argc, argv);
-  if (longOption != LongOption::kNone) {
-    answerLongOption(longOption, stdout, name);
+  const std::string programPath = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  const std::string name = programName(programPath);
+  ParsedArguments parsed = parseCommandLine(argc, argv);
+  // --help and --version answer whatever else the line holds.
+  if (parsed.answer == Answer::kHelp) {
+    printGnuHelp(stdout, programPath);
+    return 0;
+  }
+  if (parsed.answer == Answer::kVersion) {
+    printVersion(stdout);
     return 0;
   }
   // A picture that goes to standard output has it to itself: everything printed there from the
   // banner on goes to standard error.
   int pictureDescriptor = -1;
-  if (pictureGoesToStandardOutput(argc, argv)) {
+  if (pictureGoesToStandardOutput(parsed)) {
     // It would go to the /dev/null that stands in for the closed descriptor.
     if (outputWasClosed) {
       std::fputs("ERROR: standard output is closed.\n", stderr);
@@ -237,5 +240,5 @@ int runStereogram(int argc, char** argv) {
   }
   printBanner(stdout, name);
   RunState state;
-  return runMainSequence(state, name, argc, argv, pictureDescriptor);
+  return runMainSequence(state, name, parsed, pictureDescriptor);
 }
