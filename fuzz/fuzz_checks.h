@@ -9,18 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/decode_error.h"
+#include "formats/decoding.h"
 #include "image/image.h"
 
 // Ends the run as a finding when `condition` is false.
 inline void check(bool condition) {
   if (!condition) std::abort();
-}
-
-// The readers' messages are not wanted; they go to a null device opened once for the whole run.
-inline std::FILE* nullSink() {
-  static std::FILE* const sink = std::fopen("/dev/null", "w");
-  return sink;
 }
 
 // An accepted picture is 1 to 65535 pixels each way, its rows are as wide as its layout says, its
@@ -48,13 +42,11 @@ int fuzzDecoder(const uint8_t* data, size_t size, Decode decode) {
     std::FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (file == nullptr) return 0;
     Image image;
-    DecodeError error;
-    const int status = decode(image, file, role, error, limits);
+    const Status status = decode(image, file, role, "fuzz", limits);
     std::fclose(file);
-    check(status == 0 || status == 1);
-    if (status != 0) {
+    if (!status.ok()) {
       check(image.pixels.empty());
-      check(error.noMemory || !error.message.empty());
+      check(!status.message().empty());
       continue;
     }
     checkAcceptedImage(image, role);

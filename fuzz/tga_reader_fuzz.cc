@@ -4,35 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "formats/tga/tga_reader.h"
-
-namespace {
-
-// The reader's messages are not wanted; they go to a null device opened once for the whole run.
-std::FILE* nullSink() {
-  static std::FILE* const sink = std::fopen("/dev/null", "w");
-  return sink;
-}
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+#include "fuzz_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const ReaderOutput quiet{nullSink(), nullSink()};
   for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
     Image image;
-    const int status = readTgaBytes(image, data, size, role, quiet);
-    check(status == 0 || status == 1);
-    if (status != 0) {
-      check(image.pixels.empty());
+    const Status status = readTgaBytes(image, data, size, role);
+    if (!status.ok()) {
+      check(image.pixels.empty() && !status.message().empty());
       continue;
     }
     check(image.width > 0 && image.height > 0);

@@ -43,14 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < entries * 3; ++i) file.push_back(static_cast<char>(i * 5));
   file.append(reinterpret_cast<const char*>(data + 4), size - 4);
 
-  const ReaderOutput quiet{nullSink(), nullSink()};
   for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
     Image image;
-    const int status = readTgaBytes(image, reinterpret_cast<const uint8_t*>(file.data()),
-                                    file.size(), role, quiet);
-    check(status == 0 || status == 1);
-    if (status != 0) {
-      check(image.pixels.empty());
+    const Status status =
+        readTgaBytes(image, reinterpret_cast<const uint8_t*>(file.data()), file.size(), role);
+    if (!status.ok()) {
+      check(image.pixels.empty() && !status.message().empty());
       continue;
     }
     checkAcceptedImage(image, role);

@@ -127,10 +127,10 @@ class ArgumentReader {
     if (clearing) {
       text.clear();
     } else if (entryText[0] == '!') {
-      text.assign(1, '>');
+      text.assign(1, kEmptyValue[0]);
     } else {
       text = typed.substr(1 + entryText.size());
-      if (text.empty()) text.assign(1, '>');
+      if (text.empty()) text.assign(1, kEmptyValue[0]);
     }
     parsed_.slots[slot] = text;
     parsed_.gnuNames[slot].clear();
@@ -225,8 +225,8 @@ class ArgumentReader {
     }
     const size_t slot = static_cast<size_t>(option.slot);
     std::string& text = parsed_.slots[slot];
-    text = option.takesValue ? value : std::string(1, '>');
-    if (text.empty()) text.assign(1, '>');
+    text = option.takesValue ? value : std::string(1, kEmptyValue[0]);
+    if (text.empty()) text.assign(1, kEmptyValue[0]);
     parsed_.gnuNames[slot] = option.name;
     if (slot < positionalCount_) filledByOption_[slot] = true;
   }

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+// What the parser puts in the slot of a flag that was given, and of a value option given without
+// a value. It is a marker, not a value: no message may show it as one.
+inline constexpr char kEmptyValue[] = ">";
+
 // Upper-cases one byte: a-z, and the accented letters of code page 437 that have a capital there
 // (0x81, 0x82, 0x84, 0x86, 0x87, 0x94, 0xA4). Every other byte is returned unchanged.
 unsigned char upperCaseChar(unsigned char byte);
@@ -24,7 +28,7 @@ struct GnuOption {
   const char* name;  // the long name, without "--"
   char letter;       // the short name, or 0 for none
   int slot;          // the slot it fills (a positional one too), or kAnswerHelp / kAnswerVersion
-  bool takesValue;   // false: a flag, whose slot becomes ">"
+  bool takesValue;   // false: a flag, whose slot becomes kEmptyValue
 };
 
 // The two GNU options that ask for an answer instead of a run.
@@ -47,12 +51,12 @@ struct ParsedArguments {
 // first entry holds one '_' per positional slot; every later entry owns one slot: "!name" is a
 // flag, any other entry the prefix of a value option, matched without regard to case up to the
 // value. Positional arguments fill the positional slots in order, except one that a GNU option
-// filled; a flag gets ">", a value option the text after its prefix (">" when that is empty),
-// and a '!' argument empties its option's slot. An argument that is exactly "--" makes every
-// later argument positional, and an argument that begins with '/', matches no entry and holds a
-// further '/' is taken as a positional file name (an absolute path), as is a lone "-" (a standard
-// stream). An argument of one '-' is first matched against the table, then read as short GNU
-// options. Every argument is examined; later ones win.
+// filled; a flag gets kEmptyValue, a value option the text after its prefix (kEmptyValue when
+// that is empty), and a '!' argument empties its option's slot. An argument that is exactly "--"
+// makes every later argument positional, and an argument that begins with '/', matches no entry and
+// holds a further '/' is taken as a positional file name (an absolute path), as is a lone "-" (a
+// standard stream). An argument of one '-' is first matched against the table, then read as short
+// GNU options. Every argument is examined; later ones win.
 ParsedArguments parseArguments(std::string_view table, std::span<const GnuOption> gnuOptions,
                                size_t slotCount, int argc, const char* const* argv);
 

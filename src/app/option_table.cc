@@ -359,7 +359,7 @@ int applyOptionSlots(RunSettings& settings, std::vector<std::string>& slots, std
   if (reader.given(kSlotStret)) parseStretchLetters(settings, slots[kSlotStret], out);
   for (const FlagSlot& flag : kFlagSlots) {
     const std::string& text = reader.text(flag.slot);
-    if (!text.empty() && text.front() == '>') settings.*flag.field = true;
+    if (!text.empty() && text.front() == kEmptyValue[0]) settings.*flag.field = true;
   }
   reader.readLast();
   return reader.status();

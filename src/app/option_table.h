@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/option_parser.h"
 #include "app/run_settings.h"
 
 // The options of the program, in slot order. The first entry holds one '_' per positional slot;
@@ -46,10 +47,6 @@ enum OptionSlot {
   kSlotViewingDistance,
   kSlotAllCount
 };
-
-// What the parser puts in the slot of a flag that was given, and of a value option given without
-// a value. It is a marker, not a value: no message may show it as one.
-inline constexpr char kEmptyValue[] = ">";
 
 // Takes the settings from the filled slots in their fixed order: the file names as typed, the
 // places where the picture is seen, the numbers, the /Stret: letters (the slot is changed by

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console_report.h"
 #include "app/file_names.h"
 #include "app/gnu_options.h"
 #include "app/keyboard.h"
@@ -81,6 +82,19 @@ int takeSettings(RunState& state, const std::string& name, ParsedArguments& pars
   return kGoOn;
 }
 
+// Opens the picture `name` and reads its header into `header`; false after telling why it can't
+// be read. The header check shows nothing; its refusal is told as the whole reading would tell
+// it, with the progress text around it.
+bool openPicture(ImageInput& input, const std::string& name, Image& header, ImageRole role) {
+  if (const Status opened = openImageFile(input, name); !opened.ok()) {
+    reportFailure(opened, stdout, stderr);
+    return false;
+  }
+  const Status checked = readImageHeader(input, header, role);
+  if (!checked.ok()) reportPictureRefusal(role, checked, stdout, stderr);
+  return checked.ok();
+}
+
 // The pictures: their headers first, so that every refusal that they and the options decide
 // comes before any pixel memory is taken; from them and the settings the plan, its geometry
 // checked, and the generator seeded; then the height rows, opened to be read as the rows need
@@ -89,16 +103,15 @@ int readPictures(RunState& state) {
   const RunSettings& settings = state.settings;
   auto heightInput = std::make_unique<ImageInput>();
   Image heightHeader;
-  if (openImageFile(*heightInput, state.files.heightName) != 0 ||
-      readImageHeader(*heightInput, heightHeader, ImageRole::kHeight) != 0) {
+  if (!openPicture(*heightInput, state.files.heightName, heightHeader, ImageRole::kHeight)) {
     return 1;
   }
   state.headers.heightImage = {heightHeader.width, heightHeader.height, heightHeader.layout};
 
   ImageInput patternInput;
   if (readsPatternImage(settings)) {
-    if (openImageFile(patternInput, state.files.patternName) != 0 ||
-        readImageHeader(patternInput, state.patternImage, ImageRole::kPattern) != 0) {
+    if (!openPicture(patternInput, state.files.patternName, state.patternImage,
+                     ImageRole::kPattern)) {
       return 1;
     }
     const Image& pattern = state.patternImage;
@@ -111,9 +124,14 @@ int readPictures(RunState& state) {
   if (checkPatternGeometry(settings, plan, stderr) != 0) return 1;
   seedRandom(state.random, plan.randomSeed);
 
-  if (openRowSource(state.heightRows, std::move(heightInput), ImageRole::kHeight) != 0) return 1;
-  if (plan.patternType == 0 &&
-      readImagePixels(patternInput, state.patternImage, ImageRole::kPattern) != 0) {
+  const Status heights = showPictureReading(ImageRole::kHeight, stdout, stderr, [&] {
+    return openRowSource(state.heightRows, std::move(heightInput), ImageRole::kHeight);
+  });
+  if (!heights.ok()) return 1;
+  if (plan.patternType == 0 && !showPictureReading(ImageRole::kPattern, stdout, stderr, [&] {
+                                  return readImagePixels(patternInput, state.patternImage,
+                                                         ImageRole::kPattern);
+                                }).ok()) {
     return 1;
   }
   return kGoOn;
@@ -142,10 +160,16 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
   if (createOutputImage(state.outputImage, state.files.outputName, pictureDescriptor) != 0) {
     return 1;
   }
-  if (scaleDepthRange(*state.heightRows, depthScaleOptionsOf(state.settings, plan),
-                      state.depthMapping) != 0) {
+  // The scan of the heights present shows its progress text, which a failed scan leaves standing.
+  const DepthScaleOptions depthOptions = depthScaleOptionsOf(state.settings, plan);
+  const bool scanning = scansHeightRange(depthOptions);
+  if (scanning) printScalingText(stdout);
+  if (const Status scaled = scaleDepthRange(*state.heightRows, depthOptions, state.depthMapping);
+      !scaled.ok()) {
+    reportFailureAfterProgress(scaled, stdout, stderr);
     return 1;
   }
+  if (scanning) wipeProgressText(stdout);
   if (buildDepthTable(state.depthMapping, state.depthTable) != 0) {
     std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
     return 1;
@@ -159,7 +183,10 @@ int makeRows(RunState& state) {
   {
     // The terminal reads single keys only while the rows are made.
     ConsoleKeyInput keys;
-    loopResult = runRows(state, keys);
+    Status readFailure;
+    loopResult = runRows(state, keys, readFailure);
+    // The bar's line is open.
+    if (loopResult == kRowLoopReadFailed) reportFailureAfterProgress(readFailure, stdout, stderr);
   }
 
   state.rowWork = RowWork();
@@ -169,7 +196,7 @@ int makeRows(RunState& state) {
   const int closeStatus = closeOutputImage(state.outputImage);
   state.patternImage = Image();
 
-  // A failed write, close or read has printed its ERROR: the file is incomplete, so no success
+  // A failed write, close or read has told its ERROR: the file is incomplete, so no success
   // line.
   if (loopResult == kRowLoopWriteFailed || loopResult == kRowLoopReadFailed || closeStatus != 0) {
     return 1;

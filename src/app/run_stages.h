@@ -11,6 +11,7 @@
 #include "engine/link_row.h"
 #include "formats/output_image.h"
 #include "patterns/pattern_types.h"
+#include "support/status.h"
 
 // What each stage of a run takes, drawn from the settings and the plan: every stage gets only
 // what it uses.
@@ -28,6 +29,7 @@ LinkOptions linkOptionsOf(const RunSettings& settings, const RunPlan& plan);
 // REQUIRES: the plan fits the file (checkPatternGeometry).
 void prepareOutputImage(OutputImage& outputImage, const RunPlan& plan);
 
-// Runs the row loop over the run's rows and output. Returns what runRowLoop returns.
+// Runs the row loop over the run's rows and output. Returns what runRowLoop returns, with the
+// failure of a height row that could not be read in `readFailure`.
 // REQUIRES: the row work prepared for the plan, the output created, the depth table built.
-int32_t runRows(RunState& state, KeyInput& keys, std::FILE* console = stdout);
+int32_t runRows(RunState& state, KeyInput& keys, Status& readFailure, std::FILE* console = stdout);

@@ -25,7 +25,7 @@ void parseStretchLetters(RunSettings& settings, std::string& text, std::FILE* ou
     settings.*letter.field = true;
   }
 
-  if (!text.empty() && text[0] == '>') {
+  if (!text.empty() && text.front() == kEmptyValue[0]) {
     // An empty value: nothing was meant to be left over.
   } else if (!text.empty()) {
     std::fprintf(out, "WARNING: Unknown '/Stret=' option(s) '%s' ignored.\n", text.c_str());

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "depth/depth_scale.h"
-#include "testing/captured_file.h"
 #include "testing/height_image.h"
 
 namespace {
@@ -97,8 +96,7 @@ TEST(DepthRow, NegativeDepthsFromStretchingAndInvertBecomeZero) {
     DepthScaleOptions options;
     options.invert = true;
     options.stretchZ = true;
-    CapturedFile out;
-    const DepthMapping mapping = scaleDepthRange(image, options, out.file());
+    const DepthMapping mapping = scaleDepthRange(image, options);
     ASSERT_GE(mapping.offset, mapping.scale) << "greyBytes " << greyBytes;
     EXPECT_EQ(convertRow(image, mapping, 0), (std::vector<DepthValue>{0, 1, 16, 0}))
         << "greyBytes " << greyBytes;
@@ -116,8 +114,7 @@ TEST(DepthRow, StretchingAPictureWithNoHeightCountedGivesDepthZero) {
       DepthScaleOptions options;
       options.invert = invert;
       options.stretchZ = true;
-      CapturedFile out;
-      const DepthMapping mapping = scaleDepthRange(image, options, out.file());
+      const DepthMapping mapping = scaleDepthRange(image, options);
       EXPECT_EQ(mapping.scale, 1) << "greyBytes " << greyBytes << " invert " << invert;
       for (int32_t row = 0; row < 2; ++row) {
         EXPECT_EQ(convertRow(image, mapping, row), (std::vector<DepthValue>{0, 0, 0}))

@@ -1,10 +1,9 @@
 #include "depth/depth_scale.h"
 
-#include <cstdio>
 #include <new>
 #include <vector>
 
-#include "support/progress_text.h"
+#include "formats/decoding.h"
 
 namespace {
 
@@ -28,8 +27,9 @@ constexpr int32_t kNoValueYet = 16777216;  // above every 24-bit value: the scan
 
 }  // namespace
 
-int scaleDepthRange(RowSource& heights, const DepthScaleOptions& options, DepthMapping& result,
-                    const ReaderOutput& output) {
+bool scansHeightRange(const DepthScaleOptions& options) { return options.stretchZ; }
+
+Status scaleDepthRange(RowSource& heights, const DepthScaleOptions& options, DepthMapping& result) {
   // The options are not range-checked, so the product of three of them may not fit 32 bits;
   // formed in 64 bits, a divisor beyond the constants below simply gives the smallest scale.
   int64_t depthDivisor =
@@ -40,23 +40,21 @@ int scaleDepthRange(RowSource& heights, const DepthScaleOptions& options, DepthM
   mapping.layout = heights.layout();
   mapping.invert = options.invert;
 
-  if (!options.stretchZ) {
+  if (!scansHeightRange(options)) {
     int32_t scale = static_cast<int32_t>(fullRangeConstant(storedBytes) / depthDivisor);
     if (scale == 0) scale = 1;
     mapping.scale = scale;
     // Half a depth step, so that the conversion rounds rather than truncates.
     mapping.offset = scale / 2;
     result = mapping;
-    return 0;
+    return Status();
   }
 
-  std::fputs("Scaling height (Z) information...", output.out);
   std::vector<uint8_t> row;
   try {
     row.resize(static_cast<size_t>(heights.rowBytes()));
   } catch (const std::bad_alloc&) {
-    printReadMemoryError(output);
-    return 1;
+    return noMemoryToRead();
   }
   const int32_t pixelBytes = storedBytes >= 1 && storedBytes <= 3 ? storedBytes : 3;
   // In 16- and 24-bit grey the value 0 is the background, which takes no part in the range.
@@ -64,12 +62,8 @@ int scaleDepthRange(RowSource& heights, const DepthScaleOptions& options, DepthM
   int32_t largest = 0;
   int32_t smallest = kNoValueYet;
   bool noHeightSeen = false;
-  int errorCount = 0;
   for (int32_t r = 0; r < heights.height(); ++r) {
-    if (heights.readRow(row.data()) != 0) {
-      printReadError(heights.problem(), errorCount, output);
-      return 1;
-    }
+    if (Status status = heights.readRow(row.data()); !status.ok()) return status;
     const uint8_t* pixel = row.data();
     for (int32_t i = 0; i < heights.width(); ++i, pixel += pixelBytes) {
       const int32_t value = heightValue(pixel, storedBytes, options.invert);
@@ -100,20 +94,16 @@ int scaleDepthRange(RowSource& heights, const DepthScaleOptions& options, DepthM
   mapping.scale = scale;
   mapping.offset = static_cast<int32_t>(offset);
   // The rows are read again for the stereogram, from the top.
-  if (heights.rewind() != 0) {
-    printReadError(heights.problem(), errorCount, output);
-    return 1;
-  }
-  wipeProgressText(output.out);
+  if (Status status = heights.rewind(); !status.ok()) return status;
   result = mapping;
-  return 0;
+  return Status();
 }
 
-DepthMapping scaleDepthRange(const Image& heightImage, const DepthScaleOptions& options,
-                             std::FILE* out) {
-  // Rows in memory can always be read, so the scan cannot fail.
+DepthMapping scaleDepthRange(const Image& heightImage, const DepthScaleOptions& options) {
+  // Rows in memory can always be read, so the scan fails only when a row can't be held; the
+  // mapping then stays the one a default DepthMapping gives.
   ImageRowSource rows(heightImage);
   DepthMapping mapping;
-  scaleDepthRange(rows, options, mapping, ReaderOutput{out, stderr});
+  if (!scaleDepthRange(rows, options, mapping).ok()) mapping = DepthMapping();
   return mapping;
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "formats/image_file.h"
-#include "testing/captured_file.h"
 #include "testing/height_image.h"
 #include "testing/run_program.h"
+#include "testing/status_text.h"
 #include "testing/tga_builder.h"
 
 namespace {
@@ -67,16 +67,13 @@ TEST(DepthScale, ScaleAndOffsetByFormatAndMode) {
     options.patternUse = c.patternUse;
     options.oversampleFactor = c.oversampleFactor;
     options.stretchZ = c.stretchZ;
-    CapturedFile out;
-    const DepthMapping mapping = scaleDepthRange(image, options, out.file());
-    const std::string printed = out.text();
+    const DepthMapping mapping = scaleDepthRange(image, options);
     EXPECT_EQ(mapping.scale, c.expectedScale) << c.name;
     EXPECT_EQ(mapping.offset, c.expectedOffset) << c.name;
     EXPECT_EQ(mapping.layout, image.layout) << c.name;
     EXPECT_EQ(mapping.invert, c.invert) << c.name;
-    const std::string expectedText =
-        c.stretchZ ? "Scaling height (Z) information...\r" + std::string(67, ' ') + "\r" : "";
-    EXPECT_EQ(printed, expectedText) << c.name;
+    // Only the scan reads the picture, which the program shows with a progress text.
+    EXPECT_EQ(scansHeightRange(options), c.stretchZ) << c.name;
   }
 }
 
@@ -85,8 +82,7 @@ TEST(DepthScale, ScansEveryRowAndPixel) {
   const Image image = heightImageOf(1, {{90, 100, 100}, {100, 100, 240}});
   DepthScaleOptions options;
   options.stretchZ = true;
-  CapturedFile out;
-  const DepthMapping mapping = scaleDepthRange(image, options, out.file());
+  const DepthMapping mapping = scaleDepthRange(image, options);
   EXPECT_EQ(mapping.scale, 150 * 100000 / 1632);
   EXPECT_EQ(mapping.offset, 90000 - 9191 / 2);
 }
@@ -105,27 +101,25 @@ TEST(DepthScale, ScansRowsFromTheFileAndRewindsThemForTheStereogram) {
   }
   TempDir dir;
   writeFileBytes(dir.file("h.tga"), buildTga(layout));
-  CapturedFile out;
   std::unique_ptr<RowSource> rows;
-  const ReaderOutput output{out.file(), out.file()};
   auto input = std::make_unique<ImageInput>();
-  ASSERT_EQ(openImageFile(*input, dir.file("h.tga"), output), 0);
-  ASSERT_EQ(openRowSource(rows, std::move(input), ImageRole::kHeight, output, 1), 0);
+  ASSERT_TRUE(openImageFile(*input, dir.file("h.tga")).ok());
+  ASSERT_TRUE(openRowSource(rows, std::move(input), ImageRole::kHeight, 1).ok());
   Image image;
-  ASSERT_EQ(readImageFile(image, dir.file("h.tga"), ImageRole::kHeight, output), 0);
+  ASSERT_TRUE(readImageFile(image, dir.file("h.tga"), ImageRole::kHeight).ok());
   for (const bool invert : {false, true}) {
     DepthScaleOptions options;
     options.stretchZ = true;
     options.invert = invert;
     DepthMapping fromRows;
-    ASSERT_EQ(scaleDepthRange(*rows, options, fromRows, {out.file(), out.file()}), 0);
-    const DepthMapping fromImage = scaleDepthRange(image, options, out.file());
+    ASSERT_TRUE(scaleDepthRange(*rows, options, fromRows).ok());
+    const DepthMapping fromImage = scaleDepthRange(image, options);
     EXPECT_EQ(fromRows.scale, fromImage.scale) << "invert " << invert;
     EXPECT_EQ(fromRows.offset, fromImage.offset) << "invert " << invert;
     std::vector<uint8_t> top(6);
-    ASSERT_EQ(rows->readRow(top.data()), 0);
+    ASSERT_TRUE(rows->readRow(top.data()).ok());
     EXPECT_EQ(top, std::vector<uint8_t>(image.pixels.begin(), image.pixels.begin() + 6));
-    ASSERT_EQ(rows->rewind(), 0);
+    ASSERT_TRUE(rows->rewind().ok());
   }
 }
 
@@ -133,13 +127,12 @@ TEST(DepthScale, ScansRowsFromTheFileAndRewindsThemForTheStereogram) {
 class FailingRows : public RowSource {
  public:
   FailingRows() : RowSource(2, 3, PixelLayout::kGrey8) {}
-  int readRow(uint8_t* row) override {
+  Status readRow(uint8_t* row) override {
     row[0] = row[1] = 9;
-    if (++read_ < 2) return 0;
-    problem_ = "Can't read targa image data: file too short.";
-    return 1;
+    if (++read_ < 2) return Status();
+    return Status::error("Can't read targa image data: file too short.");
   }
-  int rewind() override { return 0; }
+  Status rewind() override { return Status(); }
 
  private:
   int read_ = 0;
@@ -149,12 +142,9 @@ TEST(DepthScale, AScanThatCannotReadARowSaysWhy) {
   FailingRows rows;
   DepthScaleOptions options;
   options.stretchZ = true;
-  CapturedFile both;
   DepthMapping mapping;
-  EXPECT_EQ(scaleDepthRange(rows, options, mapping, {both.file(), both.file()}), 1);
-  EXPECT_EQ(
-      both.text(),
-      "Scaling height (Z) information...\nERROR: Can't read targa image data: file too short.\n");
+  EXPECT_EQ(statusText(scaleDepthRange(rows, options, mapping)),
+            "error: Can't read targa image data: file too short.");
 }
 
 TEST(DepthScale, HeightValueByFormat) {

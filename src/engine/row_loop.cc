@@ -29,8 +29,8 @@ class RowMaker final : public RowStages {
     for (int32_t k = 0; k < rowCount; ++k) {
       const int32_t row = firstRow + k;
       // After a row that could not be read no other is: the writer stops there.
-      if (heightsFailed_ || parts_.heights.readRow(work_.heights(rows, k)) != 0) {
-        heightsFailed_ = true;
+      if (heightsFailure_.ok()) heightsFailure_ = parts_.heights.readRow(work_.heights(rows, k));
+      if (!heightsFailure_.ok()) {
         rows.unreadRow = row;
         return;
       }
@@ -63,8 +63,6 @@ class RowMaker final : public RowStages {
     for (int32_t k = 0; k < rowCount; ++k) {
       const int32_t row = firstRow + k;
       if (row == rows.unreadRow) {
-        std::fputs("\n", console_);
-        std::fprintf(stderr, "ERROR: %s\n", parts_.heights.problem().c_str());
         result_ = kRowLoopReadFailed;
         return false;
       }
@@ -85,6 +83,8 @@ class RowMaker final : public RowStages {
   }
 
   int32_t result() const { return result_; }
+  // Read once the pipeline is done with the rows.
+  const Status& heightsFailure() const { return heightsFailure_; }
   int32_t& barCells() { return barCells_; }
 
  private:
@@ -122,7 +122,7 @@ class RowMaker final : public RowStages {
   std::FILE* console_;
   // The source's alone: the generators set their state up at row 0.
   PatternRowState patternState_;
-  bool heightsFailed_ = false;
+  Status heightsFailure_;  // of the first height row that could not be read
   // The writer's alone.
   int32_t barCells_ = 0;
   int32_t result_ = kRowLoopFinished;
@@ -144,7 +144,8 @@ bool updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& key
   return keys.pollKey() == kEscapeKey;
 }
 
-int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console) {
+int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, Status& readFailure,
+                   std::FILE* console) {
   const RowPlan& plan = parts.plan;
   RowWork& work = parts.work;
   std::fputs("Calculating, please wait - press ESC to abbort...\n", console);
@@ -159,7 +160,10 @@ int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console
 
   RowMaker maker(parts, keys, console);
   const int32_t heightHeight = parts.heights.height();
-  if (!work.pipeline->run(maker, heightHeight, work.shape.batchRows)) return maker.result();
+  if (!work.pipeline->run(maker, heightHeight, work.shape.batchRows)) {
+    if (maker.result() == kRowLoopReadFailed) readFailure = maker.heightsFailure();
+    return maker.result();
+  }
   // The rows still held go out before the bar says the picture is done.
   if (flushOutputImage(parts.outputImage) != 0) return kRowLoopWriteFailed;
   // Completes the bar. The key it polls is taken and dropped: the picture is done anyway.

@@ -12,10 +12,11 @@
 #include "formats/row_source.h"
 #include "patterns/pattern_types.h"
 #include "support/random.h"
+#include "support/status.h"
 
 constexpr int32_t kRowLoopFinished = -1;     // every row was written
 constexpr int32_t kRowLoopWriteFailed = -2;  // a row could not be written; the writer said why
-constexpr int32_t kRowLoopReadFailed = -3;   // a height row could not be read; the loop said why
+constexpr int32_t kRowLoopReadFailed = -3;   // a height row could not be read: readFailure says why
 
 // What the row loop reads and writes, all set up by the run driver before the loop.
 struct RowLoopParts {
@@ -30,8 +31,9 @@ struct RowLoopParts {
 };
 
 // Produces and writes every row of the output. Returns kRowLoopFinished, kRowLoopWriteFailed,
-// kRowLoopReadFailed, or the index of the last picture row written when ESC was read at its
-// progress check.
+// kRowLoopReadFailed (with the failure of the row in `readFailure`, for the caller to tell: the
+// bar's line is still open then), or the index of the last picture row written when ESC was read
+// at its progress check.
 //
 // Prints the start message and the progress bar on `console`, writes the focus band first when
 // the plan has it above the picture, then makes each row of the height image from the top and
@@ -42,8 +44,10 @@ struct RowLoopParts {
 // After rows 0, 8, 16, ... the bar advances and one key is polled; ESC stops the loop there, with
 // the rows before it written and none after. A finished loop writes what the output still holds
 // and completes the bar (polling once more, its key ignored). The loop stops at the first failed
-// write, which the output may see up to a block after the row. Allocates nothing.
-int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, std::FILE* console = stdout);
+// write, which the output may see up to a block after the row, and at the first height row that
+// can't be read, before which every row is written. Allocates nothing.
+int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, Status& readFailure,
+                   std::FILE* console = stdout);
 
 // Advances the progress bar to row / total of its 134 half cells: takes back the last cell
 // printed with a backspace (code 8), prints a '#' per full cell still missing and a '|' for a

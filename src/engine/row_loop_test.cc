@@ -19,6 +19,7 @@
 #include "formats/row_source.h"
 #include "testing/captured_file.h"
 #include "testing/run_program.h"
+#include "testing/status_text.h"
 
 // Counts the allocations made while `countAllocations` is set, to show that the loop makes none,
 // on any of its threads.
@@ -231,7 +232,7 @@ class RowLoopTest : public testing::Test {
 
   int32_t run(KeyInput& keys, std::FILE* console) {
     const RowLoopParts parts{plan, pattern, link, *heightRows, depthTable, work, output, random};
-    return runRowLoop(parts, keys, console);
+    return runRowLoop(parts, keys, readFailure, console);
   }
 
   // The same, counting the allocations made while the loop runs into `allocations`.
@@ -266,6 +267,7 @@ class RowLoopTest : public testing::Test {
   RowWork work;
   OutputImage output;
   RandomState random;
+  Status readFailure;  // of the last run that could not read a height row
 };
 
 // Shapes of the work that put the threads to every test: one worker with slots of one row, more
@@ -457,14 +459,11 @@ class RowsFailingAt : public RowSource {
  public:
   RowsFailingAt(const Image& image, int32_t failAt)
       : RowSource(image.width, image.height, image.layout), rows_(image), failAt_(failAt) {}
-  int readRow(uint8_t* row) override {
-    if (next_++ == failAt_) {
-      problem_ = "Can't read targa image data: file too short.";
-      return 1;
-    }
+  Status readRow(uint8_t* row) override {
+    if (next_++ == failAt_) return Status::error("Can't read targa image data: file too short.");
     return rows_.readRow(row);
   }
-  int rewind() override {
+  Status rewind() override {
     next_ = 0;
     return rows_.rewind();
   }
@@ -476,19 +475,19 @@ class RowsFailingAt : public RowSource {
 };
 
 // A height row that can't be read stops the loop at that row, in row order whatever thread read
-// it: the rows before it are written, the bar's line is ended, and the source's problem is told.
+// it: the rows before it are written, and the source's failure is handed back to be told.
 TEST_F(RowLoopTest, AHeightRowThatCannotBeReadStopsTheLoopThere) {
   for (const RowWorkShape& shape : {RowWorkShape{}, kThreadedShapes[1], kThreadedShapes[2]}) {
     prepare(12, 100, {.focusPoints = 0}, shape);
     heightRows = std::make_unique<RowsFailingAt>(heightImage, 37);
     CapturedFile console;
     ScriptedKeys keys;
-    testing::internal::CaptureStderr();
+    readFailure = Status();
     EXPECT_EQ(run(keys, console.file()), kRowLoopReadFailed) << shape.workers << " workers";
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "ERROR: Can't read targa image data: file too short.\n");
+    EXPECT_EQ(statusText(readFailure), "error: Can't read targa image data: file too short.");
     EXPECT_EQ(keys.polls, 5) << "the checks after rows 0, 8, ..., 32";
-    EXPECT_EQ(console.text().back(), '\n');
+    // The bar's line is left open for the caller, which tells the failure.
+    EXPECT_NE(console.text().back(), '\n');
     EXPECT_EQ(pictureRowsWritten(), 37) << shape.workers << " workers";
   }
 }

@@ -1,164 +1,52 @@
 #include "formats/image_file.h"
 
-#include <array>
 #include <cstdio>
-#include <vector>
 
-#include "formats/decode_error.h"
-#include "formats/file_ptr.h"
-#include "formats/jpeg/jpeg_reader.h"
-#include "formats/png/png_reader.h"
-#include "formats/tga/tga_reader.h"
-#include "support/progress_text.h"
+#include "formats/decoding.h"
+#include "formats/picture_formats.h"
 
 namespace {
 
-const char* roleText(ImageRole role) {
-  switch (role) {
-    case ImageRole::kHeight:
-      return "height (elevation) image";
-    case ImageRole::kStereogram:
-      return "stereogram";
-    case ImageRole::kPattern:
-      break;
-  }
-  return "pattern image";
+// The stream of an opened input, at its start; null when it can't be put there.
+std::FILE* streamAtStart(const ImageInput& input) {
+  std::FILE* stream = input.file.stream();
+  return stream != nullptr && std::fseek(stream, 0, SEEK_SET) == 0 ? stream : nullptr;
 }
 
-// Runs one of the library decoders and prints its refusal as the TGA reader prints its own: the
-// first error ends the progress line, and a picture too big for memory gets the memory message.
-template <typename Decode>
-int readWithDecoder(Decode decode, const char* format, std::FILE* file, Image& image,
-                    ImageRole role, const std::string& name, const ReaderOutput& output) {
-  DecodeError error;
-  if (decode(image, file, role, error, DecodeLimits{}) == 0) return 0;
-  if (error.noMemory) {
-    printReadMemoryError(output);
-    return 1;
-  }
-  int errorCount = 0;
-  printReadError(decodeErrorText(format, role, name, error), errorCount, output);
-  return 1;
-}
-
-// What an opened row reader (PngReader, JpegReader) knows from the header alone.
-template <typename Reader>
-void takeHeader(const Reader& reader, Image& image) {
-  image.width = reader.width;
-  image.height = reader.height;
-  image.layout = reader.layout;
-  image.rowBytes = reader.rowBytes;
-  std::vector<uint8_t>().swap(image.pixels);
-}
-
-// The header checks of each reader, silent: 0 when the picture can be read as far as they show.
-int checkHeader(std::FILE* file, Image& image, ImageRole role, const ReaderOutput& silent) {
-  DecodeError error;
-  switch (pictureFormatOf(file)) {
-    case PictureFormat::kPng: {
-      PngReader reader;
-      if (openPngReader(reader, file, role, error) != 0) return 1;
-      takeHeader(reader, image);
-      return 0;
-    }
-    case PictureFormat::kJpeg: {
-      JpegReader reader;
-      if (openJpegReader(reader, file, role, error) != 0) return 1;
-      takeHeader(reader, image);
-      return 0;
-    }
-    case PictureFormat::kTga:
-      break;
-  }
-  return readTgaImageHeader(file, image, role, silent);
-}
+Status cantReadFromStart() { return Status::error("Can't read the input file from its start."); }
 
 }  // namespace
 
-std::string decodeErrorText(const char* format, ImageRole role, const std::string& name,
-                            const DecodeError& error) {
-  return std::string("Can't read ") + format + " " + roleText(role) + " '" + name +
-         "': " + error.message + ".";
-}
-
-PictureFormat pictureFormatOf(std::FILE* file) {
-  // Neither signature can begin a TGA file that the TGA reader accepts (its image type byte
-  // would be 'N' or 255), so every TGA file is read as before.
-  std::array<uint8_t, 8> start{};
-  const size_t startBytes = std::fread(start.data(), 1, start.size(), file);
-  std::rewind(file);
-  if (hasPngSignature(start.data(), startBytes)) return PictureFormat::kPng;
-  if (hasJpegSignature(start.data(), startBytes)) return PictureFormat::kJpeg;
-  return PictureFormat::kTga;
-}
-
-int decodePictureFile(std::FILE* file, PictureFormat format, Image& image, ImageRole role,
-                      const std::string& name, const ReaderOutput& output) {
-  switch (format) {
-    case PictureFormat::kPng:
-      return readWithDecoder(readPngImage, "PNG", file, image, role, name, output);
-    case PictureFormat::kJpeg:
-      return readWithDecoder(readJpegImage, "JPEG", file, image, role, name, output);
-    case PictureFormat::kTga:
-      break;
-  }
-  return readTgaImage(file, image, role, output);
-}
-
-void printPictureText(ImageRole role, const ReaderOutput& output) {
-  std::fprintf(output.out, "Reading %s...", roleText(role));
-}
-
-int openImageFile(ImageInput& input, const std::string& name, const ReaderOutput& output) {
+Status openImageFile(ImageInput& input, const std::string& name) {
   input.name = name;
   switch (input.file.open(name)) {
     case InputOpen::kOpened:
-      return 0;
+      return Status();
     case InputOpen::kNoMemory:
-      printReadMemoryError(output);
-      return 1;
+      return noMemoryToRead();
     case InputOpen::kNotOpened:
       break;
   }
-  std::fprintf(output.err, "ERROR: Can't open input file '%s'.\n", name.c_str());
-  return 1;
+  return Status::error("Can't open input file '" + name + "'.");
 }
 
-int readImageHeader(ImageInput& input, Image& image, ImageRole role, const ReaderOutput& output) {
-  // The check runs silently; only a refusal is told, by the full read, which meets the same
-  // refusal before it takes any memory and prints it with its progress text around it.
-  const FilePtr silent(std::fopen("/dev/null", "w"));
-  std::FILE* stream = input.file.stream();
-  if (silent && stream != nullptr && std::fseek(stream, 0, SEEK_SET) == 0 &&
-      checkHeader(stream, image, role, ReaderOutput{silent.get(), silent.get()}) == 0) {
-    return 0;
-  }
-  Image refused;
-  readImagePixels(input, refused, role, output);
-  return 1;
+Status readImageHeader(ImageInput& input, Image& image, ImageRole role,
+                       const DecodeLimits& limits) {
+  std::FILE* stream = streamAtStart(input);
+  if (stream == nullptr) return cantReadFromStart();
+  return pictureFormatOf(stream).readHeader(input, image, role, limits);
 }
 
-int readImagePixels(ImageInput& input, Image& image, ImageRole role, const ReaderOutput& output) {
-  printPictureText(role, output);
-  std::FILE* stream = input.file.stream();
-  int status = 1;
-  if (stream == nullptr || std::fseek(stream, 0, SEEK_SET) != 0) {
-    int errorCount = 0;
-    printReadError("Can't read the input file from its start.", errorCount, output);
-  } else {
-    status = decodePictureFile(stream, pictureFormatOf(stream), image, role, input.name, output);
-  }
-  wipeProgressText(output.out);
-  return status;
+Status readImagePixels(ImageInput& input, Image& image, ImageRole role,
+                       const DecodeLimits& limits) {
+  std::FILE* stream = streamAtStart(input);
+  if (stream == nullptr) return cantReadFromStart();
+  return pictureFormatOf(stream).readPicture(input, image, role, limits);
 }
 
-int readImageFile(Image& image, const std::string& name, ImageRole role) {
-  return readImageFile(image, name, role, ReaderOutput{});
-}
-
-int readImageFile(Image& image, const std::string& name, ImageRole role,
-                  const ReaderOutput& output) {
+Status readImageFile(Image& image, const std::string& name, ImageRole role,
+                     const DecodeLimits& limits) {
   ImageInput input;
-  if (openImageFile(input, name, output) != 0) return 1;
-  return readImagePixels(input, image, role, output);
+  if (Status status = openImageFile(input, name); !status.ok()) return status;
+  return readImagePixels(input, image, role, limits);
 }

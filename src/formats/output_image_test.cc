@@ -407,10 +407,7 @@ TEST(OutputImage, OutputReadsBackThroughOurReader) {
     }
     ASSERT_EQ(closeOutputImage(image), 0);
     Image back;
-    ReaderOutput quiet{std::tmpfile(), std::tmpfile()};
-    ASSERT_EQ(readImageFile(back, dir.file("out.tga"), ImageRole::kPattern, quiet), 0);
-    std::fclose(quiet.out);
-    std::fclose(quiet.err);
+    ASSERT_TRUE(readImageFile(back, dir.file("out.tga"), ImageRole::kPattern).ok());
     EXPECT_EQ(readFileBytes(dir.file("out.tga"))[2], type);
     EXPECT_EQ(back.pixels, expected);
   }

@@ -4,16 +4,11 @@
 
 #include <cstring>
 #include <new>
-#include <string>
 #include <utility>
-#include <vector>
 
-#include "formats/decode_error.h"
+#include "formats/decoding.h"
 #include "formats/image_file.h"
-#include "formats/jpeg/jpeg_reader.h"
-#include "formats/png/png_reader.h"
-#include "formats/tga/tga_row_reader.h"
-#include "support/progress_text.h"
+#include "formats/picture_formats.h"
 
 ImageRowSource::ImageRowSource(Image&& image)
     : RowSource(image.width, image.height, image.layout),
@@ -23,15 +18,15 @@ ImageRowSource::ImageRowSource(Image&& image)
 ImageRowSource::ImageRowSource(const Image& image)
     : RowSource(image.width, image.height, image.layout), image_(&image) {}
 
-int ImageRowSource::readRow(uint8_t* row) {
+Status ImageRowSource::readRow(uint8_t* row) {
   std::memcpy(row, imageRow(*image_, nextRow_), static_cast<size_t>(rowBytes()));
   ++nextRow_;
-  return 0;
+  return Status();
 }
 
-int ImageRowSource::rewind() {
+Status ImageRowSource::rewind() {
   nextRow_ = 0;
-  return 0;
+  return Status();
 }
 
 namespace {
@@ -43,159 +38,22 @@ bool canReadAgain(std::FILE* file) {
   return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// The calls of a library decoder's row reader (PngReader, JpegReader).
-template <typename Reader>
-struct DecoderCalls {
-  const char* format;  // "PNG", "JPEG": how its refusals name the file's kind
-  int (*open)(Reader&, std::FILE*, ImageRole, DecodeError&, const DecodeLimits&);
-  int (*readRow)(Reader&, uint8_t*, DecodeError&);
-  int (*finish)(Reader&, DecodeError&);
-  bool (*holdsPicture)(const Reader&);
-};
-
-const DecoderCalls<PngReader> kPngCalls{"PNG", openPngReader, readPngRow, finishPngReader,
-                                        pngReaderHoldsPicture};
-const DecoderCalls<JpegReader> kJpegCalls{"JPEG", openJpegReader, readJpegRow, finishJpegReader,
-                                          jpegReaderHoldsPicture};
-
-// A PNG or JPEG file whose rows its decoder gives a few at a time, read again from the start for
-// every pass over the rows.
-template <typename Reader>
-class DecoderRowSource final : public RowSource {
- public:
-  DecoderRowSource(std::unique_ptr<ImageInput> input, const Reader& opened,
-                   const DecoderCalls<Reader>& calls, ImageRole role)
-      : RowSource(opened.width, opened.height, opened.layout),
-        input_(std::move(input)),
-        calls_(calls),
-        role_(role) {}
-
-  int readRow(uint8_t* row) override {
-    DecodeError error;
-    if (calls_.readRow(*reader_, row, error) != 0) return fail(error);
-    // The end of the file is checked after the last row, as the whole-picture reader checks it.
-    if (++nextRow_ == height() && calls_.finish(*reader_, error) != 0) return fail(error);
-    return 0;
-  }
-
-  int rewind() override {
-    nextRow_ = 0;
-    std::FILE* file = input_->file.stream();
-    std::rewind(file);
-    DecodeError error;
-    try {
-      reader_ = std::make_unique<Reader>();
-    } catch (const std::bad_alloc&) {
-      return fail(DecodeError{true, {}});
-    }
-    if (calls_.open(*reader_, file, role_, error, DecodeLimits{}) != 0) return fail(error);
-    return 0;
-  }
-
- private:
-  int fail(const DecodeError& error) {
-    problem_ = error.noMemory ? "not enough memory to read image."
-                              : decodeErrorText(calls_.format, role_, input_->name, error);
-    return 1;
-  }
-
-  std::unique_ptr<ImageInput> input_;
-  const DecoderCalls<Reader>& calls_;
-  ImageRole role_;
-  std::unique_ptr<Reader> reader_;
-  int32_t nextRow_ = 0;
-};
-
-// Prints a decoder's refusal as the whole-picture reader prints it.
-void printDecodeError(const char* format, ImageRole role, const std::string& name,
-                      const DecodeError& error, const ReaderOutput& output) {
-  if (error.noMemory) {
-    printReadMemoryError(output);
-    return;
-  }
-  int errorCount = 0;
-  printReadError(decodeErrorText(format, role, name, error), errorCount, output);
-}
-
-// A PNG or JPEG file that can be read again: decoded once whole as it is opened, every row
-// discarded and the end of the file checked, so that a file its decoder refuses anywhere is
-// refused now, as the whole-picture reader refuses it; its rows are then decoded again as they
-// are asked for. A file whose reader holds the whole picture anyway (interlaced PNG, progressive
-// JPEG) is kept decoded instead, from that one pass.
-template <typename Reader>
-int openDecoderRows(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                    const DecoderCalls<Reader>& calls, ImageRole role, const ReaderOutput& output) {
-  const std::string& name = input->name;
-  DecodeError error;
-  Reader reader;
-  if (calls.open(reader, input->file.stream(), role, error, DecodeLimits{}) != 0) {
-    printDecodeError(calls.format, role, name, error, output);
-    return 1;
-  }
-  try {
-    if (calls.holdsPicture(reader)) {
-      Image image;
-      if (readAllRows(reader, image, error, calls.readRow, calls.finish) != 0) {
-        printDecodeError(calls.format, role, name, error, output);
-        return 1;
-      }
-      input->file.close();
-      source = std::make_unique<ImageRowSource>(std::move(image));
-      return 0;
-    }
-    std::vector<uint8_t> row(static_cast<size_t>(reader.rowBytes));
-    for (int32_t r = 0; r < reader.height; ++r) {
-      if (calls.readRow(reader, row.data(), error) != 0) {
-        printDecodeError(calls.format, role, name, error, output);
-        return 1;
-      }
-    }
-    if (calls.finish(reader, error) != 0) {
-      printDecodeError(calls.format, role, name, error, output);
-      return 1;
-    }
-    source = std::make_unique<DecoderRowSource<Reader>>(std::move(input), reader, calls, role);
-  } catch (const std::bad_alloc&) {
-    printReadMemoryError(output);
-    return 1;
-  }
-  if (source->rewind() != 0) {
-    int errorCount = 0;
-    printReadError(source->problem(), errorCount, output);
-    source.reset();
-    return 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
-int openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                  ImageRole role, const ReaderOutput& output, size_t blockBytes) {
+Status openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
+                     ImageRole role, size_t blockBytes, const DecodeLimits& limits) {
   std::FILE* stream = input->file.stream();
   if (stream == nullptr || std::fseek(stream, 0, SEEK_SET) != 0 || !canReadAgain(stream)) {
     // Read once, whole, as readImagePixels reads it.
     Image image;
-    if (readImagePixels(*input, image, role, output) != 0) return 1;
+    if (Status status = readImagePixels(*input, image, role, limits); !status.ok()) return status;
     input->file.close();
     try {
       source = std::make_unique<ImageRowSource>(std::move(image));
     } catch (const std::bad_alloc&) {
-      printReadMemoryError(output);
-      return 1;
+      return noMemoryToRead();
     }
-    return 0;
+    return Status();
   }
-  printPictureText(role, output);
-  const PictureFormat format = pictureFormatOf(stream);
-  int status = 0;
-  if (format == PictureFormat::kPng) {
-    status = openDecoderRows(source, std::move(input), kPngCalls, role, output);
-  } else if (format == PictureFormat::kJpeg) {
-    status = openDecoderRows(source, std::move(input), kJpegCalls, role, output);
-  } else {
-    status = openTgaRowReader(source, std::move(input), role, output, blockBytes);
-  }
-  wipeProgressText(output.out);
-  return status;
+  return pictureFormatOf(stream).openRows(source, std::move(input), role, blockBytes, limits);
 }

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 
-#include "formats/image_file.h"
-#include "formats/read_error.h"
+#include "formats/decoding.h"
+#include "formats/image_input.h"
 #include "image/image.h"
+#include "support/status.h"
 
 // The rows of a picture, top row first, one after the other: read from the file as they are
 // asked for, or taken from a picture decoded whole beforehand. A row comes in the layout of an
@@ -25,20 +25,14 @@ class RowSource {
   PixelLayout layout() const { return layout_; }
   int32_t rowBytes() const { return rowBytes_; }
 
-  // Copies the next row into `row`. Returns 0, or 1 when it can't be read; problem() then says
-  // why, for the caller to print when it suits the console.
-  // REQUIRES: fewer than height() rows read since the start or the last rewind(); row holds
-  // rowBytes() bytes.
-  virtual int readRow(uint8_t* row) = 0;
+  // Copies the next row into `row`. A row that can't be read fails as an error (kError), even
+  // when memory was what it lacked: the picture was accepted when the source was opened, and only
+  // this row is missing. REQUIRES: fewer than height() rows read since the start or the last
+  // rewind(); row holds rowBytes() bytes.
+  virtual Status readRow(uint8_t* row) = 0;
 
-  // Starts again at the top row. Returns 0, or 1 with problem() set.
-  virtual int rewind() = 0;
-
-  // Why the last readRow or rewind failed.
-  const std::string& problem() const { return problem_; }
-
- protected:
-  std::string problem_;
+  // Starts again at the top row; fails as readRow does.
+  virtual Status rewind() = 0;
 
  private:
   int32_t width_;
@@ -53,8 +47,8 @@ class ImageRowSource final : public RowSource {
   explicit ImageRowSource(Image&& image);
   // REQUIRES: `image` outlives the source.
   explicit ImageRowSource(const Image& image);
-  int readRow(uint8_t* row) override;
-  int rewind() override;
+  Status readRow(uint8_t* row) override;
+  Status rewind() override;
 
  private:
   Image owned_;
@@ -66,16 +60,17 @@ class ImageRowSource final : public RowSource {
 // least one row).
 constexpr size_t kRowBlockBytes = size_t{1} << 20;
 
-// Reads the picture of an opened input row by row from here on, with the progress text and the
-// messages of readImagePixels, which are printed before it returns. A file that can be read again
+// Reads the picture of an opened input row by row from here on, refused as readImagePixels refuses
+// it. A file that can be read again
 // (a regular file) keeps only a few rows in memory: an uncompressed TGA file, checked whole, is
 // read a block of rows at a time as the rows are asked for; a run-length TGA file is unpacked
 // once whole, noting where each row starts, and its rows unpacked again as they are asked for; a
 // PNG or JPEG file is decoded once whole, its rows discarded, so that a file its decoder refuses
 // is refused now, and then again as the rows are asked for. Everything else (standard input and
 // other streams, interlaced PNG, progressive JPEG, whose readers hold the whole picture anyway)
-// is decoded whole now. The source owns the input from here on. Returns 0 with `source` set, or 1
-// after printing why the file was refused. REQUIRES: `input` opened by openImageFile.
-int openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                  ImageRole role, const ReaderOutput& output = {},
-                  size_t blockBytes = kRowBlockBytes);
+// is decoded whole now. The source owns the input from here on; on success `source` is set. The
+// decoders work within `limits`, then and whenever the rows are read again.
+// REQUIRES: `input` opened by openImageFile.
+Status openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
+                     ImageRole role, size_t blockBytes = kRowBlockBytes,
+                     const DecodeLimits& limits = {});

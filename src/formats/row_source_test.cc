@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "formats/image_file.h"
-#include "testing/captured_file.h"
 #include "testing/image_fixtures.h"
+#include "testing/png_builder.h"
+#include "testing/row_reading.h"
 #include "testing/run_program.h"
+#include "testing/status_text.h"
 #include "testing/tga_builder.h"
 
 namespace {
@@ -61,46 +63,28 @@ TgaLayout stretchedLayout(uint8_t imageType, uint16_t width, uint16_t height, ui
 }
 
 struct Opened {
-  int status = -1;
-  std::string text;  // standard output and standard error, in the order printed
+  std::string status;  // as statusText gives it
   std::unique_ptr<RowSource> source;
 };
 
 Opened openRows(const std::string& path, ImageRole role, size_t blockBytes) {
-  CapturedFile both;
   Opened opened;
-  const ReaderOutput output{both.file(), both.file()};
   auto input = std::make_unique<ImageInput>();
-  opened.status = openImageFile(*input, path, output) != 0
-                      ? 1
-                      : openRowSource(opened.source, std::move(input), role, output, blockBytes);
-  opened.text = both.text();
+  Status status = openImageFile(*input, path);
+  if (status.ok()) status = openRowSource(opened.source, std::move(input), role, blockBytes);
+  opened.status = statusText(status);
   return opened;
 }
 
 struct Decoded {
-  int status = -1;
-  std::string text;
+  std::string status;  // as statusText gives it
   Image image;
 };
 
 Decoded decodeWhole(const std::string& path, ImageRole role) {
-  CapturedFile both;
   Decoded decoded;
-  decoded.status = readImageFile(decoded.image, path, role, {both.file(), both.file()});
-  decoded.text = both.text();
+  decoded.status = statusText(readImageFile(decoded.image, path, role));
   return decoded;
-}
-
-// Every row of the source, from where it stands.
-std::vector<uint8_t> allRows(RowSource& source) {
-  std::vector<uint8_t> pixels;
-  std::vector<uint8_t> row(static_cast<size_t>(source.rowBytes()));
-  for (int32_t r = 0; r < source.height(); ++r) {
-    EXPECT_EQ(source.readRow(row.data()), 0) << "row " << r << ": " << source.problem();
-    pixels.insert(pixels.end(), row.begin(), row.end());
-  }
-  return pixels;
 }
 
 TEST(RowSource, GivesTheRowsOfTheWholePictureReaderInEveryLayoutAndBlockSize) {
@@ -129,14 +113,13 @@ TEST(RowSource, GivesTheRowsOfTheWholePictureReaderInEveryLayoutAndBlockSize) {
     const std::string path = dir.file("in.tga");
     writeFileBytes(path, buildTga(c.layout));
     const Decoded whole = decodeWhole(path, c.role);
-    ASSERT_EQ(whole.status, 0) << c.what;
+    ASSERT_EQ(whole.status, "ok") << c.what;
     const size_t fileRow = c.layout.pixels.size() / c.layout.height;
     // One row per block, two rows and a bit, and everything in one block.
     for (const size_t blockBytes : {size_t{1}, 2 * fileRow + 1, kRowBlockBytes}) {
       SCOPED_TRACE(std::string(c.what) + ", blocks of " + std::to_string(blockBytes) + " bytes");
       Opened opened = openRows(path, c.role, blockBytes);
-      ASSERT_EQ(opened.status, 0);
-      EXPECT_EQ(opened.text, whole.text);
+      ASSERT_EQ(opened.status, "ok");
       RowSource& source = *opened.source;
       EXPECT_EQ(source.width(), whole.image.width);
       EXPECT_EQ(source.height(), whole.image.height);
@@ -144,7 +127,7 @@ TEST(RowSource, GivesTheRowsOfTheWholePictureReaderInEveryLayoutAndBlockSize) {
       EXPECT_EQ(source.rowBytes(), whole.image.rowBytes);
       EXPECT_EQ(allRows(source), whole.image.pixels);
       // Read again from the top, as the scan of the height range does before the rows.
-      ASSERT_EQ(source.rewind(), 0);
+      ASSERT_TRUE(source.rewind().ok());
       EXPECT_EQ(allRows(source), whole.image.pixels);
     }
   }
@@ -172,15 +155,13 @@ TEST(RowSource, RefusesBadFilesWithTheWholePictureReadersMessages) {
       writeFileBytes(path, bytes);
       const Decoded whole = decodeWhole(path, role);
       const Opened opened = openRows(path, role, kRowBlockBytes);
-      EXPECT_EQ(whole.status, 1);
-      EXPECT_EQ(opened.status, 1);
-      EXPECT_EQ(opened.text, whole.text);
+      EXPECT_NE(whole.status, "ok");
+      EXPECT_EQ(opened.status, whole.status);
       EXPECT_EQ(opened.source, nullptr);
     }
   }
   const Opened missing = openRows(dir.file("missing.tga"), kHeight, kRowBlockBytes);
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.text, "ERROR: Can't open input file '" + dir.file("missing.tga") + "'.\n");
+  EXPECT_EQ(missing.status, "error: Can't open input file '" + dir.file("missing.tga") + "'.");
 }
 
 TEST(RowSource, AFileCutShortAfterItWasCheckedFailsAtTheMissingRow) {
@@ -190,12 +171,12 @@ TEST(RowSource, AFileCutShortAfterItWasCheckedFailsAtTheMissingRow) {
   const std::string bytes = buildTga(layout);
   writeFileBytes(path, bytes);
   Opened opened = openRows(path, kHeight, 4);  // one row per block
-  ASSERT_EQ(opened.status, 0);
+  ASSERT_EQ(opened.status, "ok");
   writeFileBytes(path, bytes.substr(0, 18 + 4 * 3));  // three rows left
   std::vector<uint8_t> row(4);
-  for (int r = 0; r < 3; ++r) EXPECT_EQ(opened.source->readRow(row.data()), 0) << "row " << r;
-  EXPECT_EQ(opened.source->readRow(row.data()), 1);
-  EXPECT_EQ(opened.source->problem(), "Can't read targa image data: file too short.");
+  for (int r = 0; r < 3; ++r) EXPECT_TRUE(opened.source->readRow(row.data()).ok()) << "row " << r;
+  EXPECT_EQ(statusText(opened.source->readRow(row.data())),
+            "error: Can't read targa image data: file too short.");
 }
 
 // Run-length files of every depth, either row order and either role give the whole-picture
@@ -230,22 +211,21 @@ TEST(RowSource, GivesTheRowsOfARunLengthFileAsTheWholePictureReaderDoes) {
       const std::string path = dir.file("in.tga");
       writeFileBytes(path, buildTga(plain));
       const Decoded reference = decodeWhole(path, c.role);
-      ASSERT_EQ(reference.status, 0) << reference.text;
+      ASSERT_EQ(reference.status, "ok");
       writeFileBytes(path, buildTga(runLengthCoded(plain)));
       const Decoded whole = decodeWhole(path, c.role);
-      ASSERT_EQ(whole.status, 0) << whole.text;
+      ASSERT_EQ(whole.status, "ok");
       ASSERT_EQ(whole.image.pixels, reference.image.pixels);
       // One row per block, a few rows, and everything in one block.
       for (const size_t blockBytes : {size_t{1}, size_t{700}, kRowBlockBytes}) {
         SCOPED_TRACE("blocks of " + std::to_string(blockBytes) + " bytes");
         Opened opened = openRows(path, c.role, blockBytes);
-        ASSERT_EQ(opened.status, 0) << opened.text;
-        EXPECT_EQ(opened.text, whole.text);
+        ASSERT_EQ(opened.status, "ok");
         RowSource& source = *opened.source;
         EXPECT_EQ(source.layout(), whole.image.layout);
         EXPECT_EQ(source.rowBytes(), whole.image.rowBytes);
         EXPECT_EQ(allRows(source), whole.image.pixels);
-        ASSERT_EQ(source.rewind(), 0);
+        ASSERT_TRUE(source.rewind().ok());
         EXPECT_EQ(allRows(source), whole.image.pixels);
       }
     }
@@ -281,10 +261,8 @@ TEST(RowSource, RefusesBadRunLengthFilesAsTheyAreOpened) {
         writeFileBytes(path, grey(packets, descriptor));
         const Decoded whole = decodeWhole(path, role);
         const Opened opened = openRows(path, role, kRowBlockBytes);
-        EXPECT_EQ(whole.status, 1);
-        EXPECT_EQ(opened.status, 1);
-        EXPECT_EQ(opened.text, whole.text);
-        EXPECT_NE(whole.text.find("Can't read targa image data"), std::string::npos);
+        EXPECT_EQ(whole.status.rfind("error: Can't read targa image data", 0), 0u) << whole.status;
+        EXPECT_EQ(opened.status, whole.status);
         EXPECT_EQ(opened.source, nullptr);
       }
     }
@@ -311,17 +289,17 @@ TEST(RowSource, ARunLengthFileCutShortAfterItWasCheckedFailsAtTheMissingRow) {
     const std::string bytes = buildTga(layout);
     writeFileBytes(path, bytes);
     Opened opened = openRows(path, kHeight, 1);  // one row per block
-    ASSERT_EQ(opened.status, 0) << opened.text;
+    ASSERT_EQ(opened.status, "ok");
     // The first stored row whole and the second one's run; the row loop reads the stored rows
     // from the top of the picture, so a bottom-up file fails first, a top-down one at its second.
     writeFileBytes(path, bytes.substr(0, 18 + 4 + 2));
     std::vector<uint8_t> row(4);
     if (!bottomUp) {
-      ASSERT_EQ(opened.source->readRow(row.data()), 0) << opened.source->problem();
+      ASSERT_EQ(statusText(opened.source->readRow(row.data())), "ok");
       EXPECT_EQ(row, (std::vector<uint8_t>{0, 0, 0, 9}));
     }
-    EXPECT_EQ(opened.source->readRow(row.data()), 1);
-    EXPECT_EQ(opened.source->problem(), "Can't read targa image data: file too short.");
+    EXPECT_EQ(statusText(opened.source->readRow(row.data())),
+              "error: Can't read targa image data: file too short.");
   }
 }
 
@@ -344,14 +322,37 @@ TEST(RowSource, GivesTheWholePictureReadersRowsForEveryFixture) {
         const Decoded whole = decodeWhole(path, role);
         Opened opened = openRows(path, role, 4096);
         ASSERT_EQ(opened.status, whole.status);
-        EXPECT_EQ(opened.text, whole.text);
-        if (whole.status != 0) continue;
+        if (whole.status != "ok") continue;
         EXPECT_EQ(opened.source->layout(), whole.image.layout);
         EXPECT_EQ(allRows(*opened.source), whole.image.pixels);
-        ASSERT_EQ(opened.source->rewind(), 0);
+        ASSERT_TRUE(opened.source->rewind().ok());
         EXPECT_EQ(allRows(*opened.source), whole.image.pixels);
       }
     }
+  }
+}
+
+// The decoders work within the limits given, whether the file is read row by row or whole.
+TEST(RowSource, DecodesWithinTheLimitsGiven) {
+  // 3 x 2 grey: 6 bytes for the picture, 3 for libpng's row.
+  const std::string png = pngSignature() + ihdrChunk(3, 2, 8, 0) +
+                          idatChunk(std::string("\0\1\2\3\0\4\5\6", 8)) + iendChunk();
+  TempDir dir;
+  writeFileBytes(dir.file("in.png"), png);
+  const struct Case {
+    size_t maxBytes;
+    const char* status;
+  } cases[] = {{8, "no memory: not enough memory to read image."}, {9, "ok"}};
+  for (const Case& c : cases) {
+    DecodeLimits limits;
+    limits.maxBytes = c.maxBytes;
+    auto input = std::make_unique<ImageInput>();
+    ASSERT_TRUE(openImageFile(*input, dir.file("in.png")).ok());
+    std::unique_ptr<RowSource> source;
+    EXPECT_EQ(statusText(openRowSource(source, std::move(input), kHeight, kRowBlockBytes, limits)),
+              c.status);
+    Image image;
+    EXPECT_EQ(statusText(readImageFile(image, dir.file("in.png"), kHeight, limits)), c.status);
   }
 }
 
@@ -367,7 +368,7 @@ TEST(RowSource, APictureInMemoryGivesItsRows) {
   const std::vector<uint8_t> pixels = image.pixels;
   ImageRowSource owned(std::move(image));
   EXPECT_EQ(allRows(owned), pixels);
-  ASSERT_EQ(owned.rewind(), 0);
+  ASSERT_TRUE(owned.rewind().ok());
   EXPECT_EQ(allRows(owned), pixels);
 }
 

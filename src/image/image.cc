@@ -16,3 +16,15 @@ int32_t bytesPerPixel(PixelLayout layout) {
 int32_t greyBytes(PixelLayout layout) {
   return layout == PixelLayout::kBgr ? 0 : bytesPerPixel(layout);
 }
+
+const char* roleName(ImageRole role) {
+  switch (role) {
+    case ImageRole::kHeight:
+      return "height (elevation) image";
+    case ImageRole::kStereogram:
+      return "stereogram";
+    case ImageRole::kPattern:
+      break;
+  }
+  return "pattern image";
+}

@@ -18,6 +18,10 @@ enum class PixelLayout : uint8_t {
 // stereogram read back to find its depth, are always expanded to colour.
 enum class ImageRole : uint8_t { kPattern, kHeight, kStereogram };
 
+// What the messages about a picture call it in its role: "height (elevation) image", "pattern
+// image", "stereogram".
+const char* roleName(ImageRole role);
+
 // Bytes per pixel of a layout: 3, 1, 2 or 3.
 int32_t bytesPerPixel(PixelLayout layout);
 

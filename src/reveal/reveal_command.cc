@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdint>
+#include <cstdio>
 #include <new>
 
 #include "image/image.h"
@@ -12,6 +13,7 @@
 #include "reveal/row_match.h"
 #include "reveal/strip_width.h"
 #include "support/standard_descriptors.h"
+#include "support/status.h"
 
 namespace {
 
@@ -58,9 +60,20 @@ int chooseRange(const Image& picture, const RevealOptions& options, RevealSettin
   return 0;
 }
 
+// Tells why the stereogram could not be read. A picture that memory can't hold, found once its
+// file is open, is not told: that message belongs where the reading's progress text stands, and
+// this program shows no progress text.
+void reportReadFailure(const StereogramRead& read, std::FILE* err) {
+  if (read.opened && read.status.kind() == Status::Kind::kNoMemory) return;
+  std::fputs(read.status.errorLine().c_str(), err);
+}
+
 int reveal(const RevealOptions& options, std::FILE* out, std::FILE* err) {
   Image picture;
-  if (readStereogram(picture, options.stereogram, err) != 0) return 1;
+  if (const StereogramRead read = readStereogram(picture, options.stereogram); !read.status.ok()) {
+    reportReadFailure(read, err);
+    return 1;
+  }
   RevealSettings settings;
   if (chooseRange(picture, options, settings, err) != 0) return 1;
 

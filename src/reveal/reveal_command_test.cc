@@ -11,6 +11,8 @@
 #include "testing/captured_file.h"
 #include "testing/run_program.h"
 #include "testing/simple_stereogram.h"
+#include "testing/status_text.h"
+#include "testing/tga_builder.h"
 
 namespace {
 
@@ -67,6 +69,8 @@ TEST(RevealCommand, EveryFailureSaysWhyAndEndsWithStatus1) {
   writeTga(patternPicture(300, 10, 1), dir.file("flat.tga"));
   writeTga(patternPicture(1200, 4, 1), dir.file("wide.tga"));
   writeTga(squareStereogram(), dir.file("square.tga"));
+  writeFileBytes(dir.file("short.tga"), std::string(10, '\0'));
+  writeFileBytes(dir.file("no-pixels.tga"), greyTga({}));
   const std::string tryHelp = kRevealTryHelp;
   struct Case {
     std::vector<std::string> args;
@@ -78,6 +82,11 @@ TEST(RevealCommand, EveryFailureSaysWhyAndEndsWithStatus1) {
       {{"--frobnicate", "a", "b"}, "ERROR: unrecognized option '--frobnicate'.\n" + tryHelp},
       {{dir.file("none.tga"), dir.file("out.tga")},
        "ERROR: Can't open input file '" + dir.file("none.tga") + "'.\n"},
+      {{dir.file("short.tga"), dir.file("out.tga")},
+       "ERROR: Can't read targa header: file too short.\n"},
+      // A picture that memory can't hold (one of no pixels counts as such) is not told once its
+      // file is open: the message would stand where a progress text stands, and none is shown.
+      {{dir.file("no-pixels.tga"), dir.file("out.tga")}, ""},
       {{"--strip=40", dir.file("narrow.tga"), dir.file("out.tga")},
        "ERROR: The picture is 60 pixels wide, narrower than two strips of 40 pixels.\n"},
       {{dir.file("tiny.tga"), dir.file("out.tga")},
@@ -123,7 +132,7 @@ TEST(RevealCommand, WritesTheDepthMapAndTheOverlay) {
         << run.err;
 
     Image depth;
-    ASSERT_EQ(readStereogram(depth, dir.file("depth.tga"), stderr), 0);
+    ASSERT_EQ(statusText(readStereogram(depth, dir.file("depth.tga")).status), "ok");
     ASSERT_EQ(depth.width, picture.width);
     ASSERT_EQ(depth.height, picture.height);
     auto grey = [&](int32_t x, int32_t y) {

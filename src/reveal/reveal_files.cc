@@ -3,58 +3,22 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "formats/image_file.h"
 #include "formats/output_image.h"
-#include "formats/read_error.h"
 #include "support/input_file.h"
 
-namespace {
-
-// The readers print a progress text, and the memory message where it stands, on their text
-// stream; this program prints no progress text, so that stream is caught and only the messages
-// in it are passed on to err.
-class QuietReaderOutput {
- public:
-  explicit QuietReaderOutput(std::FILE* err) : err_(err) {
-    stream_ = open_memstream(&text_, &size_);
-  }
-  ~QuietReaderOutput() {
-    if (stream_ != nullptr) {
-      std::fclose(stream_);
-      const std::string text(text_, size_);
-      for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        if (text.compare(start, 7, "ERROR: ") == 0) {
-          std::fwrite(text.data() + start, 1, end - start, err_);
-        }
-        start = end;
-      }
-    }
-    std::free(text_);
-  }
-  QuietReaderOutput(const QuietReaderOutput&) = delete;
-  QuietReaderOutput& operator=(const QuietReaderOutput&) = delete;
-
-  ReaderOutput output() const { return ReaderOutput{stream_ != nullptr ? stream_ : err_, err_}; }
-
- private:
-  std::FILE* err_;
-  std::FILE* stream_ = nullptr;
-  char* text_ = nullptr;
-  size_t size_ = 0;
-};
-
-}  // namespace
-
-int readStereogram(Image& picture, const std::string& name, std::FILE* err) {
-  const QuietReaderOutput quiet(err);
+StereogramRead readStereogram(Image& picture, const std::string& name) {
+  StereogramRead read;
+  ImageInput input;
+  read.status = openImageFile(input, name);
+  if (!read.status.ok()) return read;
+  read.opened = true;
   // The readers give a stereogram as blue-green-red pixels, whatever the file holds.
-  return readImageFile(picture, name, ImageRole::kStereogram, quiet.output());
+  read.status = readImagePixels(input, picture, ImageRole::kStereogram);
+  return read;
 }
 
 int writePicture(const Image& picture, const std::string& name, std::FILE* out) {

@@ -4,14 +4,20 @@
 #include <string>
 
 #include "image/image.h"
+#include "support/status.h"
 
 // Every file that stereogram-reveal reads or writes goes through here, and through the project's
 // image readers and writers below it.
 
+// What reading a stereogram gave.
+struct StereogramRead {
+  Status status;        // success, or why the stereogram could not be read
+  bool opened = false;  // the input was opened: a failure is the readers' refusal of the file
+};
+
 // Reads the stereogram named `name`, or standard input for "-": PNG, JPEG or TGA, as its first
-// bytes say, as blue-green-red pixels whatever the file stored. Returns 0, or 1 after printing
-// why on err ("ERROR: ...").
-int readStereogram(Image& picture, const std::string& name, std::FILE* err);
+// bytes say, as blue-green-red pixels whatever the file stored.
+StereogramRead readStereogram(Image& picture, const std::string& name);
 
 // Writes a grey (kGrey8) or blue-green-red picture to the file `name`: PNG when the name ends in
 // ".png" in any case, TGA (top row first) otherwise. A regular file takes the name only once it

@@ -8,6 +8,7 @@
 #include "testing/captured_file.h"
 #include "testing/png_builder.h"
 #include "testing/run_program.h"
+#include "testing/status_text.h"
 #include "testing/tga_builder.h"
 
 namespace {
@@ -45,9 +46,7 @@ TEST(RevealFiles, ReadsEveryFormatAsColourTopRowFirst) {
     TempDir dir;
     writeFileBytes(dir.file("in.tga"), c.file);
     Image picture;
-    CapturedFile err;
-    ASSERT_EQ(readStereogram(picture, dir.file("in.tga"), err.file()), 0) << c.name << err.text();
-    EXPECT_EQ(err.text(), "") << c.name;
+    ASSERT_EQ(statusText(readStereogram(picture, dir.file("in.tga")).status), "ok") << c.name;
     EXPECT_EQ(picture.width, 2) << c.name;
     EXPECT_EQ(picture.height, 2) << c.name;
     EXPECT_EQ(picture.layout, PixelLayout::kBgr) << c.name;
@@ -56,28 +55,31 @@ TEST(RevealFiles, ReadsEveryFormatAsColourTopRowFirst) {
   }
 }
 
-TEST(RevealFiles, SaysWhyAFileCannotBeRead) {
+TEST(RevealFiles, SaysWhyAFileCannotBeReadAndWhetherItWasOpened) {
   const std::string png = smallPng(false);
   struct Case {
     const char* name;
     std::string file;
-    std::string message;
+    std::string status;
+    bool opened;
   } cases[] = {
-      {"missing", "", "ERROR: Can't open input file '@'.\n"},
-      {"short header", std::string(10, '\0'), "ERROR: Can't read targa header: file too short.\n"},
+      {"missing", "", "error: Can't open input file '@'.", false},
+      {"short header", std::string(10, '\0'), "error: Can't read targa header: file too short.",
+       true},
       {"cut PNG", png.substr(0, png.size() - 20),
-       "ERROR: Can't read PNG stereogram '@': file too short.\n"},
+       "error: Can't read PNG stereogram '@': file too short.", true},
+      {"no pixels", greyTga({}), "no memory: not enough memory to read image.", true},
   };
   for (const Case& c : cases) {
     TempDir dir;
     const std::string name = dir.file("in.tga");
     if (std::string(c.name) != "missing") writeFileBytes(name, c.file);
-    std::string message = c.message;
-    if (const size_t at = message.find('@'); at != std::string::npos) message.replace(at, 1, name);
+    std::string status = c.status;
+    if (const size_t at = status.find('@'); at != std::string::npos) status.replace(at, 1, name);
     Image picture;
-    CapturedFile err;
-    EXPECT_EQ(readStereogram(picture, name, err.file()), 1) << c.name;
-    EXPECT_EQ(err.text(), message) << c.name;
+    const StereogramRead read = readStereogram(picture, name);
+    EXPECT_EQ(statusText(read.status), status) << c.name;
+    EXPECT_EQ(read.opened, c.opened) << c.name;
   }
 }
 
@@ -134,7 +136,7 @@ TEST(RevealFiles, WritesPngWhenTheNameSaysSo) {
     ASSERT_EQ(writePicture(picture, dir.file("out.Png"), out.file()), 0);
     EXPECT_EQ(readFileBytes(dir.file("out.Png")).substr(0, 8), pngSignature());
     Image back;
-    ASSERT_EQ(readStereogram(back, dir.file("out.Png"), err.file()), 0);
+    ASSERT_EQ(statusText(readStereogram(back, dir.file("out.Png")).status), "ok");
     EXPECT_EQ(err.text(), "");
     ASSERT_EQ(back.width, picture.width);
     ASSERT_EQ(back.height, picture.height);

@@ -16,6 +16,7 @@
 #include "testing/repeat_truth.h"
 #include "testing/reveal_runs.h"
 #include "testing/run_program.h"
+#include "testing/status_text.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST(RevealAccuracy, TheTruthIsWhatTheGeneratorWrote) {
       ASSERT_EQ(
           runProgram(stereogramArguments(run, "height.tga", "out.tga"), dir.path()).exitStatus, 0);
       Image picture;
-      ASSERT_EQ(readStereogram(picture, dir.file("out.tga"), stderr), 0);
+      ASSERT_EQ(statusText(readStereogram(picture, dir.file("out.tga")).status), "ok");
       RepeatTruth truth;
       ASSERT_TRUE(stereogramTruth(sample.bytes, run, truth));
       ASSERT_EQ(truth.width, picture.width);

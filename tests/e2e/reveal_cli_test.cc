@@ -23,6 +23,7 @@
 #include "testing/repeat_truth.h"
 #include "testing/run_program.h"
 #include "testing/shell_command.h"
+#include "testing/status_text.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ struct Expected {
 Expected expectedFor(const TempDir& dir, const std::string& file, const std::string& outName) {
   Expected expected;
   Image picture;
-  EXPECT_EQ(readStereogram(picture, dir.file(file), stderr), 0);
+  EXPECT_EQ(statusText(readStereogram(picture, dir.file(file)).status), "ok");
   RevealSettings settings;
   settings.strip = findStripWidth(picture, 0);
   settings.depthRange = defaultDepthRange(settings.strip);
@@ -203,7 +204,7 @@ TEST(RevealCli, StandardStreamsCarryThePictures) {
   const Expected expected = expectedFor(dir, "sis.tga", "expected.tga");
   CapturedFile ignored;
   Image picture;
-  ASSERT_EQ(readStereogram(picture, dir.file("sis.tga"), stderr), 0);
+  ASSERT_EQ(statusText(readStereogram(picture, dir.file("sis.tga")).status), "ok");
   ASSERT_EQ(writePicture(overlayImage(picture, 68), dir.file("overlay.tga"), ignored.file()), 0);
   const std::string overlay = readFileBytes(dir.file("overlay.tga"));
   struct Case {
@@ -265,7 +266,7 @@ TEST(RevealCli, ReadsAJpegMostlyRight) {
   EXPECT_EQ(result.err.rfind("Strip width 68 pixels (found), depths 0 to 17 searched: ", 0), 0u);
   // The raw depths of the JPEG against the truth: within a pixel almost everywhere.
   Image depth;
-  ASSERT_EQ(readStereogram(depth, dir.file("depth.tga"), stderr), 0);
+  ASSERT_EQ(statusText(readStereogram(depth, dir.file("depth.tga")).status), "ok");
   RevealedDepth revealed;
   revealed.width = depth.width;
   revealed.height = depth.height;

@@ -1,9 +1,9 @@
 #pragma once
 
-// The pictures that tests/fixtures/image_fixtures.py writes with Pillow and ImageMagick, each
-// beside the uncompressed TGA files of the pixels a reader must give for it. They are written
-// once per test program, into a directory that lasts as long as the program. Header-only, beside
-// run_program.h and shell_command.h.
+// The pictures that the scripts of tests/fixtures/ (image_fixtures.py, tiff_fixtures.py) write with
+// Pillow, ImageMagick and tifffile, each beside the uncompressed TGA files of the pixels a reader
+// must give for it. They are written once per test program, into a directory that lasts as long
+// as the program. Header-only, beside run_program.h and shell_command.h.
 
 #include <gtest/gtest.h>
 
@@ -48,29 +48,34 @@ struct ImageFixtures {
   }
 };
 
-inline const ImageFixtures& imageFixtures() {
-  static const ImageFixtures fixtures = [] {
-    ImageFixtures made;
-    if (!pillowAvailable() || !imageMagickAvailable()) {
-      made.why = "Pillow or ImageMagick is not installed";
-      return made;
-    }
-    made.dir = std::make_unique<TempDir>();
-    std::string output;
-    const std::string command = std::string(kSystemPython) +
-                                " " STEREOGRAM_SOURCE_DIR "/tests/fixtures/image_fixtures.py " +
-                                made.dir->path() + " 2>&1";
-    if (runCommand(command, output) != 0) {
-      made.why = "the fixture script failed: " + output;
-      return made;
-    }
-    std::ifstream manifest(made.dir->file("manifest.txt"));
-    ImageFixture fixture;
-    while (manifest >> fixture.name >> fixture.file) made.cases.push_back(fixture);
-    made.available = !made.cases.empty();
-    if (!made.available) made.why = "the fixture script wrote no cases";
+// Runs `script`, a fixture script of tests/fixtures/ that takes the directory to write into, and
+// reads the cases of the manifest it writes there.
+inline ImageFixtures writeFixtures(const std::string& script) {
+  ImageFixtures made;
+  if (!pillowAvailable() || !imageMagickAvailable()) {
+    made.why = "Pillow or ImageMagick is not installed";
     return made;
-  }();
+  }
+  made.dir = std::make_unique<TempDir>();
+  std::string output;
+  const std::string command = std::string(kSystemPython) +
+                              " " STEREOGRAM_SOURCE_DIR "/tests/fixtures/" + script + " " +
+                              made.dir->path() + " 2>&1";
+  if (runCommand(command, output) != 0) {
+    made.why = "the fixture script failed: " + output;
+    return made;
+  }
+  std::ifstream manifest(made.dir->file("manifest.txt"));
+  ImageFixture fixture;
+  while (manifest >> fixture.name >> fixture.file) made.cases.push_back(fixture);
+  made.available = !made.cases.empty();
+  if (!made.available) made.why = "the fixture script wrote no cases";
+  return made;
+}
+
+// The pictures of tests/fixtures/image_fixtures.py (PNG, JPEG, TGA).
+inline const ImageFixtures& imageFixtures() {
+  static const ImageFixtures fixtures = writeFixtures("image_fixtures.py");
   return fixtures;
 }
 
@@ -78,9 +83,9 @@ inline const ImageFixtures& imageFixtures() {
 // decode(bytes, role, image, message) must return 0 and give the picture of the reference TGA,
 // which readReference(path, role) reads. Used by the tests of each reader.
 template <typename Decode, typename ReadReference>
-void expectFixturesDecodeLikeTheirReferences(const std::string& extension, size_t atLeast,
+void expectFixturesDecodeLikeTheirReferences(const ImageFixtures& fixtures,
+                                             const std::string& extension, size_t atLeast,
                                              Decode decode, ReadReference readReference) {
-  const ImageFixtures& fixtures = imageFixtures();
   if (!fixtures.available) GTEST_SKIP() << fixtures.why;
   const std::vector<ImageFixture> cases = fixtures.withExtension(extension);
   ASSERT_GE(cases.size(), atLeast);
@@ -102,4 +107,12 @@ void expectFixturesDecodeLikeTheirReferences(const std::string& extension, size_
       EXPECT_TRUE(image.pixels == expected.pixels) << what;
     }
   }
+}
+
+// The same for the pictures of image_fixtures.py.
+template <typename Decode, typename ReadReference>
+void expectFixturesDecodeLikeTheirReferences(const std::string& extension, size_t atLeast,
+                                             Decode decode, ReadReference readReference) {
+  expectFixturesDecodeLikeTheirReferences(imageFixtures(), extension, atLeast, decode,
+                                          readReference);
 }

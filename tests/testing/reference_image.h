@@ -28,8 +28,7 @@ inline OpenFile openBytes(const std::string& bytes) {
 // The picture of a plain TGA file as the reader keeps it; an image of width 0 when it can't be
 // read.
 inline Image readReferenceTga(const std::string& path, ImageRole role) {
-  static std::FILE* const quiet = std::fopen("/dev/null", "w");
   Image image;
-  if (readImageFile(image, path, role, ReaderOutput{quiet, quiet}) != 0) image = Image{};
+  if (!readImageFile(image, path, role).ok()) image = Image{};
   return image;
 }

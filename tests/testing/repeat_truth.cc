@@ -9,7 +9,6 @@
 #include "engine/link_row.h"
 #include "engine/oversampling.h"
 #include "engine/row_plan.h"
-#include "formats/file_ptr.h"
 #include "formats/tga/tga_reader.h"
 #include "image/image.h"
 #include "reveal/row_match.h"
@@ -143,7 +142,7 @@ std::vector<std::string> stereogramArguments(const StereogramRun& run, const std
 bool stereogramTruth(const std::string& heightFile, const StereogramRun& run, RepeatTruth& truth) {
   Image heightImage;
   const auto* bytes = reinterpret_cast<const uint8_t*>(heightFile.data());
-  if (readTgaBytes(heightImage, bytes, heightFile.size(), ImageRole::kHeight) != 0) return false;
+  if (!readTgaBytes(heightImage, bytes, heightFile.size(), ImageRole::kHeight).ok()) return false;
 
   RowPlanOptions planOptions;
   planOptions.patternWidth = run.patternWidth;
@@ -163,10 +162,7 @@ bool stereogramTruth(const std::string& heightFile, const StereogramRun& run, Re
   // range stretched.
   const bool patternImage = run.patternType.find_first_not_of("0123456789") != std::string::npos;
   depthOptions.stretchZ = patternImage && greyBytes(heightImage.layout) > 1;
-  // The scan's progress text goes nowhere.
-  const FilePtr progress(std::tmpfile());
-  const DepthMapping mapping =
-      scaleDepthRange(heightImage, depthOptions, progress ? progress.get() : stderr);
+  const DepthMapping mapping = scaleDepthRange(heightImage, depthOptions);
 
   const int32_t strip = plan.stripWidth;
   const int32_t bandOutputRows = plan.bandAbove ? plan.bandRows * plan.rowCopies : 0;

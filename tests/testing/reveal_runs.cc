@@ -67,8 +67,8 @@ RevealRun revealStereogramRun(const std::string& heightFile, const StereogramRun
     }
   }
   Image picture;
-  if (readStereogram(picture, stereogram, stderr) != 0) {
-    result.error = "the stereogram could not be read back";
+  if (const StereogramRead read = readStereogram(picture, stereogram); !read.status.ok()) {
+    result.error = "the stereogram could not be read back: " + read.status.message();
     return result;
   }
   RepeatTruth truth;
@@ -115,8 +115,8 @@ RevealRun revealPamstereogramRun(const std::string& heightFile, int32_t nearSepa
     return result;
   }
   Image picture;
-  if (readStereogram(picture, dir.file("out.tga"), stderr) != 0) {
-    result.error = "pamstereogram's stereogram could not be read";
+  if (const StereogramRead read = readStereogram(picture, dir.file("out.tga")); !read.status.ok()) {
+    result.error = "pamstereogram's stereogram could not be read: " + read.status.message();
     return result;
   }
   revealAndCompare(

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/decoder_rows.h"
+
 struct JpegReadState {
   jpeg_decompress_struct decompress{};
   jpeg_error_mgr errors{};
@@ -18,6 +20,8 @@ struct JpegReadState {
   std::jmp_buf jump{};    // where libjpeg's errors come back to
   bool noMemory = false;  // the last error was a refused allocation
   std::string message;    // the last error's text
+  ImageRole role = ImageRole::kHeight;
+  std::string name;  // of the file, for the refusals
 
   // Safe on a struct that jpeg_create_decompress never filled: it frees only what it finds.
   ~JpegReadState() { jpeg_destroy_decompress(&decompress); }
@@ -81,11 +85,13 @@ bool guarded(JpegReadState& state, Step step, void* argument) {
   return true;
 }
 
-int refuse(DecodeError& error, const std::string& what) { return refuseFile(error, what); }
+Status refuse(const JpegReadState& state, const std::string& detail) {
+  return decoderRefusal("JPEG", state.role, state.name, detail);
+}
 
-int refuseForLibjpeg(DecodeError& error, const JpegReadState& state) {
-  if (state.noMemory) return refuseForMemory(error);
-  return refuse(error, state.message.empty() ? "unknown error" : state.message);
+Status refuseForLibjpeg(const JpegReadState& state) {
+  if (state.noMemory) return noMemoryToRead();
+  return refuse(state, state.message.empty() ? "unknown error" : state.message);
 }
 
 // A file whose scans do not each cover all components at once is decoded through a buffer of
@@ -128,15 +134,17 @@ bool hasJpegSignature(const uint8_t* bytes, size_t size) {
 JpegReader::JpegReader() = default;
 JpegReader::~JpegReader() = default;
 
-int openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, DecodeError& error,
-                   const DecodeLimits& limits) {
+Status openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, const std::string& name,
+                      const DecodeLimits& limits) {
   reader.state.reset();
   try {
     reader.state = std::make_unique<JpegReadState>();
+    reader.state->name = name;
   } catch (const std::bad_alloc&) {
-    return refuseForMemory(error);
+    return noMemoryToRead();
   }
   JpegReadState& state = *reader.state;
+  state.role = role;
   const size_t fileBytes = bytesLeftInFile(file);
 
   state.decompress.err = jpeg_std_error(&state.errors);
@@ -154,32 +162,32 @@ int openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, DecodeEr
     jpeg_stdio_src(decompress, static_cast<Setup*>(argument)->file);
   };
   // jpeg_create_decompress clears the struct: the client data and hooks are set again after it.
-  if (!guarded(state, create, &setup)) return refuseForLibjpeg(error, state);
+  if (!guarded(state, create, &setup)) return refuseForLibjpeg(state);
   state.decompress.client_data = &state;
   state.decompress.progress = &state.progress;
 
   const Step readHeader = [](j_decompress_ptr decompress, void*) {
     jpeg_read_header(decompress, TRUE);
   };
-  if (!guarded(state, readHeader, nullptr)) return refuseForLibjpeg(error, state);
+  if (!guarded(state, readHeader, nullptr)) return refuseForLibjpeg(state);
 
   jpeg_decompress_struct& info = state.decompress;
   if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
-    return refuse(error, std::string("the picture is in ") +
+    return refuse(state, std::string("the picture is in ") +
                              (info.jpeg_color_space == JCS_CMYK ? "CMYK" : "YCCK") +
                              " colours; only grey and colour (YCbCr or RGB) files can be read");
   }
   if (info.num_components != 1 && info.num_components != 3) {
-    return refuse(error, "the picture has " + std::to_string(info.num_components) +
+    return refuse(state, "the picture has " + std::to_string(info.num_components) +
                              " colour components; only grey and colour files can be read");
   }
   if (info.image_width > kMaxDimension || info.image_height > kMaxDimension) {
-    return refuse(error, "the picture is " + std::to_string(info.image_width) + " x " +
+    return refuse(state, "the picture is " + std::to_string(info.image_width) + " x " +
                              std::to_string(info.image_height) +
                              " pixels, more than 65535 in width or height");
   }
   if (tooShortForItsBlocks(info, fileBytes)) {
-    return refuse(error, "the file is too short for a picture of " +
+    return refuse(state, "the file is too short for a picture of " +
                              std::to_string(info.image_width) + " x " +
                              std::to_string(info.image_height) + " pixels");
   }
@@ -198,20 +206,20 @@ int openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, DecodeEr
   const bool wholeBuffer = info.progressive_mode || info.comps_in_scan < info.num_components;
   const size_t bufferBytes = wholeBuffer ? coefficientBytes(info) : 0;
   if (pictureBytes > limits.maxBytes || bufferBytes > limits.maxBytes - pictureBytes) {
-    return refuseForMemory(error);
+    return noMemoryToRead();
   }
   const size_t libjpegBytes = limits.maxBytes - pictureBytes;
   info.mem->max_memory_to_use =
       libjpegBytes > static_cast<size_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(libjpegBytes);
 
   const Step start = [](j_decompress_ptr decompress, void*) { jpeg_start_decompress(decompress); };
-  if (!guarded(state, start, nullptr)) return refuseForLibjpeg(error, state);
+  if (!guarded(state, start, nullptr)) return refuseForLibjpeg(state);
   if (static_cast<int32_t>(info.output_width) != reader.width ||
       static_cast<int32_t>(info.output_height) != reader.height ||
       info.output_components != bytesPerPixel(reader.layout)) {
-    return refuse(error, "unexpected output layout");
+    return refuse(state, "unexpected output layout");
   }
-  return 0;
+  return Status();
 }
 
 bool jpegReaderHoldsPicture(const JpegReader& reader) {
@@ -219,7 +227,7 @@ bool jpegReaderHoldsPicture(const JpegReader& reader) {
   return info.progressive_mode || info.comps_in_scan < info.num_components;
 }
 
-int readJpegRow(JpegReader& reader, uint8_t* row, DecodeError& error) {
+Status readJpegRow(JpegReader& reader, uint8_t* row) {
   JpegReadState& state = *reader.state;
   struct Line {
     uint8_t* row;
@@ -230,23 +238,24 @@ int readJpegRow(JpegReader& reader, uint8_t* row, DecodeError& error) {
     JSAMPROW rows[1] = {target->row};
     target->read = jpeg_read_scanlines(decompress, rows, 1);
   };
-  if (!guarded(state, readLine, &line)) return refuseForLibjpeg(error, state);
-  if (line.read != 1) return refuse(error, "a row could not be decoded");
-  return 0;
+  if (!guarded(state, readLine, &line)) return refuseForLibjpeg(state);
+  if (line.read != 1) return refuse(state, "a row could not be decoded");
+  return Status();
 }
 
-int finishJpegReader(JpegReader& reader, DecodeError& error) {
+Status finishJpegReader(JpegReader& reader) {
   JpegReadState& state = *reader.state;
   const Step finish = [](j_decompress_ptr decompress, void*) {
     jpeg_finish_decompress(decompress);
   };
-  if (!guarded(state, finish, nullptr)) return refuseForLibjpeg(error, state);
-  return 0;
+  if (!guarded(state, finish, nullptr)) return refuseForLibjpeg(state);
+  return Status();
 }
 
-int readJpegImage(Image& image, std::FILE* file, ImageRole role, DecodeError& error,
-                  const DecodeLimits& limits) {
-  JpegReader reader;
-  if (openJpegReader(reader, file, role, error, limits) != 0) return 1;
-  return readAllRows(reader, image, error, readJpegRow, finishJpegReader);
+const DecoderCalls<JpegReader> kJpegCalls{openJpegReader, readJpegRow, finishJpegReader,
+                                          jpegReaderHoldsPicture};
+
+Status readJpegImage(Image& image, std::FILE* file, ImageRole role, const std::string& name,
+                     const DecodeLimits& limits) {
+  return readDecoderPicture(kJpegCalls, file, role, name, limits, image);
 }

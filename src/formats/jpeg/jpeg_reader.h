@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
-#include "formats/decode_error.h"
+#include "formats/decoding.h"
 #include "image/image.h"
+#include "support/status.h"
 
 // Whether `bytes` begin with a JPEG start-of-image marker and the start of the next marker
 // (FF D8 FF). A TGA file beginning so has image type 255 and was never readable as TGA.
@@ -40,24 +42,27 @@ struct JpegReader {
 // Reads the markers up to the first scan from `file`, positioned at the start of the JPEG data,
 // checks them and starts the decompression (which, for a progressive file, reads every scan).
 // A picture that a file of its length can't hold, or whose decoded size and buffers are above
-// limits.maxBytes, is refused before memory is taken for it. Returns 0, or 1 with `error`
-// filled.
-int openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, DecodeError& error,
-                   const DecodeLimits& limits = {});
+// limits.maxBytes, is refused before memory is taken for it. Every refusal of the reader names the
+// file by `name`, as decoderRefusal says, or is noMemoryToRead().
+Status openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, const std::string& name,
+                      const DecodeLimits& limits = {});
 
 // True when the open reader holds the coefficients of the whole picture: a progressive file, or
 // one whose components come in separate scans. Only a baseline file of one interleaved scan is
 // read a few rows at a time.
 bool jpegReaderHoldsPicture(const JpegReader& reader);
 
-// Decodes the next row into `row`. Returns 0, or 1 with `error` filled.
-// REQUIRES: an open reader with rows left, row holds rowBytes bytes.
-int readJpegRow(JpegReader& reader, uint8_t* row, DecodeError& error);
+// Decodes the next row into `row`. REQUIRES: an open reader with rows left, row holds rowBytes
+// bytes.
+Status readJpegRow(JpegReader& reader, uint8_t* row);
 
-// Reads the rest of the file up to its end-of-image marker. Returns 0, or 1 with `error` filled.
-// REQUIRES: every row has been read.
-int finishJpegReader(JpegReader& reader, DecodeError& error);
+// Reads the rest of the file up to its end-of-image marker. REQUIRES: every row has been read.
+Status finishJpegReader(JpegReader& reader);
 
 // Reads a whole JPEG file into `image`. On failure `image` is left as it was.
-int readJpegImage(Image& image, std::FILE* file, ImageRole role, DecodeError& error,
-                  const DecodeLimits& limits = {});
+Status readJpegImage(Image& image, std::FILE* file, ImageRole role, const std::string& name,
+                     const DecodeLimits& limits = {});
+
+// The calls of the reader, for its row of the format table (picture_formats.cc) and its row
+// source.
+extern const DecoderCalls<JpegReader> kJpegCalls;

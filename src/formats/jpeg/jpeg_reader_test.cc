@@ -11,17 +11,35 @@
 
 namespace {
 
+constexpr char kName[] = "in.jpg";
+
 struct Decoded {
-  int status = -1;
-  DecodeError error;
+  Status status;
   Image image;
 };
 
 Decoded decodeJpeg(const std::string& bytes, ImageRole role, const DecodeLimits& limits = {}) {
   Decoded decoded;
   OpenFile file = openBytes(bytes);
-  decoded.status = readJpegImage(decoded.image, file.get(), role, decoded.error, limits);
+  decoded.status = readJpegImage(decoded.image, file.get(), role, kName, limits);
   return decoded;
+}
+
+// The refusal of the file kName in `role` for the reason `detail`.
+std::string refusal(ImageRole role, const std::string& detail) {
+  return std::string("Can't read JPEG ") + roleName(role) + " '" + kName + "': " + detail + ".";
+}
+
+// The reason that `status` gives when it is a refusal of the file kName in `role`, else "".
+std::string detailOf(const Status& status, ImageRole role) {
+  const std::string empty = refusal(role, "");
+  const std::string& message = status.message();
+  const size_t prefix = empty.size() - 1;  // up to the detail
+  if (status.kind() != Status::Kind::kError || message.size() <= empty.size() ||
+      message.compare(0, prefix, empty, 0, prefix) != 0 || message.back() != '.') {
+    return "";
+  }
+  return message.substr(prefix, message.size() - empty.size());
 }
 
 // Offsets of the markers of a JPEG file (FF followed by neither 00, FF nor a restart code).
@@ -54,8 +72,8 @@ TEST(JpegReader, DecodesLikeAnIndependentDecoder) {
       [](const std::string& bytes, ImageRole role, Image& image, std::string& message) {
         Decoded decoded = decodeJpeg(bytes, role);
         image = std::move(decoded.image);
-        message = decoded.error.message;
-        return decoded.status;
+        message = decoded.status.message();
+        return decoded.status.ok() ? 0 : 1;
       },
       readReferenceTga);
 }
@@ -85,8 +103,7 @@ TEST(JpegReader, RefusesOtherColourSpacesAndEndlessProgressions) {
   };
   for (const Case& c : cases) {
     const Decoded decoded = decodeJpeg(readFileBytes(fixtures.path(c.file)), ImageRole::kHeight);
-    EXPECT_EQ(decoded.status, 1) << c.file;
-    EXPECT_EQ(decoded.error.message, c.message) << c.file;
+    EXPECT_EQ(decoded.status.message(), refusal(ImageRole::kHeight, c.message)) << c.file;
     EXPECT_TRUE(decoded.image.pixels.empty()) << c.file;
   }
 }
@@ -109,8 +126,7 @@ TEST(JpegReader, RefusesAFileCutAtAnyMarkerOrInsideAnySegment) {
       if (cut >= bytes.size()) continue;
       for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
         const Decoded decoded = decodeJpeg(bytes.substr(0, cut), role);
-        EXPECT_EQ(decoded.status, 1) << name << " cut at " << cut;
-        EXPECT_FALSE(decoded.error.message.empty()) << name << " cut at " << cut;
+        EXPECT_NE(detailOf(decoded.status, role), "") << name << " cut at " << cut;
         EXPECT_TRUE(decoded.image.pixels.empty()) << name << " cut at " << cut;
       }
     }
@@ -145,12 +161,11 @@ TEST(JpegReader, RefusesBrokenFilesWithTheirMessages) {
   };
   for (const Case& c : cases) {
     const Decoded decoded = decodeJpeg(c.bytes, ImageRole::kHeight);
-    EXPECT_EQ(decoded.status, 1) << c.what;
-    EXPECT_FALSE(decoded.error.noMemory) << c.what;
+    const std::string detail = detailOf(decoded.status, ImageRole::kHeight);
     if (!c.message.empty()) {
-      EXPECT_EQ(decoded.error.message, c.message) << c.what;
+      EXPECT_EQ(detail, c.message) << c.what;
     }
-    EXPECT_FALSE(decoded.error.message.empty()) << c.what;
+    EXPECT_NE(detail, "") << c.what;
     EXPECT_TRUE(decoded.image.pixels.empty()) << c.what;
   }
 }
@@ -161,8 +176,8 @@ TEST(JpegReader, TakesNoMemoryForTheRowsABaselineFileDoesNotHold) {
   // 65500 x 8000 grey claims 524 MB; the file holds a few rows of it.
   const std::string bytes = withSize(readFileBytes(fixtures.path("jpeg-grey.jpg")), 65500, 8000);
   const Decoded decoded = decodeJpeg(bytes, ImageRole::kHeight);
-  EXPECT_EQ(decoded.status, 1);
-  EXPECT_EQ(decoded.error.message, "Corrupt JPEG data: premature end of data segment");
+  EXPECT_EQ(decoded.status.message(),
+            refusal(ImageRole::kHeight, "Corrupt JPEG data: premature end of data segment"));
 }
 
 TEST(JpegReader, RefusesAPictureAboveTheMemoryLimit) {
@@ -170,22 +185,22 @@ TEST(JpegReader, RefusesAPictureAboveTheMemoryLimit) {
   if (!fixtures.available) GTEST_SKIP() << fixtures.why;
   const std::string grey = readFileBytes(fixtures.path("jpeg-grey.jpg"));
   const Decoded whole = decodeJpeg(grey, ImageRole::kHeight);
-  ASSERT_EQ(whole.status, 0);
+  ASSERT_TRUE(whole.status.ok());
   DecodeLimits limits;
   limits.maxBytes = whole.image.pixels.size() - 1;
   Decoded decoded = decodeJpeg(grey, ImageRole::kHeight, limits);
-  EXPECT_EQ(decoded.status, 1);
-  EXPECT_TRUE(decoded.error.noMemory);
+  EXPECT_EQ(decoded.status.kind(), Status::Kind::kNoMemory);
+  EXPECT_EQ(decoded.status.message(), "not enough memory to read image.");
 
   // A progressive picture needs its coefficients too: 39 x 21 pixels of 3 bytes, and 2-byte
   // coefficients of 5 x 3 luminance blocks and twice 3 x 2 chrominance blocks of 64.
   const std::string progressive = readFileBytes(fixtures.path("jpeg-colour-progressive.jpg"));
   limits.maxBytes = 1024 * 1024;
-  EXPECT_EQ(decodeJpeg(progressive, ImageRole::kHeight, limits).status, 0);
+  EXPECT_TRUE(decodeJpeg(progressive, ImageRole::kHeight, limits).status.ok());
   limits.maxBytes = 39 * 21 * 3 + (15 + 6 + 6) * 128 - 1;
   decoded = decodeJpeg(progressive, ImageRole::kHeight, limits);
-  EXPECT_EQ(decoded.status, 1);
-  EXPECT_TRUE(decoded.error.noMemory);
+  EXPECT_EQ(decoded.status.kind(), Status::Kind::kNoMemory);
+  EXPECT_EQ(decoded.status.message(), "not enough memory to read image.");
 }
 
 }  // namespace

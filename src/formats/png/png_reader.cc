@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/decoder_rows.h"
 #include "image/alpha.h"
 
 namespace {
@@ -56,6 +57,7 @@ struct PngReadState {
   std::string message;  // the last error libpng raised
   Flatten flatten = Flatten::kNone;
   ImageRole role = ImageRole::kHeight;
+  std::string name;              // of the file, for the refusals
   int paletteEntries = 0;        // entries of PLTE
   uint8_t palette[256][3] = {};  // blue, green, red of each entry, alpha flattened
   size_t libRowBytes = 0;        // bytes of a row as libpng gives it
@@ -130,10 +132,12 @@ bool guardedReadEnd(png_structp png) {
   return true;
 }
 
-int refuse(DecodeError& error, const std::string& what) { return refuseFile(error, what); }
+Status refuse(const PngReadState& state, const std::string& detail) {
+  return decoderRefusal("PNG", state.role, state.name, detail);
+}
 
-int refuseForLibpng(DecodeError& error, const PngReadState& state) {
-  return refuse(error, state.message.empty() ? "unknown error" : state.message);
+Status refuseForLibpng(const PngReadState& state) {
+  return refuse(state, state.message.empty() ? "unknown error" : state.message);
 }
 
 Transforms chooseTransforms(int colourType, int bitDepth, bool hasTransparency, ImageRole role) {
@@ -211,13 +215,14 @@ bool hasPngSignature(const uint8_t* bytes, size_t size) {
 PngReader::PngReader() = default;
 PngReader::~PngReader() = default;
 
-int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeError& error,
-                  const DecodeLimits& limits) {
+Status openPngReader(PngReader& reader, std::FILE* file, ImageRole role, const std::string& name,
+                     const DecodeLimits& limits) {
   reader.state.reset();
   try {
     reader.state = std::make_unique<PngReadState>();
+    reader.state->name = name;
   } catch (const std::bad_alloc&) {
-    return refuseForMemory(error);
+    return noMemoryToRead();
   }
   PngReadState& state = *reader.state;
   state.file = file;
@@ -225,9 +230,9 @@ int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeErro
   const size_t fileBytes = bytesLeftInFile(file);
 
   state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
-  if (state.png == nullptr) return refuseForMemory(error);
+  if (state.png == nullptr) return noMemoryToRead();
   state.info = png_create_info_struct(state.png);
-  if (state.info == nullptr) return refuseForMemory(error);
+  if (state.info == nullptr) return noMemoryToRead();
   png_set_read_fn(state.png, file, onPngRead);
   // Only the chunks that make the picture are read: IHDR, PLTE, tRNS, IDAT, IEND. Every other
   // known or unknown ancillary chunk is skipped after its CRC; an unknown critical chunk is an
@@ -237,7 +242,7 @@ int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeErro
   // the palette) makes a picture that is not what its file says: refused.
   png_set_benign_errors(state.png, 0);
 
-  if (!guardedReadHeader(state.png, state.info)) return refuseForLibpng(error, state);
+  if (!guardedReadHeader(state.png, state.info)) return refuseForLibpng(state);
 
   png_uint_32 width = 0;
   png_uint_32 height = 0;
@@ -247,7 +252,7 @@ int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeErro
   png_get_IHDR(state.png, state.info, &width, &height, &bitDepth, &colourType, &interlace, nullptr,
                nullptr);
   if (width > kMaxDimension || height > kMaxDimension) {
-    return refuse(error, "the picture is " + std::to_string(width) + " x " +
+    return refuse(state, "the picture is " + std::to_string(width) + " x " +
                              std::to_string(height) +
                              " pixels, more than 65535 in width or height");
   }
@@ -260,12 +265,11 @@ int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeErro
       static_cast<size_t>(png_get_channels(state.png, state.info)) * static_cast<size_t>(bitDepth);
   const size_t storedBytes = static_cast<size_t>(height) * ((width * bitsPerPixel + 7) / 8);
   if (fileBytes > 0 && storedBytes / kMaxDeflateRatio > fileBytes) {
-    return refuse(error, "the file is too short for a picture of " + std::to_string(width) + " x " +
+    return refuse(state, "the file is too short for a picture of " + std::to_string(width) + " x " +
                              std::to_string(height) + " pixels");
   }
 
-  if (!guardedSetTransforms(state.png, state.info, transforms))
-    return refuseForLibpng(error, state);
+  if (!guardedSetTransforms(state.png, state.info, transforms)) return refuseForLibpng(state);
   state.interlaced = interlace != PNG_INTERLACE_NONE;
   state.libRowBytes = png_get_rowbytes(state.png, state.info);
   const int channels = png_get_channels(state.png, state.info);
@@ -299,28 +303,28 @@ int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeErro
   // What libpng gives is at least as wide as our row, or a colour index per pixel.
   const size_t neededLibBytes =
       state.flatten == Flatten::kPalette ? width : static_cast<size_t>(reader.rowBytes);
-  if (state.libRowBytes < neededLibBytes) return refuse(error, "unexpected row layout");
+  if (state.libRowBytes < neededLibBytes) return refuse(state, "unexpected row layout");
 
   // The decoded picture, and for an interlaced file the whole picture as libpng gives it, must
   // fit the memory there is. Sizes stay below 2^32 * 8 and do not overflow size_t.
   const size_t pictureBytes = static_cast<size_t>(reader.rowBytes) * height;
   const size_t bufferBytes = state.interlaced ? state.libRowBytes * height : state.libRowBytes;
   if (pictureBytes > limits.maxBytes || bufferBytes > limits.maxBytes - pictureBytes) {
-    return refuseForMemory(error);
+    return noMemoryToRead();
   }
   if (!state.interlaced) {
     try {
       state.libRow.resize(state.libRowBytes);
     } catch (const std::bad_alloc&) {
-      return refuseForMemory(error);
+      return noMemoryToRead();
     }
   }
-  return 0;
+  return Status();
 }
 
 bool pngReaderHoldsPicture(const PngReader& reader) { return reader.state->interlaced; }
 
-int readPngRow(PngReader& reader, uint8_t* row, DecodeError& error) {
+Status readPngRow(PngReader& reader, uint8_t* row) {
   PngReadState& state = *reader.state;
   const size_t rowBytes = static_cast<size_t>(reader.rowBytes);
   uint8_t* libRow = nullptr;
@@ -335,35 +339,36 @@ int readPngRow(PngReader& reader, uint8_t* row, DecodeError& error) {
         rowPointers.resize(rows);
       } catch (const std::bad_alloc&) {
         state.wholePicture.reset();
-        return refuseForMemory(error);
+        return noMemoryToRead();
       }
       for (size_t r = 0; r < rows; ++r)
         rowPointers[r] = state.wholePicture.get() + r * state.libRowBytes;
-      if (!guardedReadImage(state.png, rowPointers.data())) return refuseForLibpng(error, state);
+      if (!guardedReadImage(state.png, rowPointers.data())) return refuseForLibpng(state);
     }
     libRow = state.wholePicture.get() + static_cast<size_t>(state.nextRow) * state.libRowBytes;
   } else {
     libRow = state.libRow.data();
-    if (!guardedReadRow(state.png, libRow)) return refuseForLibpng(error, state);
+    if (!guardedReadRow(state.png, libRow)) return refuseForLibpng(state);
   }
   ++state.nextRow;
   if (!convertRow(state, libRow, row, reader.width, rowBytes)) {
-    return refuse(error, "a colour index lies beyond the palette's " +
+    return refuse(state, "a colour index lies beyond the palette's " +
                              std::to_string(state.paletteEntries) + " entries");
   }
-  return 0;
+  return Status();
 }
 
-int finishPngReader(PngReader& reader, DecodeError& error) {
+Status finishPngReader(PngReader& reader) {
   PngReadState& state = *reader.state;
   state.wholePicture.reset();
-  if (!guardedReadEnd(state.png)) return refuseForLibpng(error, state);
-  return 0;
+  if (!guardedReadEnd(state.png)) return refuseForLibpng(state);
+  return Status();
 }
 
-int readPngImage(Image& image, std::FILE* file, ImageRole role, DecodeError& error,
-                 const DecodeLimits& limits) {
-  PngReader reader;
-  if (openPngReader(reader, file, role, error, limits) != 0) return 1;
-  return readAllRows(reader, image, error, readPngRow, finishPngReader);
+const DecoderCalls<PngReader> kPngCalls{openPngReader, readPngRow, finishPngReader,
+                                        pngReaderHoldsPicture};
+
+Status readPngImage(Image& image, std::FILE* file, ImageRole role, const std::string& name,
+                    const DecodeLimits& limits) {
+  return readDecoderPicture(kPngCalls, file, role, name, limits, image);
 }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
-#include "formats/decode_error.h"
+#include "formats/decoding.h"
 #include "image/image.h"
+#include "support/status.h"
 
 // Whether `bytes` begin with the 8-byte PNG signature.
 bool hasPngSignature(const uint8_t* bytes, size_t size);
@@ -38,21 +40,25 @@ struct PngReader {
 // Reads the signature and every chunk up to the pixel data from `file`, positioned at the start
 // of the PNG data, and checks them: a picture wider or taller than 65535, one that the file is
 // too short to hold, or one whose decoded size is above limits.maxBytes is refused here, before
-// any memory is taken for its pixels. Returns 0, or 1 with `error` filled.
-int openPngReader(PngReader& reader, std::FILE* file, ImageRole role, DecodeError& error,
-                  const DecodeLimits& limits = {});
+// any memory is taken for its pixels. Every refusal of the reader names the file by `name`, as
+// decoderRefusal says, or is noMemoryToRead().
+Status openPngReader(PngReader& reader, std::FILE* file, ImageRole role, const std::string& name,
+                     const DecodeLimits& limits = {});
 
 // True when the open reader decodes the whole picture before its first row: an interlaced file.
 bool pngReaderHoldsPicture(const PngReader& reader);
 
-// Decodes the next row into `row`. Returns 0, or 1 with `error` filled; after a failure the reader
-// is of no further use. REQUIRES: an open reader with rows left, row holds rowBytes bytes.
-int readPngRow(PngReader& reader, uint8_t* row, DecodeError& error);
+// Decodes the next row into `row`; after a failure the reader is of no further use.
+// REQUIRES: an open reader with rows left, row holds rowBytes bytes.
+Status readPngRow(PngReader& reader, uint8_t* row);
 
-// Reads the rest of the file up to its end chunk. Returns 0, or 1 with `error` filled.
-// REQUIRES: every row has been read.
-int finishPngReader(PngReader& reader, DecodeError& error);
+// Reads the rest of the file up to its end chunk. REQUIRES: every row has been read.
+Status finishPngReader(PngReader& reader);
 
 // Reads a whole PNG file into `image`. On failure `image` is left as it was.
-int readPngImage(Image& image, std::FILE* file, ImageRole role, DecodeError& error,
-                 const DecodeLimits& limits = {});
+Status readPngImage(Image& image, std::FILE* file, ImageRole role, const std::string& name,
+                    const DecodeLimits& limits = {});
+
+// The calls of the reader, for its row of the format table (picture_formats.cc) and its row
+// source.
+extern const DecoderCalls<PngReader> kPngCalls;

@@ -12,17 +12,23 @@
 
 namespace {
 
+constexpr char kName[] = "in.png";
+
 struct Decoded {
-  int status = -1;
-  DecodeError error;
+  Status status;
   Image image;
 };
 
 Decoded decodePng(const std::string& bytes, ImageRole role, const DecodeLimits& limits = {}) {
   Decoded decoded;
   OpenFile file = openBytes(bytes);
-  decoded.status = readPngImage(decoded.image, file.get(), role, decoded.error, limits);
+  decoded.status = readPngImage(decoded.image, file.get(), role, kName, limits);
   return decoded;
+}
+
+// The refusal of the file kName in `role` for the reason `detail`.
+std::string refusal(ImageRole role, const std::string& detail) {
+  return std::string("Can't read PNG ") + roleName(role) + " '" + kName + "': " + detail + ".";
 }
 
 // A small valid file: 3 x 2 RGB, filter 0, with an ancillary chunk before the pixels.
@@ -49,8 +55,8 @@ TEST(PngReader, DecodesEveryKindLikeTheTgaOfItsPixels) {
       [](const std::string& bytes, ImageRole role, Image& image, std::string& message) {
         Decoded decoded = decodePng(bytes, role);
         image = std::move(decoded.image);
-        message = decoded.error.message;
-        return decoded.status;
+        message = decoded.status.message();
+        return decoded.status.ok() ? 0 : 1;
       },
       readReferenceTga);
 }
@@ -61,21 +67,20 @@ TEST(PngReader, GivesTheSameRowsOneByOne) {
   for (const char* name : {"png-rgba8.png", "png-grey16.png", "png-rgba16-interlaced.png"}) {
     OpenFile whole(std::fopen(fixtures.path(name).c_str(), "rb"));
     Image image;
-    DecodeError error;
-    ASSERT_EQ(readPngImage(image, whole.get(), ImageRole::kHeight, error), 0) << name;
+    ASSERT_TRUE(readPngImage(image, whole.get(), ImageRole::kHeight, name).ok()) << name;
 
     OpenFile file(std::fopen(fixtures.path(name).c_str(), "rb"));
     PngReader reader;
-    ASSERT_EQ(openPngReader(reader, file.get(), ImageRole::kHeight, error), 0) << name;
+    ASSERT_TRUE(openPngReader(reader, file.get(), ImageRole::kHeight, name).ok()) << name;
     EXPECT_EQ(reader.width, image.width);
     EXPECT_EQ(reader.height, image.height);
     EXPECT_EQ(reader.layout, image.layout);
     std::vector<uint8_t> row(static_cast<size_t>(reader.rowBytes));
     for (int32_t r = 0; r < reader.height; ++r) {
-      ASSERT_EQ(readPngRow(reader, row.data(), error), 0) << name << " row " << r;
+      ASSERT_TRUE(readPngRow(reader, row.data()).ok()) << name << " row " << r;
       EXPECT_TRUE(std::equal(row.begin(), row.end(), imageRow(image, r))) << name << " row " << r;
     }
-    EXPECT_EQ(finishPngReader(reader, error), 0) << name;
+    EXPECT_TRUE(finishPngReader(reader).ok()) << name;
   }
 }
 
@@ -92,7 +97,7 @@ TEST(PngReader, KnowsItsSignature) {
 TEST(PngReader, ReadsTheSmallFileAndIgnoresAncillaryChunks) {
   SmallPng png;
   Decoded decoded = decodePng(png.bytes(), ImageRole::kHeight);
-  ASSERT_EQ(decoded.status, 0) << decoded.error.message;
+  ASSERT_TRUE(decoded.status.ok()) << decoded.status.message();
   EXPECT_EQ(decoded.image.layout, PixelLayout::kBgr);
   EXPECT_EQ(decoded.image.pixels[0], 20);  // blue of the first pixel (red 0, green 10, blue 20)
   EXPECT_EQ(decoded.image.pixels[2], 0);
@@ -100,7 +105,7 @@ TEST(PngReader, ReadsTheSmallFileAndIgnoresAncillaryChunks) {
   // A broken CRC in an ancillary chunk that is skipped anyway costs nothing.
   png.gama[png.gama.size() - 1] ^= 1;
   decoded = decodePng(png.bytes(), ImageRole::kHeight);
-  EXPECT_EQ(decoded.status, 0) << decoded.error.message;
+  EXPECT_TRUE(decoded.status.ok()) << decoded.status.message();
 }
 
 TEST(PngReader, RefusesBrokenFilesWithAMessage) {
@@ -170,9 +175,8 @@ TEST(PngReader, RefusesBrokenFilesWithAMessage) {
   for (const Case& c : cases) {
     for (ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
       const Decoded decoded = decodePng(c.bytes, role);
-      EXPECT_EQ(decoded.status, 1) << c.what;
-      EXPECT_FALSE(decoded.error.noMemory) << c.what;
-      EXPECT_EQ(decoded.error.message, c.message) << c.what;
+      EXPECT_EQ(decoded.status.kind(), Status::Kind::kError) << c.what;
+      EXPECT_EQ(decoded.status.message(), refusal(role, c.message)) << c.what;
       EXPECT_TRUE(decoded.image.pixels.empty()) << c.what;
     }
   }
@@ -184,11 +188,11 @@ TEST(PngReader, RefusesAPictureAboveTheMemoryLimitBeforeDecoding) {
   DecodeLimits limits;
   limits.maxBytes = 26;
   Decoded decoded = decodePng(png.bytes(), ImageRole::kHeight, limits);
-  EXPECT_EQ(decoded.status, 1);
-  EXPECT_TRUE(decoded.error.noMemory);
+  EXPECT_EQ(decoded.status.kind(), Status::Kind::kNoMemory);
+  EXPECT_EQ(decoded.status.message(), "not enough memory to read image.");
   limits.maxBytes = 27;
   decoded = decodePng(png.bytes(), ImageRole::kHeight, limits);
-  EXPECT_EQ(decoded.status, 0) << decoded.error.message;
+  EXPECT_TRUE(decoded.status.ok()) << decoded.status.message();
 }
 
 }  // namespace

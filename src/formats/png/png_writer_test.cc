@@ -31,8 +31,8 @@ Image roundTrip(const std::vector<Bytes>& rows, int32_t width, bool trueColour) 
   }
   OpenFile file(std::fopen(name.c_str(), "rb"));
   Image image;
-  DecodeError error;
-  EXPECT_EQ(readPngImage(image, file.get(), ImageRole::kPattern, error), 0) << error.message;
+  const Status status = readPngImage(image, file.get(), ImageRole::kPattern, name);
+  EXPECT_TRUE(status.ok()) << status.message();
   return image;
 }
 

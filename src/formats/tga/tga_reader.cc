@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/decoding.h"
 #include "formats/tga/tga_format.h"
+#include "formats/tga/tga_messages.h"
 #include "formats/tga/tga_rle.h"
 #include "image/alpha.h"
 #include "support/pixel.h"
@@ -14,8 +16,6 @@
 namespace {
 
 constexpr char kShortHeader[] = "Can't read targa header: file too short.";
-constexpr char kShortColourMap[] = "Can't read targa color map: file too short.";
-constexpr char kShortPixels[] = "Can't read targa image data: file too short.";
 
 int readWord(const uint8_t* header, int offset) {
   return header[offset] | (header[offset + 1] << 8);
@@ -34,28 +34,19 @@ bool readBlock(std::FILE* file, uint8_t* dest, size_t count) {
 
 // Checks that the file holds everything the header announces before memory is taken for it, so
 // that a short file claiming 65535 x 65535 pixels costs nothing; then goes to the colour map.
-int findData(std::FILE* file, const TgaReadPlan& plan, int& errorCount,
-             const ReaderOutput& output) {
+Status findData(std::FILE* file, const TgaReadPlan& plan) {
   const long length = fileLength(file);
-  if (length < 0) {
-    printReadError("Can't find the length of the targa file.", errorCount, output);
-    return 1;
-  }
+  if (length < 0) return Status::error("Can't find the length of the targa file.");
   const size_t available = static_cast<size_t>(length);
   if (available < plan.dataStart + plan.colourMapBytes) {
     // With no colour map the file ended in the image ID, before the pixel data.
-    printReadError(plan.colourMapBytes > 0 ? kShortColourMap : kShortPixels, errorCount, output);
-    return 1;
+    return Status::error(plan.colourMapBytes > 0 ? tga::kShortColourMap : tga::kShortPixels);
   }
-  if (available - plan.dataStart - plan.colourMapBytes < plan.minimumPixelBytes) {
-    printReadError(kShortPixels, errorCount, output);
-    return 1;
+  if (available - plan.dataStart - plan.colourMapBytes < plan.minimumPixelBytes ||
+      std::fseek(file, static_cast<long>(plan.dataStart), SEEK_SET) != 0) {
+    return Status::error(tga::kShortPixels);
   }
-  if (std::fseek(file, static_cast<long>(plan.dataStart), SEEK_SET) != 0) {
-    printReadError(kShortPixels, errorCount, output);
-    return 1;
-  }
-  return 0;
+  return Status();
 }
 
 }  // namespace
@@ -143,13 +134,12 @@ void flattenTgaRow(const TgaHeader& header, const TgaReadPlan& plan, uint8_t* wi
   compositeBgraRow(wideRow, header.width, plan.role);
 }
 
-int readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
-                uint8_t* colourMap, uint8_t* pixels, int& errorCount, const ReaderOutput& output) {
+Status readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
+                   uint8_t* colourMap, uint8_t* pixels) {
   // The colour map stays in file order (blue, green, red). A colour map in a type 2 or 3 file is
   // read past and not used.
   if (!readBlock(file, colourMap, plan.colourMapBytes)) {
-    printReadError(kShortColourMap, errorCount, output);
-    return 1;
+    return Status::error(tga::kShortColourMap);
   }
   // A 32-bit row is wider in the file than in memory: it is read beside the picture and
   // flattened into its place. Every other row is read straight into its place.
@@ -158,31 +148,28 @@ int readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& pla
     try {
       wideRow.resize(plan.fileRowBytes);
     } catch (const std::bad_alloc&) {
-      printReadMemoryError(output);
-      return 1;
+      return noMemoryToRead();
     }
   }
   const size_t height = static_cast<size_t>(header.height);
-  std::string problem;
   for (size_t i = 0; i < height; ++i) {
     const size_t row = header.bottomUp ? height - 1 - i : i;
     uint8_t* place = pixels + row * plan.bufferRowBytes;
     uint8_t* target = wideRow.empty() ? place : wideRow.data();
     if (header.runLength) {
-      if (unpackRunLengthRow(file, target, header.width, header.bytesPerPixel, problem) != 0) {
-        printReadError(problem, errorCount, output);
-        return 1;
+      if (Status status = unpackRunLengthRow(file, target, header.width, header.bytesPerPixel);
+          !status.ok()) {
+        return status;
       }
     } else if (!readBlock(file, target, plan.fileRowBytes)) {
-      printReadError(kShortPixels, errorCount, output);
-      return 1;
+      return Status::error(tga::kShortPixels);
     }
     if (!wideRow.empty()) {
       flattenTgaRow(header, plan, wideRow.data());
       std::memcpy(place, wideRow.data(), plan.bufferRowBytes);
     }
   }
-  return 0;
+  return Status();
 }
 
 void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uint8_t* colourMap,
@@ -217,53 +204,45 @@ void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uin
   }
 }
 
-int checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role,
-                 int& errorCount, const ReaderOutput& output) {
+Status checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role) {
   header = readTgaHeader(file);
-  const std::string problem = tgaHeaderProblem(header, role);
-  if (!problem.empty()) {
-    printReadError(problem, errorCount, output);
-    return 1;
+  if (const std::string problem = tgaHeaderProblem(header, role); !problem.empty()) {
+    return Status::error(problem);
   }
   plan = planTgaRead(header, role);
   // An empty picture is refused like a failed allocation: there is nothing to make a stereogram
   // of. (A grey height image below 8 bits per pixel ends here too.)
-  if (plan.bufferBytes == 0) {
-    printReadMemoryError(output);
-    return 1;
-  }
-  return findData(file, plan, errorCount, output);
+  if (plan.bufferBytes == 0) return noMemoryToRead();
+  return findData(file, plan);
 }
 
-int readTgaImageHeader(std::FILE* file, Image& image, ImageRole role, const ReaderOutput& output) {
-  int errorCount = 0;
+Status readTgaImageHeader(std::FILE* file, Image& image, ImageRole role) {
   TgaHeader header;
   TgaReadPlan plan;
-  if (checkTgaFile(file, header, plan, role, errorCount, output) != 0) return 1;
+  if (Status status = checkTgaFile(file, header, plan, role); !status.ok()) return status;
   image.width = header.width;
   image.height = header.height;
   image.layout = plan.layout;
   image.rowBytes = static_cast<int32_t>(plan.bufferRowBytes);
   std::vector<uint8_t>().swap(image.pixels);
-  return 0;
+  return Status();
 }
 
-int readTgaImage(std::FILE* file, Image& image, ImageRole role, const ReaderOutput& output) {
-  int errorCount = 0;
+Status readTgaImage(std::FILE* file, Image& image, ImageRole role) {
   TgaHeader header;
   TgaReadPlan plan;
-  if (checkTgaFile(file, header, plan, role, errorCount, output) != 0) return 1;
+  if (Status status = checkTgaFile(file, header, plan, role); !status.ok()) return status;
 
   std::vector<uint8_t> pixels;
   try {
     pixels.resize(plan.bufferBytes);
   } catch (const std::bad_alloc&) {
-    printReadMemoryError(output);
-    return 1;
+    return noMemoryToRead();
   }
   std::array<uint8_t, tga::kMaxColourMapEntries * tga::kColourMapEntryBytes> colourMap{};
-  if (readTgaRows(file, header, plan, colourMap.data(), pixels.data(), errorCount, output) != 0) {
-    return 1;
+  if (Status status = readTgaRows(file, header, plan, colourMap.data(), pixels.data());
+      !status.ok()) {
+    return status;
   }
   expandTgaPixels(header, plan, colourMap.data(), pixels.data());
 
@@ -272,20 +251,25 @@ int readTgaImage(std::FILE* file, Image& image, ImageRole role, const ReaderOutp
   image.layout = plan.layout;
   image.rowBytes = static_cast<int32_t>(plan.bufferRowBytes);
   image.pixels = std::move(pixels);
-  return 0;
+  return Status();
 }
 
-int readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole role,
-                 const ReaderOutput& output) {
+Status readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole role) {
   // fmemopen wants a buffer even for an empty file; it only reads from it in mode "rb".
   static const uint8_t kNoBytes = 0;
   void* buffer = const_cast<uint8_t*>(data != nullptr ? data : &kNoBytes);
   std::FILE* file = fmemopen(buffer, size, "rb");
-  if (file == nullptr) {
-    printReadMemoryError(output);
-    return 1;
-  }
-  const int status = readTgaImage(file, image, role, output);
+  if (file == nullptr) return noMemoryToRead();
+  const Status status = readTgaImage(file, image, role);
   std::fclose(file);
   return status;
+}
+
+Status readTgaPictureHeader(const ImageInput& input, Image& image, ImageRole role,
+                            const DecodeLimits&) {
+  return readTgaImageHeader(input.file.stream(), image, role);
+}
+
+Status readTgaPicture(const ImageInput& input, Image& image, ImageRole role, const DecodeLimits&) {
+  return readTgaImage(input.file.stream(), image, role);
 }

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "formats/read_error.h"
+#include "formats/decoding.h"
+#include "formats/image_input.h"
 #include "image/image.h"
+#include "support/status.h"
 
 // The fields of a TGA header as read, before any of them is checked.
 struct TgaHeader {
@@ -51,17 +53,16 @@ TgaReadPlan planTgaRead(const TgaHeader& header, ImageRole role);
 
 // The checks before any pixel is read: header read, header check, layout planning, and a file
 // long enough for everything the header announces, so that a short file claiming 65535 x 65535
-// pixels costs nothing. Leaves the file at plan.dataStart (the colour map, or the pixels).
-// Returns 0, or 1 after printing why the file is refused.
-int checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role,
-                 int& errorCount, const ReaderOutput& output);
+// pixels costs nothing. Leaves the file at plan.dataStart (the colour map, or the pixels). A
+// picture of no pixels is refused as noMemoryToRead() says: there is nothing to hold.
+Status checkTgaFile(std::FILE* file, TgaHeader& header, TgaReadPlan& plan, ImageRole role);
 
 // Row reading: reads the colour map and then every row into image.pixels (bufferRowBytes apart,
 // top row first), unpacking run-length packets and flattening 32-bit pixels to blue, green, red
-// on the way. Returns 0, or 1 after printing why. REQUIRES: the file is at plan.dataStart and
-// image.pixels holds plan.bufferBytes bytes; colourMap holds plan.colourMapBytes bytes.
-int readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
-                uint8_t* colourMap, uint8_t* pixels, int& errorCount, const ReaderOutput& output);
+// on the way. REQUIRES: the file is at plan.dataStart and image.pixels holds plan.bufferBytes
+// bytes; colourMap holds plan.colourMapBytes bytes.
+Status readTgaRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
+                   uint8_t* colourMap, uint8_t* pixels);
 
 // 32-bit flattening: turns one row of blue, green, red, alpha pixels, as the file stores them, into
 // blue, green, red in place (pixel k moves from byte 4k to byte 3k): alpha that counts is
@@ -77,14 +78,22 @@ void expandTgaPixels(const TgaHeader& header, const TgaReadPlan& plan, const uin
 // holds width, height, layout, rowBytes and rowBytes * height bytes of pixels: a grey (type 3)
 // height image as stored (layout kGrey8, kGrey16 or kGrey24), every other image as blue-green-red
 // pixels (kBgr). On failure the record is left as it was. REQUIRES: `file` is open and seekable.
-int readTgaImage(std::FILE* file, Image& image, ImageRole role, const ReaderOutput& output = {});
+Status readTgaImage(std::FILE* file, Image& image, ImageRole role);
 
 // The checks of readTgaImage without the pixels: on success the record holds width, height,
 // layout and rowBytes as readTgaImage would set them, and no pixels; no pixel memory is taken.
-// A refused file is reported as readTgaImage reports it. REQUIRES: as readTgaImage.
-int readTgaImageHeader(std::FILE* file, Image& image, ImageRole role,
-                       const ReaderOutput& output = {});
+// A file whose header or length readTgaImage refuses is refused with the same status.
+// REQUIRES: as readTgaImage.
+Status readTgaImageHeader(std::FILE* file, Image& image, ImageRole role);
 
 // readTgaImage on a byte buffer, for the fuzzer and for tests.
-int readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole role,
-                 const ReaderOutput& output = {});
+Status readTgaBytes(Image& image, const uint8_t* data, size_t size, ImageRole role);
+
+// The calls of the TGA row of the format table (picture_formats.h), from the input's stream at
+// its start: readTgaImageHeader and readTgaImage. Its rows come from openTgaRowReader
+// (tga_row_reader.h). The limits do not apply: a TGA file holds every byte of its pixels, so the
+// memory a picture takes is bounded by the file's length.
+Status readTgaPictureHeader(const ImageInput& input, Image& image, ImageRole role,
+                            const DecodeLimits& limits);
+Status readTgaPicture(const ImageInput& input, Image& image, ImageRole role,
+                      const DecodeLimits& limits);

@@ -20,9 +20,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 struct ReadResult {
-  int status = -1;
-  std::string out;
-  std::string err;
+  Status status;
   Image image;
 };
 
@@ -30,13 +28,9 @@ constexpr ImageRole kHeight = ImageRole::kHeight;
 constexpr ImageRole kPattern = ImageRole::kPattern;
 
 ReadResult readBytes(const std::string& bytes, ImageRole imageRole) {
-  CapturedFile out;
-  CapturedFile err;
   ReadResult result;
   result.status = readTgaBytes(result.image, reinterpret_cast<const uint8_t*>(bytes.data()),
-                               bytes.size(), imageRole, ReaderOutput{out.file(), err.file()});
-  result.out = out.text();
-  result.err = err.text();
+                               bytes.size(), imageRole);
   return result;
 }
 
@@ -49,15 +43,16 @@ TgaLayout withColourMap(TgaLayout layout, uint16_t entries, uint8_t entryBits = 
   return layout;
 }
 
-const char kNoMemory[] = "ERROR: not enough memory to read image.\n";
+const Status kNoMemory = Status::noMemory("not enough memory to read image.");
+
+Status refused(const char* message) { return Status::error(message); }
 
 TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
   struct Case {
     const char* what;
     std::string bytes;
     ImageRole imageRole;
-    std::string out;
-    std::string err;
+    Status expected;
   };
   auto bytesOf = [](const TgaLayout& layout) { return buildTga(layout); };
   auto edit = [](TgaLayout layout, auto change) {
@@ -65,100 +60,95 @@ TEST(TgaReader, RefusesBadFilesWithTheFirstFailingTestsMessage) {
     return buildTga(layout);
   };
   const std::string trueColour = bytesOf(filledLayout(2, 2, 2, 24));
-  const std::string readError = "\n";
   const std::vector<Case> cases = {
-      {"empty file", "", kHeight, readError,
-       "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
-      {"file ends before the type", std::string(2, '\0'), kHeight, readError,
-       "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
-      {"type 12", edit(filledLayout(12, 2, 2, 24), [](TgaLayout&) {}), kHeight, readError,
-       "ERROR: Can't read TARGA image type 12 (compressed image)\n"},
+      {"empty file", "", kHeight, refused("Can't read TARGA image type -1 (compressed image)")},
+      {"file ends before the type", std::string(2, '\0'), kHeight,
+       refused("Can't read TARGA image type -1 (compressed image)")},
+      {"type 12", edit(filledLayout(12, 2, 2, 24), [](TgaLayout&) {}), kHeight,
+       refused("Can't read TARGA image type 12 (compressed image)")},
       {"type 32 (Huffman and delta coded) wins over a long colour map",
        edit(filledLayout(32, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), kHeight,
-       readError, "ERROR: Can't read TARGA image type 32 (compressed image)\n"},
+       refused("Can't read TARGA image type 32 (compressed image)")},
       {"type 255", edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.imageType = 255; }),
-       kPattern, readError, "ERROR: Can't read TARGA image type 255 (compressed image)\n"},
-      {"type 33 in a short header", std::string("\0\0\x21\0\0", 5), kHeight, readError,
-       "ERROR: Can't read TARGA image type 33 (compressed image)\n"},
-      {"type 9 in a short header", std::string("\0\0\x09\0\0", 5), kHeight, readError,
-       "ERROR: Can't read targa header: file too short.\n"},
-      {"header cut at 10 bytes", trueColour.substr(0, 10), kHeight, readError,
-       "ERROR: Can't read targa header: file too short.\n"},
-      {"header cut at 17 bytes", trueColour.substr(0, 17), kHeight, readError,
-       "ERROR: Can't read targa header: file too short.\n"},
+       kPattern, refused("Can't read TARGA image type 255 (compressed image)")},
+      {"type 33 in a short header", std::string("\0\0\x21\0\0", 5), kHeight,
+       refused("Can't read TARGA image type 33 (compressed image)")},
+      {"type 9 in a short header", std::string("\0\0\x09\0\0", 5), kHeight,
+       refused("Can't read targa header: file too short.")},
+      {"header cut at 10 bytes", trueColour.substr(0, 10), kHeight,
+       refused("Can't read targa header: file too short.")},
+      {"header cut at 17 bytes", trueColour.substr(0, 17), kHeight,
+       refused("Can't read targa header: file too short.")},
       {"colour map length 300 without a colour map",
        edit(filledLayout(2, 2, 2, 24), [](TgaLayout& s) { s.colourMapLength = 300; }), kHeight,
-       readError, "ERROR: Can't read paletted images with more than 256 colors.\n"},
+       refused("Can't read paletted images with more than 256 colors.")},
       {"length 300 wins over a 16-bit colour map",
        edit(withColourMap(filledLayout(1, 2, 2, 8), 2, 16),
             [](TgaLayout& s) { s.colourMapLength = 300; }),
-       kPattern, readError, "ERROR: Can't read paletted images with more than 256 colors.\n"},
+       kPattern, refused("Can't read paletted images with more than 256 colors.")},
       {"16-bit colour map", bytesOf(withColourMap(filledLayout(2, 2, 2, 24), 2, 16)), kHeight,
-       readError, "ERROR: Can't read non-24bit-palettes.\n"},
+       refused("Can't read non-24bit-palettes.")},
       {"32-bit colour map", bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 2, 32)), kPattern,
-       readError, "ERROR: Can't read non-24bit-palettes.\n"},
+       refused("Can't read non-24bit-palettes.")},
       {"palette test comes before the grey depth test",
-       bytesOf(withColourMap(filledLayout(3, 2, 2, 32), 2, 16)), kHeight, readError,
-       "ERROR: Can't read non-24bit-palettes.\n"},
-      {"32-bit grey", bytesOf(filledLayout(3, 2, 2, 32)), kHeight, readError,
-       "ERROR: Can't read >24bit grayscale targas.\n"},
-      {"16-bit run-length true colour", bytesOf(filledLayout(10, 2, 2, 16)), kHeight, readError,
-       "ERROR: Can only read 24bit truecolor targas.\n"},
-      {"32-bit run-length grey", bytesOf(filledLayout(11, 2, 2, 32)), kHeight, readError,
-       "ERROR: Can't read >24bit grayscale targas.\n"},
+       bytesOf(withColourMap(filledLayout(3, 2, 2, 32), 2, 16)), kHeight,
+       refused("Can't read non-24bit-palettes.")},
+      {"32-bit grey", bytesOf(filledLayout(3, 2, 2, 32)), kHeight,
+       refused("Can't read >24bit grayscale targas.")},
+      {"16-bit run-length true colour", bytesOf(filledLayout(10, 2, 2, 16)), kHeight,
+       refused("Can only read 24bit truecolor targas.")},
+      {"32-bit run-length grey", bytesOf(filledLayout(11, 2, 2, 32)), kHeight,
+       refused("Can't read >24bit grayscale targas.")},
       {"32-bit run-length colour indexes", bytesOf(withColourMap(filledLayout(9, 2, 2, 32), 2)),
-       kPattern, readError, "ERROR: Can't read >24bit color mapped targas.\n"},
-      {"16-bit true colour", bytesOf(filledLayout(2, 2, 2, 16)), kPattern, readError,
-       "ERROR: Can only read 24bit truecolor targas.\n"},
-      {"type 0", bytesOf(filledLayout(0, 2, 2, 8)), kHeight, readError,
-       "ERROR: Unknown targa type.\n"},
-      {"type 4", bytesOf(filledLayout(4, 2, 2, 8)), kHeight, readError,
-       "ERROR: Unknown targa type.\n"},
-      {"type 8 with 32 bits", bytesOf(filledLayout(8, 2, 2, 32)), kHeight, readError,
-       "ERROR: Unknown targa type.\n"},
+       kPattern, refused("Can't read >24bit color mapped targas.")},
+      {"16-bit true colour", bytesOf(filledLayout(2, 2, 2, 16)), kPattern,
+       refused("Can only read 24bit truecolor targas.")},
+      {"type 0", bytesOf(filledLayout(0, 2, 2, 8)), kHeight, refused("Unknown targa type.")},
+      {"type 4", bytesOf(filledLayout(4, 2, 2, 8)), kHeight, refused("Unknown targa type.")},
+      {"type 8 with 32 bits", bytesOf(filledLayout(8, 2, 2, 32)), kHeight,
+       refused("Unknown targa type.")},
       {"4-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 4), 2)), kHeight,
-       readError, "ERROR: Can't read <8bit color mapped targas.\n"},
+       refused("Can't read <8bit color mapped targas.")},
       {"32-bit colour indexes", bytesOf(withColourMap(filledLayout(1, 2, 2, 32), 2)), kPattern,
-       readError, "ERROR: Can't read >24bit color mapped targas.\n"},
+       refused("Can't read >24bit color mapped targas.")},
       {"4-bit grey pattern image",
        edit(filledLayout(3, 2, 2, 4),
             [](TgaLayout& s) {
               s.pixels = {1, 2};
             }),
-       kPattern, readError, "ERROR: Can't read <8bit grayscale targas.\n"},
+       kPattern, refused("Can't read <8bit grayscale targas.")},
       // A height image keeps its stored pixels, so below 8 bits it would need a 0-byte buffer.
       {"4-bit grey height image",
        edit(filledLayout(3, 2, 2, 4),
             [](TgaLayout& s) {
               s.pixels = {1, 2};
             }),
-       kHeight, kNoMemory, ""},
-      {"zero width", bytesOf(filledLayout(2, 0, 5, 24)), kHeight, kNoMemory, ""},
-      {"zero height", bytesOf(filledLayout(3, 5, 0, 8)), kPattern, kNoMemory, ""},
+       kHeight, kNoMemory},
+      {"zero width", bytesOf(filledLayout(2, 0, 5, 24)), kHeight, kNoMemory},
+      {"zero height", bytesOf(filledLayout(3, 5, 0, 8)), kPattern, kNoMemory},
       {"colour map cut short",
-       bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 4)).substr(0, 18 + 5), kPattern, readError,
-       "ERROR: Can't read targa color map: file too short.\n"},
+       bytesOf(withColourMap(filledLayout(1, 2, 2, 8), 4)).substr(0, 18 + 5), kPattern,
+       refused("Can't read targa color map: file too short.")},
       {"image ID runs into the colour map's place",
        edit(withColourMap(filledLayout(1, 1, 1, 8), 1), [](TgaLayout& s) { s.idLength = 5; })
            .substr(0, 18 + 4),
-       kPattern, readError, "ERROR: Can't read targa color map: file too short.\n"},
+       kPattern, refused("Can't read targa color map: file too short.")},
       {"image ID cut short, no colour map",
        edit(filledLayout(3, 1, 1, 8), [](TgaLayout& s) { s.idLength = 5; }).substr(0, 18 + 3),
-       kHeight, readError, "ERROR: Can't read targa image data: file too short.\n"},
-      {"pixel data one byte short", trueColour.substr(0, trueColour.size() - 1), kHeight, readError,
-       "ERROR: Can't read targa image data: file too short.\n"},
+       kHeight, refused("Can't read targa image data: file too short.")},
+      {"pixel data one byte short", trueColour.substr(0, trueColour.size() - 1), kHeight,
+       refused("Can't read targa image data: file too short.")},
       {"65535 x 65535 pixels claimed by a tiny file",
        edit(filledLayout(2, 1, 1, 24), [](TgaLayout& s) { s.width = s.height = 65535; }), kPattern,
-       readError, "ERROR: Can't read targa image data: file too short.\n"},
+       refused("Can't read targa image data: file too short.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto start = std::chrono::steady_clock::now();
     ReadResult result = readBytes(c.bytes, c.imageRole);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.status.kind(), c.expected.kind());
+    EXPECT_EQ(result.status.message(), c.expected.message());
     EXPECT_TRUE(result.image.pixels.empty());
   }
 }
@@ -247,13 +237,14 @@ TEST(TgaReader, RefusesEveryTruncationOfAGoodFile) {
   };
   for (const Case& c : cases) {
     const std::string bytes = buildTga(c.layout);
-    ASSERT_EQ(readBytes(bytes, c.imageRole).status, 0) << c.what;
+    ASSERT_TRUE(readBytes(bytes, c.imageRole).status.ok()) << c.what;
     for (size_t length = 0; length < bytes.size(); ++length) {
       ReadResult result = readBytes(bytes.substr(0, length), c.imageRole);
-      EXPECT_EQ(result.status, 1) << c.what << " cut to " << length;
+      EXPECT_EQ(result.status.kind(), Status::Kind::kError) << c.what << " cut to " << length;
       EXPECT_TRUE(result.image.pixels.empty()) << c.what << " cut to " << length;
-      EXPECT_EQ(result.err.rfind("ERROR: ", 0), 0u) << c.what << " cut to " << length;
-      EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << c.what << " cut to " << length;
+      EXPECT_NE(result.status.message(), "") << c.what << " cut to " << length;
+      EXPECT_EQ(result.status.message().find('\n'), std::string::npos)
+          << c.what << " cut to " << length;
     }
   }
 }
@@ -284,10 +275,8 @@ TEST(TgaReader, BottomUpAndTopDownFilesGiveTheSameTopFirstBuffer) {
     }
     ReadResult top = readBytes(buildTga(topDown), c.imageRole);
     ReadResult bottom = readBytes(buildTga(bottomUp), c.imageRole);
-    ASSERT_EQ(top.status, 0);
-    ASSERT_EQ(bottom.status, 0);
-    EXPECT_EQ(top.out, "");
-    EXPECT_EQ(top.err, "");
+    ASSERT_TRUE(top.status.ok());
+    ASSERT_TRUE(bottom.status.ok());
     EXPECT_EQ(top.image.pixels, bottom.image.pixels);
     // Row 0 of the buffer is the first stored row of the top-down file.
     EXPECT_EQ(top.image.pixels[0], c.layout.imageType == 1 ? 197 : 1);  // index 1: entry 1
@@ -298,7 +287,7 @@ TEST(TgaReader, TrueColourKeepsBlueGreenRedAndIgnoresOtherDescriptorBits) {
   TgaLayout layout = filledLayout(2, 2, 2, 24);
   layout.descriptor = 0x20 | 0x10 | 0x08;  // right-to-left and alpha bits mean nothing here
   ReadResult result = readBytes(buildTga(layout), kHeight);
-  ASSERT_EQ(result.status, 0);
+  ASSERT_TRUE(result.status.ok());
   EXPECT_EQ(result.image.pixels, layout.pixels);
   EXPECT_EQ(result.image.rowBytes, 6);
   EXPECT_EQ(result.image.layout, PixelLayout::kBgr);
@@ -310,13 +299,13 @@ TEST(TgaReader, GreyHeightImagesKeepTheirBytesAndPatternImagesBecomeThreeEqualBy
     const int stored = depth / 8;
     TgaLayout layout = filledLayout(3, 3, 2, depth);
     ReadResult height = readBytes(buildTga(layout), kHeight);
-    ASSERT_EQ(height.status, 0);
+    ASSERT_TRUE(height.status.ok());
     EXPECT_EQ(greyBytes(height.image.layout), stored);
     EXPECT_EQ(height.image.rowBytes, 3 * stored);
     EXPECT_EQ(height.image.pixels, layout.pixels);
 
     ReadResult pattern = readBytes(buildTga(layout), kPattern);
-    ASSERT_EQ(pattern.status, 0);
+    ASSERT_TRUE(pattern.status.ok());
     EXPECT_EQ(pattern.image.layout, PixelLayout::kBgr);
     EXPECT_EQ(pattern.image.rowBytes, 9);
     Bytes expected;
@@ -333,7 +322,7 @@ TEST(TgaReader, ColourIndexesCountFromTheFirstIndexAndUnknownOnesAreBlack) {
   layout.colourMap = {10, 11, 12, 20, 21, 22, 30, 31, 32};
   layout.pixels = {16, 17, 18, 15, 19, 255};
   ReadResult result = readBytes(buildTga(layout), kHeight);
-  ASSERT_EQ(result.status, 0);
+  ASSERT_TRUE(result.status.ok());
   EXPECT_EQ(result.image.layout, PixelLayout::kBgr);
   EXPECT_EQ(result.image.rowBytes, 18);
   EXPECT_EQ(result.image.pixels,
@@ -345,7 +334,7 @@ TEST(TgaReader, WideColourIndexesUseTheirLowByte) {
   layout.colourMap = {1, 2, 3, 4, 5, 6};
   layout.pixels = {1, 0x77, 0, 0x01};
   ReadResult result = readBytes(buildTga(layout), kPattern);
-  ASSERT_EQ(result.status, 0);
+  ASSERT_TRUE(result.status.ok());
   EXPECT_EQ(result.image.pixels, (Bytes{4, 5, 6, 1, 2, 3}));
 }
 
@@ -354,7 +343,7 @@ TEST(TgaReader, ColourMappedFileWithoutAColourMapIsBlack) {
   layout.colourMapLength = 3;  // announced, but the colour map type says there is none
   layout.colourMapEntryBits = 24;
   ReadResult result = readBytes(buildTga(layout), kPattern);
-  ASSERT_EQ(result.status, 0);
+  ASSERT_TRUE(result.status.ok());
   EXPECT_EQ(result.image.pixels, Bytes(9, 0));
 }
 
@@ -378,7 +367,7 @@ TEST(TgaReader, ColourMapsAreReadPastInTrueColourAndGreyFiles) {
   };
   for (const Case& c : cases) {
     ReadResult result = readBytes(buildTga(c.layout), c.imageRole);
-    ASSERT_EQ(result.status, 0) << c.what << ": " << result.err;
+    ASSERT_TRUE(result.status.ok()) << c.what << ": " << result.status.message();
     EXPECT_EQ(result.image.pixels, c.expected) << c.what;
   }
 }
@@ -390,20 +379,20 @@ TEST(TgaReader, SkipsTheImageId) {
   layout.colourMap = {7, 8, 9, 4, 5, 6};
   layout.pixels = {1, 0};
   ReadResult mapped = readBytes(buildTga(layout), kPattern);
-  ASSERT_EQ(mapped.status, 0);
+  ASSERT_TRUE(mapped.status.ok());
   EXPECT_EQ(mapped.image.pixels, (Bytes{4, 5, 6, 7, 8, 9}));
 
   TgaLayout grey = filledLayout(3, 2, 1, 8);
   grey.idLength = 5;
   ReadResult plain = readBytes(buildTga(grey), kHeight);
-  ASSERT_EQ(plain.status, 0);
+  ASSERT_TRUE(plain.status.ok());
   EXPECT_EQ(plain.image.pixels, (Bytes{1, 2}));
 }
 
 TEST(TgaReader, IgnoresBytesAfterThePixels) {
   std::string bytes = buildTga(filledLayout(3, 2, 2, 8)) + std::string(26, 'x');
   ReadResult result = readBytes(bytes, kHeight);
-  ASSERT_EQ(result.status, 0);
+  ASSERT_TRUE(result.status.ok());
   EXPECT_EQ(result.image.pixels, (Bytes{1, 2, 3, 4}));
 }
 
@@ -448,7 +437,7 @@ TEST(TgaReader, ReadsFilesWrittenByPillow) {
   for (const char* name : {"rgb-bottom-up.tga", "rgb-top-down.tga", "mapped.tga"}) {
     SCOPED_TRACE(name);
     ReadResult result = readBytes(readFileBytes(dir.file(name)), kPattern);
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_TRUE(result.status.ok()) << result.status.message();
     EXPECT_EQ(result.image.width, 3);
     EXPECT_EQ(result.image.height, 2);
     EXPECT_EQ(result.image.pixels, expectedColour);
@@ -458,7 +447,7 @@ TEST(TgaReader, ReadsFilesWrittenByPillow) {
   EXPECT_EQ(mapped.image.layout, PixelLayout::kBgr);
 
   ReadResult grey = readBytes(readFileBytes(dir.file("grey.tga")), kHeight);
-  ASSERT_EQ(grey.status, 0) << grey.err;
+  ASSERT_TRUE(grey.status.ok()) << grey.status.message();
   EXPECT_EQ(grey.image.layout, PixelLayout::kGrey8);
   std::string ours;
   for (uint8_t v : grey.image.pixels) ours += (ours.empty() ? "" : " ") + std::to_string(v);
@@ -483,7 +472,7 @@ TEST(TgaReader, ReadsAFileWrittenByImageMagick) {
             0)
       << ignored;
   ReadResult result = readBytes(readFileBytes(dir.file("out.tga")), kPattern);
-  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_TRUE(result.status.ok()) << result.status.message();
   Bytes expected;
   for (size_t i = 0; i < rgb.size(); i += 3) {
     expected.push_back(rgb[i + 2]);
@@ -499,8 +488,8 @@ TEST(TgaReader, ReadsRunLengthAnd32BitFilesLikeThePlainTgaOfTheirPixels) {
       [](const std::string& bytes, ImageRole role, Image& image, std::string& message) {
         ReadResult result = readBytes(bytes, role);
         image = std::move(result.image);
-        message = result.err;
-        return result.status;
+        message = result.status.message();
+        return result.status.ok() ? 0 : 1;
       },
       readReferenceTga);
 }
@@ -510,10 +499,10 @@ TEST(TgaReader, FlattensAlphaOverBlackForAHeightMapAndOverWhiteForAPattern) {
   layout.descriptor = 0x28;  // top row first, 8 alpha bits
   layout.pixels = {10, 20, 30, 255, 10, 20, 30, 0};
   ReadResult height = readBytes(buildTga(layout), kHeight);
-  ASSERT_EQ(height.status, 0) << height.err;
+  ASSERT_TRUE(height.status.ok()) << height.status.message();
   EXPECT_EQ(height.image.pixels, (Bytes{10, 20, 30, 0, 0, 0}));
   ReadResult pattern = readBytes(buildTga(layout), kPattern);
-  ASSERT_EQ(pattern.status, 0) << pattern.err;
+  ASSERT_TRUE(pattern.status.ok()) << pattern.status.message();
   EXPECT_EQ(pattern.image.pixels, (Bytes{10, 20, 30, 255, 255, 255}));
   // Without announced alpha bits the fourth byte is not alpha.
   layout.descriptor = 0x20;
@@ -534,8 +523,8 @@ TEST(TgaReader, RefusesRunLengthPacketsPastARowOrTheFile) {
     return buildTga(layout);
   };
   const std::string pastRow =
-      "ERROR: Can't read targa image data: a run-length packet runs past the end of a row.\n";
-  const std::string tooShort = "ERROR: Can't read targa image data: file too short.\n";
+      "Can't read targa image data: a run-length packet runs past the end of a row.";
+  const std::string tooShort = "Can't read targa image data: file too short.";
   const struct Case {
     const char* what;
     std::string bytes;
@@ -554,9 +543,8 @@ TEST(TgaReader, RefusesRunLengthPacketsPastARowOrTheFile) {
   for (const Case& c : cases) {
     for (ImageRole role : {kHeight, kPattern}) {
       const ReadResult result = readBytes(c.bytes, role);
-      EXPECT_EQ(result.status, 1) << c.what;
-      EXPECT_EQ(result.out, "\n") << c.what;
-      EXPECT_EQ(result.err, c.err) << c.what;
+      EXPECT_EQ(result.status.kind(), Status::Kind::kError) << c.what;
+      EXPECT_EQ(result.status.message(), c.err) << c.what;
       EXPECT_TRUE(result.image.pixels.empty()) << c.what;
     }
   }
@@ -571,8 +559,8 @@ TEST(TgaReader, RefusesARunLengthFileTooShortForItsSizeBeforeTakingMemory) {
   layout.pixelDepth = 8;
   layout.pixels.assign(1000, 0xFF);
   const ReadResult result = readBytes(buildTga(layout), kHeight);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "ERROR: Can't read targa image data: file too short.\n");
+  EXPECT_EQ(result.status.kind(), Status::Kind::kError);
+  EXPECT_EQ(result.status.message(), "Can't read targa image data: file too short.");
 }
 
 }  // namespace

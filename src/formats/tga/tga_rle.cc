@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "formats/tga/tga_messages.h"
+
 size_t minimumRunLengthBytes(int32_t width, int32_t height, int32_t pixelBytes) {
   const size_t packets =
       (static_cast<size_t>(width) + tga::kMaxPacketPixels - 1) / tga::kMaxPacketPixels;
@@ -36,45 +38,38 @@ struct HeldBytes {
 };
 
 template <typename Bytes>
-int unpackRow(Bytes& bytes, uint8_t* row, int32_t width, int32_t pixelBytes, std::string& problem) {
+Status unpackRow(Bytes& bytes, uint8_t* row, int32_t width, int32_t pixelBytes) {
   const size_t step = static_cast<size_t>(pixelBytes);
   const size_t rowPixels = static_cast<size_t>(width);
   size_t filled = 0;
   while (filled < rowPixels) {
     const int packet = bytes.next();
-    if (packet == EOF) {
-      problem = "Can't read targa image data: file too short.";
-      return 1;
-    }
+    if (packet == EOF) return Status::error(tga::kShortPixels);
     const size_t count = static_cast<size_t>(packet & 0x7F) + 1;
     if (count > rowPixels - filled) {
-      problem = "Can't read targa image data: a run-length packet runs past the end of a row.";
-      return 1;
+      return Status::error(
+          "Can't read targa image data: a run-length packet runs past the end of a row.");
     }
     uint8_t* at = row + filled * step;
     const bool run = (packet & tga::kRunPacketBit) != 0;
-    if (!bytes.take(at, run ? step : count * step)) {
-      problem = "Can't read targa image data: file too short.";
-      return 1;
-    }
+    if (!bytes.take(at, run ? step : count * step)) return Status::error(tga::kShortPixels);
     if (run) {
       for (size_t k = 1; k < count; ++k) std::memcpy(at + k * step, at, step);
     }
     filled += count;
   }
-  return 0;
+  return Status();
 }
 
 }  // namespace
 
-int unpackRunLengthRow(std::FILE* file, uint8_t* row, int32_t width, int32_t pixelBytes,
-                       std::string& problem) {
+Status unpackRunLengthRow(std::FILE* file, uint8_t* row, int32_t width, int32_t pixelBytes) {
   StreamBytes bytes{file};
-  return unpackRow(bytes, row, width, pixelBytes, problem);
+  return unpackRow(bytes, row, width, pixelBytes);
 }
 
-int unpackRunLengthBytes(const uint8_t* data, size_t size, uint8_t* row, int32_t width,
-                         int32_t pixelBytes, std::string& problem) {
+Status unpackRunLengthBytes(const uint8_t* data, size_t size, uint8_t* row, int32_t width,
+                            int32_t pixelBytes) {
   HeldBytes bytes{data, size};
-  return unpackRow(bytes, row, width, pixelBytes, problem);
+  return unpackRow(bytes, row, width, pixelBytes);
 }

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
+
+#include "support/status.h"
 
 // Run-length coded TGA pixels (image types 9, 10 and 11). Each packet starts with a header byte:
 // its low 7 bits plus 1 give a count of 1 to 128 pixels; with the high bit set (a run packet) one
@@ -22,11 +23,10 @@ constexpr uint8_t kRunPacketBit = 0x80;
 size_t minimumRunLengthBytes(int32_t width, int32_t height, int32_t pixelBytes);
 
 // Reads packets from `file` until they fill `row` with `width` pixels of `pixelBytes` bytes each.
-// Returns 0, or 1 with `problem` saying why: the file ended, or a packet reaches past the end of
-// the row. REQUIRES: row holds width * pixelBytes bytes.
-int unpackRunLengthRow(std::FILE* file, uint8_t* row, int32_t width, int32_t pixelBytes,
-                       std::string& problem);
+// Fails when the file ends first, or when a packet reaches past the end of the row.
+// REQUIRES: row holds width * pixelBytes bytes.
+Status unpackRunLengthRow(std::FILE* file, uint8_t* row, int32_t width, int32_t pixelBytes);
 
 // The same for packets held in memory: `size` bytes at `data`, which end like a file.
-int unpackRunLengthBytes(const uint8_t* data, size_t size, uint8_t* row, int32_t width,
-                         int32_t pixelBytes, std::string& problem);
+Status unpackRunLengthBytes(const uint8_t* data, size_t size, uint8_t* row, int32_t width,
+                            int32_t pixelBytes);

@@ -12,8 +12,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 struct Unpacked {
-  int status = -1;
-  std::string problem;
+  Status status;
   Bytes row;
   long consumed = 0;  // bytes of the stream the row took
 };
@@ -23,17 +22,15 @@ Unpacked unpack(const Bytes& packets, int32_t width, int32_t pixelBytes) {
   OpenFile file = openBytes(bytes);
   Unpacked result;
   result.row.assign(static_cast<size_t>(width * pixelBytes), 0xEE);
-  result.status =
-      unpackRunLengthRow(file.get(), result.row.data(), width, pixelBytes, result.problem);
+  result.status = unpackRunLengthRow(file.get(), result.row.data(), width, pixelBytes);
   result.consumed = std::ftell(file.get());
   // Packets held in memory unpack as the stream's do.
-  std::string heldProblem;
   Bytes held(result.row.size(), 0xEE);
-  EXPECT_EQ(unpackRunLengthBytes(packets.data(), packets.size(), held.data(), width, pixelBytes,
-                                 heldProblem),
-            result.status);
-  EXPECT_EQ(heldProblem, result.problem);
-  if (result.status == 0) {
+  const Status heldStatus =
+      unpackRunLengthBytes(packets.data(), packets.size(), held.data(), width, pixelBytes);
+  EXPECT_EQ(heldStatus.kind(), result.status.kind());
+  EXPECT_EQ(heldStatus.message(), result.status.message());
+  if (result.status.ok()) {
     EXPECT_EQ(held, result.row);
   }
   return result;
@@ -57,7 +54,7 @@ TEST(TgaRle, UnpacksRunsAndRawPacketsOfEveryPixelSize) {
   };
   for (const Case& c : cases) {
     const Unpacked result = unpack(c.packets, c.width, c.pixelBytes);
-    EXPECT_EQ(result.status, 0) << c.what << ": " << result.problem;
+    EXPECT_TRUE(result.status.ok()) << c.what << ": " << result.status.message();
     EXPECT_EQ(result.row, c.row) << c.what;
   }
   EXPECT_EQ(unpack({0x81, 7, 0x81, 8}, 2, 1).consumed, 2);
@@ -69,7 +66,7 @@ TEST(TgaRle, FillsLongRowsWith128PixelPackets) {
   packets.push_back(0x80);
   packets.push_back(3);
   const Unpacked result = unpack(packets, 257, 1);
-  ASSERT_EQ(result.status, 0) << result.problem;
+  ASSERT_TRUE(result.status.ok()) << result.status.message();
   EXPECT_EQ(result.row[0], 1);
   EXPECT_EQ(result.row[127], 1);
   EXPECT_EQ(result.row[128], 0);
@@ -96,8 +93,8 @@ TEST(TgaRle, RefusesPacketsPastTheRowAndStreamsThatEnd) {
   };
   for (const Case& c : cases) {
     const Unpacked result = unpack(c.packets, c.width, 1);
-    EXPECT_EQ(result.status, 1) << c.what;
-    EXPECT_EQ(result.problem, c.problem) << c.what;
+    EXPECT_EQ(result.status.kind(), Status::Kind::kError) << c.what;
+    EXPECT_EQ(result.status.message(), c.problem) << c.what;
   }
 }
 

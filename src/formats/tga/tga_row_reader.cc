@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "formats/decoding.h"
 #include "formats/tga/tga_format.h"
+#include "formats/tga/tga_messages.h"
 #include "formats/tga/tga_reader.h"
 #include "formats/tga/tga_rle.h"
 
 namespace {
-
-constexpr char kShortPixels[] = "Can't read targa image data: file too short.";
 
 using ColourMap = std::array<uint8_t, tga::kMaxColourMapEntries * tga::kColourMapEntryBytes>;
 
@@ -68,8 +68,10 @@ class TgaRowReader final : public RowSource {
         rowsPerBlock_(rowsPerBlock),
         block_(rowsPerBlock * plan.fileRowBytes) {}
 
-  int readRow(uint8_t* row) override {
-    if (nextRow_ >= blockFirst_ + blockRows_ && readBlock() != 0) return 1;
+  Status readRow(uint8_t* row) override {
+    if (nextRow_ >= blockFirst_ + blockRows_) {
+      if (Status status = readBlock(); !status.ok()) return status;
+    }
     // Within a block the rows lie in file order: from the top of the block for a top-down file,
     // from its bottom for a bottom-up one.
     const int32_t k = nextRow_ - blockFirst_;
@@ -77,20 +79,20 @@ class TgaRowReader final : public RowSource {
     // Each row of a block is read once, so 32-bit pixels may be flattened where they lie.
     finishStoredRow(rowHeader_, plan_, colourMap_, block_.data() + index * plan_.fileRowBytes, row);
     ++nextRow_;
-    return 0;
+    return Status();
   }
 
-  int rewind() override {
+  Status rewind() override {
     nextRow_ = 0;
     blockFirst_ = 0;
     blockRows_ = 0;
-    return 0;
+    return Status();
   }
 
  private:
   // Reads the block of picture rows from nextRow_ on: up to rowsPerBlock_ of them, which lie
   // together in the file, in one read.
-  int readBlock() {
+  Status readBlock() {
     const auto pictureRows = static_cast<size_t>(height());
     const auto first = static_cast<size_t>(nextRow_);
     const size_t rows = std::min(rowsPerBlock_, pictureRows - first);
@@ -99,12 +101,11 @@ class TgaRowReader final : public RowSource {
         plan_.dataStart + plan_.colourMapBytes + firstFileRow * plan_.fileRowBytes;
     const size_t bytes = rows * plan_.fileRowBytes;
     if (!readFileAt(input_->file, offset, bytes, block_.data())) {
-      problem_ = kShortPixels;
-      return 1;
+      return Status::error(tga::kShortPixels);
     }
     blockFirst_ = nextRow_;
     blockRows_ = static_cast<int32_t>(rows);
-    return 0;
+    return Status();
   }
 
   std::unique_ptr<ImageInput> input_;
@@ -141,27 +142,31 @@ class TgaRunLengthRowReader final : public RowSource {
         block_(blockBytes_),
         wideRow_(plan.fileRowBytes > plan.bufferRowBytes ? plan.fileRowBytes : 0) {}
 
-  int readRow(uint8_t* row) override {
+  Status readRow(uint8_t* row) override {
     const auto pictureRows = static_cast<size_t>(height());
     const auto picture = static_cast<size_t>(nextRow_);
     const size_t stored = header_.bottomUp ? pictureRows - 1 - picture : picture;
-    if ((stored < blockFirst_ || stored >= blockEnd_) && readBlock(stored) != 0) return 1;
+    if (stored < blockFirst_ || stored >= blockEnd_) {
+      if (Status status = readBlock(stored); !status.ok()) return status;
+    }
     const size_t start = rowOffsets_[stored] - rowOffsets_[blockFirst_];
     uint8_t* target = wideRow_.empty() ? row : wideRow_.data();
-    if (unpackRunLengthBytes(block_.data() + start, rowOffsets_[stored + 1] - rowOffsets_[stored],
-                             target, header_.width, header_.bytesPerPixel, problem_) != 0) {
-      return 1;
+    if (Status status = unpackRunLengthBytes(block_.data() + start,
+                                             rowOffsets_[stored + 1] - rowOffsets_[stored], target,
+                                             header_.width, header_.bytesPerPixel);
+        !status.ok()) {
+      return status;
     }
     finishStoredRow(rowHeader_, plan_, colourMap_, target, row);
     ++nextRow_;
-    return 0;
+    return Status();
   }
 
-  int rewind() override {
+  Status rewind() override {
     nextRow_ = 0;
     blockFirst_ = 0;
     blockEnd_ = 0;
-    return 0;
+    return Status();
   }
 
  private:
@@ -175,7 +180,7 @@ class TgaRunLengthRowReader final : public RowSource {
 
   // Reads the stored rows that lie together in the file with `stored` and come next in picture
   // order: from it on for a top-down file, from it back for a bottom-up one, as many as fit.
-  int readBlock(size_t stored) {
+  Status readBlock(size_t stored) {
     size_t first = stored;
     size_t end = stored + 1;
     const size_t rows = rowOffsets_.size() - 1;
@@ -186,12 +191,11 @@ class TgaRunLengthRowReader final : public RowSource {
     }
     if (!readFileAt(input_->file, rowOffsets_[first], rowOffsets_[end] - rowOffsets_[first],
                     block_.data())) {
-      problem_ = kShortPixels;
-      return 1;
+      return Status::error(tga::kShortPixels);
     }
     blockFirst_ = first;
     blockEnd_ = end;
-    return 0;
+    return Status();
   }
 
   std::unique_ptr<ImageInput> input_;
@@ -209,66 +213,57 @@ class TgaRunLengthRowReader final : public RowSource {
 };
 
 // Unpacks every run-length row once, from the file's position on, as readTgaRows does, and notes
-// where each row starts. Returns 0, or 1 after printing why the file is refused.
-int findRunLengthRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
-                      std::vector<size_t>& offsets, int& errorCount, const ReaderOutput& output) {
+// where each row starts.
+Status findRunLengthRows(std::FILE* file, const TgaHeader& header, const TgaReadPlan& plan,
+                         std::vector<size_t>& offsets) {
   std::vector<uint8_t> scratch(plan.fileRowBytes);
   const auto rows = static_cast<size_t>(header.height);
   offsets.resize(rows + 1);
-  std::string problem;
   for (size_t r = 0; r <= rows; ++r) {
     const long offset = std::ftell(file);
-    if (offset < 0) {
-      printReadError(kShortPixels, errorCount, output);
-      return 1;
-    }
+    if (offset < 0) return Status::error(tga::kShortPixels);
     offsets[r] = static_cast<size_t>(offset);
-    if (r < rows && unpackRunLengthRow(file, scratch.data(), header.width, header.bytesPerPixel,
-                                       problem) != 0) {
-      printReadError(problem, errorCount, output);
-      return 1;
+    if (r == rows) break;
+    if (Status status =
+            unpackRunLengthRow(file, scratch.data(), header.width, header.bytesPerPixel);
+        !status.ok()) {
+      return status;
     }
   }
-  return 0;
+  return Status();
 }
 
 }  // namespace
 
-int openTgaRowReader(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                     ImageRole role, const ReaderOutput& output, size_t blockBytes) {
+Status openTgaRowReader(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
+                        ImageRole role, size_t blockBytes, const DecodeLimits&) {
   std::FILE* file = input->file.stream();
-  int errorCount = 0;
   TgaHeader header;
   TgaReadPlan plan;
-  if (checkTgaFile(file, header, plan, role, errorCount, output) != 0) return 1;
+  if (Status status = checkTgaFile(file, header, plan, role); !status.ok()) return status;
   const auto height = static_cast<size_t>(header.height);
   ColourMap colourMap{};
   if (plan.colourMapBytes > 0 &&
       std::fread(colourMap.data(), 1, plan.colourMapBytes, file) != plan.colourMapBytes) {
-    printReadError("Can't read targa color map: file too short.", errorCount, output);
-    return 1;
+    return Status::error(tga::kShortColourMap);
   }
-  if (header.runLength) {
-    try {
+  try {
+    if (header.runLength) {
       std::vector<size_t> rowOffsets;
-      if (findRunLengthRows(file, header, plan, rowOffsets, errorCount, output) != 0) return 1;
+      if (Status status = findRunLengthRows(file, header, plan, rowOffsets); !status.ok()) {
+        return status;
+      }
       source = std::make_unique<TgaRunLengthRowReader>(std::move(input), header, plan, colourMap,
                                                        std::move(rowOffsets), blockBytes);
-    } catch (const std::bad_alloc&) {
-      printReadMemoryError(output);
-      return 1;
+      return Status();
     }
-    return 0;
-  }
-  // Whole rows; a row of more than a block is a block of its own.
-  const size_t rowsPerBlock =
-      std::min(height, std::max<size_t>(1, blockBytes / std::max<size_t>(plan.fileRowBytes, 1)));
-  try {
+    // Whole rows; a row of more than a block is a block of its own.
+    const size_t rowsPerBlock =
+        std::min(height, std::max<size_t>(1, blockBytes / std::max<size_t>(plan.fileRowBytes, 1)));
     source =
         std::make_unique<TgaRowReader>(std::move(input), header, plan, colourMap, rowsPerBlock);
   } catch (const std::bad_alloc&) {
-    printReadMemoryError(output);
-    return 1;
+    return noMemoryToRead();
   }
-  return 0;
+  return Status();
 }
