@@ -15,6 +15,7 @@
 #include "app/keyboard.h"
 #include "app/option_parser.h"
 #include "app/option_table.h"
+#include "app/progress_bar.h"
 #include "app/run_decisions.h"
 #include "app/run_plan.h"
 #include "app/run_stages.h"
@@ -29,6 +30,7 @@
 #include "formats/row_source.h"
 #include "patterns/pattern_row.h"
 #include "support/file_identity.h"
+#include "support/memory_message.h"
 #include "support/processors.h"
 #include "support/random.h"
 #include "support/standard_descriptors.h"
@@ -148,7 +150,7 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
   sizes.drawsPatternLater = drawsRowsLater(patternSourceOf(state));
   const int work = prepareRowWork(state.rowWork, plan.rows, shapeRowWork(plan.rows, sizes), sizes);
   if (work == kNoMemoryForRows) {
-    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
+    std::fprintf(stderr, "ERROR: %s\n", kNoMemoryMessage);
     return 1;
   }
   if (work == kNoMemoryForPattern) {
@@ -157,7 +159,10 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
   }
   printWarnings(plan.optionWarnings, stdout);
   prepareOutputImage(state.outputImage, plan);
-  if (createOutputImage(state.outputImage, state.files.outputName, pictureDescriptor) != 0) {
+  const Status created =
+      createOutputImage(state.outputImage, state.files.outputName, pictureDescriptor);
+  if (!created.ok()) {
+    std::fputs(created.errorLine().c_str(), stderr);
     return 1;
   }
   // The scan of the heights present shows its progress text, which a failed scan leaves standing.
@@ -171,7 +176,7 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
   }
   if (scanning) wipeProgressText(stdout);
   if (buildDepthTable(state.depthMapping, state.depthTable) != 0) {
-    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
+    std::fprintf(stderr, "ERROR: %s\n", kNoMemoryMessage);
     return 1;
   }
   return kGoOn;
@@ -179,32 +184,33 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
 
 // The rows, then the clean-up and the closing message.
 int makeRows(RunState& state) {
-  int32_t loopResult = kRowLoopFinished;
+  RowLoopResult loop;
   {
     // The terminal reads single keys only while the rows are made.
     ConsoleKeyInput keys;
-    Status readFailure;
-    loopResult = runRows(state, keys, readFailure);
-    // The bar's line is open.
-    if (loopResult == kRowLoopReadFailed) reportFailureAfterProgress(readFailure, stdout, stderr);
+    ProgressBar bar(stdout);
+    loop = runRows(state, keys, bar);
+    if (!loop.failure.ok()) reportRowFailure(loop.failure, stdout, stderr);
   }
 
   state.rowWork = RowWork();
   state.heightRows.reset();
   // A picture whose rows could not all be read can't be whole: it does not take the name.
-  if (loopResult == kRowLoopReadFailed) abandonOutputImage(state.outputImage);
-  const int closeStatus = closeOutputImage(state.outputImage);
+  if (loop.end == RowLoopEnd::kReadFailed) abandonOutputImage(state.outputImage);
+  const Status closed = closeOutputImage(state.outputImage);
   state.patternImage = Image();
 
-  // A failed write, close or read has told its ERROR: the file is incomplete, so no success
-  // line.
-  if (loopResult == kRowLoopWriteFailed || loopResult == kRowLoopReadFailed || closeStatus != 0) {
+  // A failed write or read has been reported, and closing gives a failed write again. The file is
+  // incomplete: no success line.
+  if (!loop.failure.ok()) return 1;
+  if (!closed.ok()) {
+    std::fputs(closed.errorLine().c_str(), stderr);
     return 1;
   }
-  if (loopResult == kRowLoopFinished) {
+  if (loop.end == RowLoopEnd::kFinished) {
     std::printf("\rfinished.%70s\n", "");
   } else {
-    std::fprintf(stderr, "abborted in line %i of %li.\n", loopResult,
+    std::fprintf(stderr, "abborted in line %i of %li.\n", loop.lastRow,
                  static_cast<long>(state.headers.heightImage.height));
   }
   return 0;

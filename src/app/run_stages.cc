@@ -43,12 +43,12 @@ void prepareOutputImage(OutputImage& outputImage, const RunPlan& plan) {
   outputImage.height = static_cast<int32_t>(plan.rows.outHeight);
 }
 
-int32_t runRows(RunState& state, KeyInput& keys, Status& readFailure, std::FILE* console) {
+RowLoopResult runRows(RunState& state, KeyInput& keys, Progress& progress) {
   const RowPlan& plan = state.plan.rows;
   const PatternSource pattern = patternSourceOf(state);
   const LinkOptions link = linkOptionsOf(state.settings, state.plan);
   const RowLoopParts parts{
       plan,          pattern,           link,        *state.heightRows, state.depthTable,
       state.rowWork, state.outputImage, state.random};
-  return runRowLoop(parts, keys, readFailure, console);
+  return runRowLoop(parts, keys, progress);
 }

@@ -74,7 +74,8 @@ Expected expectedFor(const TempDir& dir, const std::string& file, const std::str
                 100.0 * static_cast<double>(revealed.unknownCount) / static_cast<double>(pixels));
   expected.report = line;
   CapturedFile ignored;
-  EXPECT_EQ(writePicture(depthMapImage(revealed, false, 0), dir.file(outName), ignored.file()), 0);
+  EXPECT_TRUE(writePicture(depthMapImage(revealed, false, 0), dir.file(outName), ignored.file())
+                  .status.ok());
   expected.depthFile = readFileBytes(dir.file(outName));
   return expected;
 }
@@ -205,7 +206,8 @@ TEST(RevealCli, StandardStreamsCarryThePictures) {
   CapturedFile ignored;
   Image picture;
   ASSERT_EQ(statusText(readStereogram(picture, dir.file("sis.tga")).status), "ok");
-  ASSERT_EQ(writePicture(overlayImage(picture, 68), dir.file("overlay.tga"), ignored.file()), 0);
+  ASSERT_TRUE(
+      writePicture(overlayImage(picture, 68), dir.file("overlay.tga"), ignored.file()).status.ok());
   const std::string overlay = readFileBytes(dir.file("overlay.tga"));
   struct Case {
     const char* name;
