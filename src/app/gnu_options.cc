@@ -38,6 +38,7 @@ constexpr GnuOption kGnuOptions[] = {
     {"dpi", 0, kSlotDpi, true},
     {"eye-separation", 0, kSlotEyeSeparation, true},
     {"viewing-distance", 0, kSlotViewingDistance, true},
+    {"quiet", 'q', kSlotQuiet, false},
     {"help", 0, kAnswerHelp, false},
     {"version", 'V', kAnswerVersion, false},
 };
@@ -100,6 +101,7 @@ constexpr HelpRow kOutputRows[] = {
     {"    --focus=WHERE", "/FocP:n", "focus marks: none (0), above (1, the default) or inside "
      "(2) the picture"},
     {"    --cut-off", "/CutOff", "the output as large as the height map"},
+    {"-q, --quiet", "", "print only errors and warnings (on standard error)"},
     {"-h", "/h, /?", "the classic usage screen (exit status 1)"},
     {"    --help", "", "this help"},
     {"-V, --version", "", "the version"},

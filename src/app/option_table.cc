@@ -85,7 +85,7 @@ constexpr FlagSlot kFlagSlots[] = {
     {kSlotNoRD, &RunSettings::noRandomDots},    {kSlotTrueOut, &RunSettings::trueOut},
     {kSlotVInc, &RunSettings::virtualIncrease}, {kSlotInv, &RunSettings::invert},
     {kSlotCutOff, &RunSettings::cutOff},        {kSlotHidden, &RunSettings::hidden},
-    {kSlotDouble, &RunSettings::doubleRes},
+    {kSlotDouble, &RunSettings::doubleRes},     {kSlotQuiet, &RunSettings::quiet},
 };
 
 // A value that is one of a few words, each standing for a number.

@@ -45,6 +45,7 @@ enum OptionSlot {
   kSlotDpi = kSlotCount,
   kSlotEyeSeparation,
   kSlotViewingDistance,
+  kSlotQuiet,
   kSlotAllCount
 };
 

@@ -25,6 +25,7 @@
 #include "app/usage_text.h"
 #include "depth/depth_scale.h"
 #include "engine/row_loop.h"
+#include "formats/file_ptr.h"
 #include "formats/image_file.h"
 #include "formats/output_image.h"
 #include "formats/row_source.h"
@@ -58,7 +59,10 @@ int takeSettings(RunState& state, const std::string& name, ParsedArguments& pars
   std::fflush(stdout);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
 
-  if (applyOptionSlots(state.settings, slots, stdout, stderr, parsed.gnuNames) != 0) return 1;
+  if (applyOptionSlots(state.settings, slots, state.console.messages, stderr, parsed.gnuNames) !=
+      0) {
+    return 1;
+  }
   const RunSettings& settings = state.settings;
   const bool patternImage = readsPatternImage(settings);
   if (patternImage && settings.patternName == kEmptyValue) {
@@ -87,13 +91,14 @@ int takeSettings(RunState& state, const std::string& name, ParsedArguments& pars
 // Opens the picture `name` and reads its header into `header`; false after telling why it can't
 // be read. The header check shows nothing; its refusal is told as the whole reading would tell
 // it, with the progress text around it.
-bool openPicture(ImageInput& input, const std::string& name, Image& header, ImageRole role) {
+bool openPicture(ImageInput& input, const std::string& name, Image& header, ImageRole role,
+                 const Console& console) {
   if (const Status opened = openImageFile(input, name); !opened.ok()) {
-    reportFailure(opened, stdout, stderr);
+    reportFailure(opened, console);
     return false;
   }
   const Status checked = readImageHeader(input, header, role);
-  if (!checked.ok()) reportPictureRefusal(role, checked, stdout, stderr);
+  if (!checked.ok()) reportPictureRefusal(role, checked, console);
   return checked.ok();
 }
 
@@ -105,15 +110,17 @@ int readPictures(RunState& state) {
   const RunSettings& settings = state.settings;
   auto heightInput = std::make_unique<ImageInput>();
   Image heightHeader;
-  if (!openPicture(*heightInput, state.files.heightName, heightHeader, ImageRole::kHeight)) {
+  const Console& console = state.console;
+  if (!openPicture(*heightInput, state.files.heightName, heightHeader, ImageRole::kHeight,
+                   console)) {
     return 1;
   }
   state.headers.heightImage = {heightHeader.width, heightHeader.height, heightHeader.layout};
 
   ImageInput patternInput;
   if (readsPatternImage(settings)) {
-    if (!openPicture(patternInput, state.files.patternName, state.patternImage,
-                     ImageRole::kPattern)) {
+    if (!openPicture(patternInput, state.files.patternName, state.patternImage, ImageRole::kPattern,
+                     console)) {
       return 1;
     }
     const Image& pattern = state.patternImage;
@@ -126,11 +133,11 @@ int readPictures(RunState& state) {
   if (checkPatternGeometry(settings, plan, stderr) != 0) return 1;
   seedRandom(state.random, plan.randomSeed);
 
-  const Status heights = showPictureReading(ImageRole::kHeight, stdout, stderr, [&] {
+  const Status heights = showPictureReading(ImageRole::kHeight, console, [&] {
     return openRowSource(state.heightRows, std::move(heightInput), ImageRole::kHeight);
   });
   if (!heights.ok()) return 1;
-  if (plan.patternType == 0 && !showPictureReading(ImageRole::kPattern, stdout, stderr, [&] {
+  if (plan.patternType == 0 && !showPictureReading(ImageRole::kPattern, console, [&] {
                                   return readImagePixels(patternInput, state.patternImage,
                                                          ImageRole::kPattern);
                                 }).ok()) {
@@ -157,7 +164,8 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
     std::fprintf(stderr, "ERROR: Not enough memory for pattern. Reduce pattern width.\n");
     return 1;
   }
-  printWarnings(plan.optionWarnings, stdout);
+  const Console& console = state.console;
+  printWarnings(plan.optionWarnings, console.messages);
   prepareOutputImage(state.outputImage, plan);
   const Status created =
       createOutputImage(state.outputImage, state.files.outputName, pictureDescriptor);
@@ -168,13 +176,13 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
   // The scan of the heights present shows its progress text, which a failed scan leaves standing.
   const DepthScaleOptions depthOptions = depthScaleOptionsOf(state.settings, plan);
   const bool scanning = scansHeightRange(depthOptions);
-  if (scanning) printScalingText(stdout);
+  if (scanning) printScalingText(console.text);
   if (const Status scaled = scaleDepthRange(*state.heightRows, depthOptions, state.depthMapping);
       !scaled.ok()) {
-    reportFailureAfterProgress(scaled, stdout, stderr);
+    reportFailureAfterProgress(scaled, console);
     return 1;
   }
-  if (scanning) wipeProgressText(stdout);
+  if (scanning) wipeProgressText(console.text);
   if (buildDepthTable(state.depthMapping, state.depthTable) != 0) {
     std::fprintf(stderr, "ERROR: %s\n", kNoMemoryMessage);
     return 1;
@@ -184,13 +192,15 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
 
 // The rows, then the clean-up and the closing message.
 int makeRows(RunState& state) {
+  const Console& console = state.console;
   RowLoopResult loop;
   {
     // The terminal reads single keys only while the rows are made.
     ConsoleKeyInput keys;
-    ProgressBar bar(stdout);
-    loop = runRows(state, keys, bar);
-    if (!loop.failure.ok()) reportRowFailure(loop.failure, stdout, stderr);
+    ProgressBar bar(console.text);
+    SilentProgress silent;
+    loop = runRows(state, keys, state.settings.quiet ? static_cast<Progress&>(silent) : bar);
+    if (!loop.failure.ok()) reportRowFailure(loop.failure, console.text, stderr);
   }
 
   state.rowWork = RowWork();
@@ -208,7 +218,7 @@ int makeRows(RunState& state) {
     return 1;
   }
   if (loop.end == RowLoopEnd::kFinished) {
-    std::printf("\rfinished.%70s\n", "");
+    std::fprintf(console.text, "\rfinished.%70s\n", "");
   } else {
     std::fprintf(stderr, "abborted in line %i of %li.\n", loop.lastRow,
                  static_cast<long>(state.headers.heightImage.height));
@@ -271,7 +281,12 @@ int runStereogram(int argc, char** argv) {
     std::fflush(stdout);
     pictureDescriptor = setStandardOutputAside();
   }
-  printBanner(stdout, name);
+  // Under --quiet the console text goes nowhere and the warnings that go with it go with the
+  // errors. Should /dev/null not open, the text is shown after all.
   RunState state;
+  FilePtr nowhere;
+  if (!parsed.slots[kSlotQuiet].empty()) nowhere.reset(std::fopen("/dev/null", "w"));
+  if (nowhere) state.console = Console{nowhere.get(), stderr, stderr};
+  printBanner(state.console.text, name);
   return runMainSequence(state, name, parsed, pictureDescriptor);
 }

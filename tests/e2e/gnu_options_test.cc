@@ -204,4 +204,44 @@ TEST(GnuOptionsEndToEnd, ArgumentsTheGnuSpellingRefusesShowTheUsageScreen) {
   }
 }
 
+TEST(GnuOptionsEndToEnd, QuietLeavesStandardOutputEmpty) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // the warnings, which go to standard error under -q
+  };
+  const Case cases[] = {
+      {{"-q"}, ""},
+      {{"--quiet", "/Stret:Z"}, ""},
+      {{"-q", "--pattern=pat.tga", "--stretch=", "--no-random-fill"},
+       "WARNING: Pattern input image too small in width. Stretching option 'X' assumed.\n"},
+      {{"-q", "/CutOff", "/Hidden"},
+       "WARNING: 'CutOff' option may not be used with 'FocP=1'. '/FocP=2' assumed.\n"
+       "WARNING: combining '/Hidden' and '/PPos=2' may cause funny results.\n"
+       "         You should better use it with the '/PPos=1' option.\n"},
+      {{"/Stret:XQ", "-q"}, "WARNING: Unknown '/Stret=' option(s) 'Q' ignored.\n"},
+  };
+  for (const Case& c : cases) {
+    const OptionRun quiet = run(c.args, false);
+    const std::string what = describeArgs(c.args);
+    EXPECT_EQ(quiet.result.exitStatus, 0) << what;
+    EXPECT_EQ(quiet.result.out, "") << what;
+    EXPECT_EQ(quiet.result.err, c.err) << what;
+    // The same picture as without -q.
+    std::vector<std::string> loud;
+    for (const std::string& arg : c.args) {
+      if (arg != "-q" && arg != "--quiet") loud.push_back(arg);
+    }
+    EXPECT_TRUE(quiet.picture == run(loud, false).picture) << what;
+  }
+  // A picture on standard output is all that standard output holds; errors still show.
+  const OptionRun piped = run({"-q", "in.tga", "-"}, true);
+  EXPECT_EQ(piped.result.exitStatus, 0);
+  EXPECT_EQ(piped.result.err, "");
+  EXPECT_TRUE(piped.result.out == run({"in.tga", "out.tga"}, true).picture);
+  const OptionRun failed = run({"-q", "missing.tga", "out.tga"}, true);
+  EXPECT_EQ(failed.result.exitStatus, 1);
+  EXPECT_EQ(failed.result.out, "");
+  EXPECT_EQ(failed.result.err, "ERROR: Can't open input file 'missing.tga'.\n");
+}
+
 }  // namespace
