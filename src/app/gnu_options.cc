@@ -39,6 +39,7 @@ constexpr GnuOption kGnuOptions[] = {
     {"eye-separation", 0, kSlotEyeSeparation, true},
     {"viewing-distance", 0, kSlotViewingDistance, true},
     {"quiet", 'q', kSlotQuiet, false},
+    {"dry-run", 0, kSlotDryRun, false},
     {"help", 0, kAnswerHelp, false},
     {"version", 'V', kAnswerVersion, false},
 };
@@ -102,6 +103,8 @@ constexpr HelpRow kOutputRows[] = {
      "(2) the picture"},
     {"    --cut-off", "/CutOff", "the output as large as the height map"},
     {"-q, --quiet", "", "print only errors and warnings (on standard error)"},
+    {"    --dry-run", "", "check everything and print the geometry, but read no pixel and write "
+     "nothing"},
     {"-h", "/h, /?", "the classic usage screen (exit status 1)"},
     {"    --help", "", "this help"},
     {"-V, --version", "", "the version"},

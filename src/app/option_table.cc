@@ -86,6 +86,7 @@ constexpr FlagSlot kFlagSlots[] = {
     {kSlotVInc, &RunSettings::virtualIncrease}, {kSlotInv, &RunSettings::invert},
     {kSlotCutOff, &RunSettings::cutOff},        {kSlotHidden, &RunSettings::hidden},
     {kSlotDouble, &RunSettings::doubleRes},     {kSlotQuiet, &RunSettings::quiet},
+    {kSlotDryRun, &RunSettings::dryRun},
 };
 
 // A value that is one of a few words, each standing for a number.

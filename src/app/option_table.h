@@ -46,6 +46,7 @@ enum OptionSlot {
   kSlotEyeSeparation,
   kSlotViewingDistance,
   kSlotQuiet,
+  kSlotDryRun,
   kSlotAllCount
 };
 

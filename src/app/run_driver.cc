@@ -11,6 +11,7 @@
 
 #include "app/console_report.h"
 #include "app/file_names.h"
+#include "app/geometry_report.h"
 #include "app/gnu_options.h"
 #include "app/keyboard.h"
 #include "app/option_parser.h"
@@ -131,6 +132,14 @@ int readPictures(RunState& state) {
   const RunPlan& plan = state.plan;
   printWarnings(plan.stretchWarnings, stderr);
   if (checkPatternGeometry(settings, plan, stderr) != 0) return 1;
+  if (settings.dryRun) printWarnings(plan.optionWarnings, console.messages);
+  if (reportsGeometry(settings)) {
+    const int32_t planes = depthPlanes(heightHeader.layout, depthScaleOptionsOf(settings, plan));
+    std::fputs(geometryReport(settings, plan, planes).c_str(), console.text);
+  }
+  // A dry run ends here, everything checked that the headers tell, before a pixel is read or a
+  // file is written.
+  if (settings.dryRun) return 0;
   seedRandom(state.random, plan.randomSeed);
 
   const Status heights = showPictureReading(ImageRole::kHeight, console, [&] {

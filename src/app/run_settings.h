@@ -44,6 +44,7 @@ struct RunSettings {
   int32_t viewingDistance = kDefaultViewingDistance;
   bool depthAsDistance = false;  // the depth was given as a length or a share of the distance
   bool quiet = false;            // print only errors and warnings
+  bool dryRun = false;           // print the geometry, write nothing
   std::string inputName;         // the height image's name, as typed
   std::string outputName;        // the output's name, as typed
   std::string patternName;       // the /PatT: text: for pattern type 0 the pattern image's name

@@ -188,7 +188,8 @@ TEST(GnuOptionsEndToEnd, ArgumentsTheGnuSpellingRefusesShowTheUsageScreen) {
       {{"in.tga", "out.tga", "-o"}, "ERROR: Option -o needs a value.\n"},
       {{"in.tga", "out.tga", "--fine=yes"}, "ERROR: Option --fine takes no value (--fine=yes).\n"},
       {{"in.tga", "out.tga", "--d=1"},
-       "ERROR: Ambiguous option: --d could be --depth, --density, --double or --dpi.\n"},
+       "ERROR: Ambiguous option: --d could be --depth, --density, --double, --dpi or "
+       "--dry-run.\n"},
       {{"in.tga", "out.tga", "--bogus"}, "ERROR: Unknown option: --bogus\n"},
       {{"in.tga", "out.tga", "-x"}, "ERROR: Unknown option: -x\n"},
       {{"in.tga", "out.tga", "-o", "other.tga"}, "ERROR: Too many arguments at: out.tga\n"},
@@ -242,6 +243,55 @@ TEST(GnuOptionsEndToEnd, QuietLeavesStandardOutputEmpty) {
   EXPECT_EQ(failed.result.exitStatus, 1);
   EXPECT_EQ(failed.result.out, "");
   EXPECT_EQ(failed.result.err, "ERROR: Can't open input file 'missing.tga'.\n");
+}
+
+TEST(GnuOptionsEndToEnd, ADryRunWritesNothing) {
+  const std::string banner = expectedBanner("STEREOGRAM");
+  // The height map is 96 x 48: the output 164 x 49 with the strip and the focus band.
+  const OptionRun dry = run({"--dry-run"}, false);
+  EXPECT_EQ(dry.result.exitStatus, 0);
+  EXPECT_EQ(dry.result.err, "");
+  EXPECT_EQ(dry.result.out, banner +
+                                "Output 164 x 49 pixels.\n"
+                                "Strip width 68 pixels, 16 depth planes.\n"
+                                "Depth 24 per cent of the strip width: the nearest surface 23.2 cm "
+                                "in front of the background, seen from 60.0 cm.\n");
+  EXPECT_EQ(dry.entries, (std::vector<std::string>{"in.tga", "pat.tga"}));
+  // With the sizes where the picture is seen; its warnings; under -q nothing at all.
+  const OptionRun print =
+      run({"--dry-run", "--dpi=300", "--depth=0.33", "--fine", "/CutOff"}, false);
+  EXPECT_EQ(print.result.exitStatus, 0);
+  EXPECT_EQ(print.result.out,
+            banner +
+                "WARNING: 'CutOff' option may not be used with 'FocP=1'. '/FocP=2' assumed.\n"
+                "Output 96 x 48 pixels (8.1 x 4.1 mm at 300 dpi).\n"
+                "Strip width 372 pixels (31.5 mm at 300 dpi), 149 depth planes.\n"
+                "Depth 20 per cent of the strip width: the nearest surface 20.0 cm in front of "
+                "the background, seen from 60.0 cm.\n");
+  EXPECT_EQ(print.entries, (std::vector<std::string>{"in.tga", "pat.tga"}));
+  const OptionRun quiet = run({"--dry-run", "-q", "-p", "pat.tga"}, false);
+  EXPECT_EQ(quiet.result.exitStatus, 0);
+  EXPECT_EQ(quiet.result.out + quiet.result.err, "");
+  EXPECT_EQ(quiet.entries, (std::vector<std::string>{"in.tga", "pat.tga"}));
+  // What the run would refuse, the dry run refuses too.
+  const OptionRun refused = run({"--dry-run", "in.tga", "in.tga"}, true);
+  EXPECT_EQ(refused.result.exitStatus, 1);
+  EXPECT_NE(refused.result.err.find("ERROR: "), std::string::npos);
+}
+
+TEST(GnuOptionsEndToEnd, SizesWhereThePictureIsSeenPrintTheGeometryBeforeTheRun) {
+  const OptionRun screen = run({"--dpi=96"}, false);
+  EXPECT_EQ(screen.result.exitStatus, 0);
+  const std::string geometry =
+      "Output 215 x 49 pixels (56.9 x 13.0 mm at 96 dpi).\n"
+      "Strip width 119 pixels (31.5 mm at 96 dpi), 29 depth planes.\n"
+      "Depth 24 per cent of the strip width: the nearest surface 23.2 cm in front of the "
+      "background, seen from 60.0 cm.\n";
+  EXPECT_EQ(screen.result.out.find(geometry), expectedBanner("STEREOGRAM").size())
+      << screen.result.out;
+  // 119 pixels are the strip of /PSiz:P119.
+  EXPECT_TRUE(screen.picture == run({"/PSiz:P119"}, false).picture);
+  EXPECT_EQ(run({"--dpi=96", "-q"}, false).result.out, "");
 }
 
 }  // namespace
