@@ -224,6 +224,11 @@ class ArgumentReader {
       return;
     }
     const size_t slot = static_cast<size_t>(option.slot);
+    // A file name can't be empty, and no marker may stand for one.
+    if (slot < positionalCount_ && value.empty()) {
+      refuse(std::string("ERROR: Option --") + option.name + " needs a value.\n");
+      return;
+    }
     std::string& text = parsed_.slots[slot];
     text = option.takesValue ? value : std::string(1, kEmptyValue[0]);
     if (text.empty()) text.assign(1, kEmptyValue[0]);

@@ -198,6 +198,8 @@ const GnuCase kGnuCases[] = {
     {{"--", "--size=3", "-s"}, {{0, "--size=3"}, {1, "-s"}}, {}, ""},
     // A positional slot that an option filled is skipped by the file names, wherever it stands.
     {{"-o", "out", "in"}, {{0, "in"}, {1, "out"}}, {{1, "output"}}, ""},
+    {{"--output=", "in"}, {{0, "in"}}, {}, "ERROR: Option --output needs a value.\n"},
+    {{"-o", "", "in"}, {{0, "in"}}, {}, "ERROR: Option --output needs a value.\n"},
     {{"in", "b", "-o", "out"}, {{0, "in"}, {1, "out"}}, {{1, "output"}},
      "ERROR: Too many arguments at: b\n"},
     // Refusals come in the order of their arguments.

@@ -29,17 +29,7 @@ std::string heightMap() {
 
 // A true-colour pattern image 24 x 20 with a colour for every pixel.
 std::string patternImage() {
-  TgaLayout layout;
-  layout.imageType = 2;
-  layout.pixelDepth = 24;
-  layout.width = 24;
-  layout.height = 20;
-  for (int i = 0; i < 24 * 20; ++i) {
-    layout.pixels.push_back(static_cast<uint8_t>(i * 5));
-    layout.pixels.push_back(static_cast<uint8_t>(i * 11));
-    layout.pixels.push_back(static_cast<uint8_t>(255 - i));
-  }
-  return buildTga(layout);
+  return trueColourTga(24, 20, [](int i) { return static_cast<uint8_t>(i * 7); });
 }
 
 struct OptionRun {
