@@ -38,6 +38,15 @@ class ProgressBar final : public Progress {
   int32_t total_ = 1;  // of the last advance
 };
 
+// The rows' progress under --quiet: nothing is shown.
+class SilentProgress final : public Progress {
+ public:
+  void start() override {}
+  void advance(int32_t, int32_t) override {}
+  void stopped() override {}
+  void finished() override {}
+};
+
 // Reports a failure that ended the rows: the line that the start message or the bar left open on
 // console is ended first, so that the "ERROR: " line on err stands on a line of its own.
 void reportRowFailure(const Status& failure, std::FILE* console, std::FILE* err);

@@ -11,8 +11,9 @@
 
 #include "app/console_report.h"
 #include "app/file_names.h"
+#include "app/geometry_report.h"
+#include "app/gnu_options.h"
 #include "app/keyboard.h"
-#include "app/long_options.h"
 #include "app/option_parser.h"
 #include "app/option_table.h"
 #include "app/progress_bar.h"
@@ -46,10 +47,11 @@ constexpr int kGoOn = -1;
 // The options: the usage screen, or the settings taken as given, the file names given their
 // extension and checked. The option slots are read here and nowhere later. pictureDescriptor is
 // standard output's file, set aside, when the picture goes there, else -1.
-int takeSettings(RunState& state, const std::string& name, int argc, char** argv,
+int takeSettings(RunState& state, const std::string& name, ParsedArguments& parsed,
                  int pictureDescriptor) {
-  std::vector<std::string> slots;
-  const int parseStatus = parseOptions(slots, kOptionTable, argc, argv, stderr);
+  for (const std::string& refusal : parsed.refusals) std::fputs(refusal.c_str(), stderr);
+  std::vector<std::string>& slots = parsed.slots;
+  const int parseStatus = parsed.refusals.empty() ? 0 : 1;
   if (usageRequested(parseStatus, slots)) {
     printUsage(stdout, stderr, name, RunSettings{}, slots);
     return 1;
@@ -59,7 +61,10 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
   std::fflush(stdout);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
 
-  if (applyOptionSlots(state.settings, slots, stdout, stderr) != 0) return 1;
+  if (applyOptionSlots(state.settings, slots, state.console.messages, stderr, parsed.gnuNames) !=
+      0) {
+    return 1;
+  }
   const RunSettings& settings = state.settings;
   const bool patternImage = readsPatternImage(settings);
   if (patternImage && settings.patternName == kEmptyValue) {
@@ -101,13 +106,14 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
 // Opens the picture `name` and reads its header into `header`; false after telling why it can't
 // be read. The header check shows nothing; its refusal is told as the whole reading would tell
 // it, with the progress text around it.
-bool openPicture(ImageInput& input, const std::string& name, Image& header, ImageRole role) {
+bool openPicture(ImageInput& input, const std::string& name, Image& header, ImageRole role,
+                 const Console& console) {
   if (const Status opened = openImageFile(input, name); !opened.ok()) {
-    reportFailure(opened, stdout, stderr);
+    reportFailure(opened, console);
     return false;
   }
   const Status checked = readImageHeader(input, header, role);
-  if (!checked.ok()) reportPictureRefusal(role, checked, stdout, stderr);
+  if (!checked.ok()) reportPictureRefusal(role, checked, console);
   return checked.ok();
 }
 
@@ -119,15 +125,17 @@ int readPictures(RunState& state) {
   const RunSettings& settings = state.settings;
   auto heightInput = std::make_unique<ImageInput>();
   Image heightHeader;
-  if (!openPicture(*heightInput, state.files.heightName, heightHeader, ImageRole::kHeight)) {
+  const Console& console = state.console;
+  if (!openPicture(*heightInput, state.files.heightName, heightHeader, ImageRole::kHeight,
+                   console)) {
     return 1;
   }
   state.headers.heightImage = {heightHeader.width, heightHeader.height, heightHeader.layout};
 
   ImageInput patternInput;
   if (readsPatternImage(settings)) {
-    if (!openPicture(patternInput, state.files.patternName, state.patternImage,
-                     ImageRole::kPattern)) {
+    if (!openPicture(patternInput, state.files.patternName, state.patternImage, ImageRole::kPattern,
+                     console)) {
       return 1;
     }
     const Image& pattern = state.patternImage;
@@ -138,13 +146,21 @@ int readPictures(RunState& state) {
   const RunPlan& plan = state.plan;
   printWarnings(plan.stretchWarnings, stderr);
   if (checkPatternGeometry(settings, plan, stderr) != 0) return 1;
+  if (settings.dryRun) printWarnings(plan.optionWarnings, console.messages);
+  if (reportsGeometry(settings)) {
+    const int32_t planes = depthPlanes(heightHeader.layout, depthScaleOptionsOf(settings, plan));
+    std::fputs(geometryReport(settings, plan, planes).c_str(), console.text);
+  }
+  // A dry run ends here, everything checked that the headers tell, before a pixel is read or a
+  // file is written.
+  if (settings.dryRun) return 0;
   seedRandom(state.random, plan.randomSeed);
 
-  const Status heights = showPictureReading(ImageRole::kHeight, stdout, stderr, [&] {
+  const Status heights = showPictureReading(ImageRole::kHeight, console, [&] {
     return openRowSource(state.heightRows, std::move(heightInput), ImageRole::kHeight);
   });
   if (!heights.ok()) return 1;
-  if (plan.patternType == 0 && !showPictureReading(ImageRole::kPattern, stdout, stderr, [&] {
+  if (plan.patternType == 0 && !showPictureReading(ImageRole::kPattern, console, [&] {
                                   return readImagePixels(patternInput, state.patternImage,
                                                          ImageRole::kPattern);
                                 }).ok()) {
@@ -171,7 +187,8 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
     std::fprintf(stderr, "ERROR: Not enough memory for pattern. Reduce pattern width.\n");
     return 1;
   }
-  printWarnings(plan.optionWarnings, stdout);
+  const Console& console = state.console;
+  printWarnings(plan.optionWarnings, console.messages);
   prepareOutputImage(state.outputImage, plan);
   const Status created = createOutputImage(state.outputImage, state.files.outputName,
                                            pictureDescriptor, state.files.outputFormat);
@@ -182,13 +199,13 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
   // The scan of the heights present shows its progress text, which a failed scan leaves standing.
   const DepthScaleOptions depthOptions = depthScaleOptionsOf(state.settings, plan);
   const bool scanning = scansHeightRange(depthOptions);
-  if (scanning) printScalingText(stdout);
+  if (scanning) printScalingText(console.text);
   if (const Status scaled = scaleDepthRange(*state.heightRows, depthOptions, state.depthMapping);
       !scaled.ok()) {
-    reportFailureAfterProgress(scaled, stdout, stderr);
+    reportFailureAfterProgress(scaled, console);
     return 1;
   }
-  if (scanning) wipeProgressText(stdout);
+  if (scanning) wipeProgressText(console.text);
   if (buildDepthTable(state.depthMapping, state.depthTable) != 0) {
     std::fprintf(stderr, "ERROR: %s\n", kNoMemoryMessage);
     return 1;
@@ -198,13 +215,15 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
 
 // The rows, then the clean-up and the closing message.
 int makeRows(RunState& state) {
+  const Console& console = state.console;
   RowLoopResult loop;
   {
     // The terminal reads single keys only while the rows are made.
     ConsoleKeyInput keys;
-    ProgressBar bar(stdout);
-    loop = runRows(state, keys, bar);
-    if (!loop.failure.ok()) reportRowFailure(loop.failure, stdout, stderr);
+    ProgressBar bar(console.text);
+    SilentProgress silent;
+    loop = runRows(state, keys, state.settings.quiet ? static_cast<Progress&>(silent) : bar);
+    if (!loop.failure.ok()) reportRowFailure(loop.failure, console.text, stderr);
   }
 
   state.rowWork = RowWork();
@@ -222,7 +241,7 @@ int makeRows(RunState& state) {
     return 1;
   }
   if (loop.end == RowLoopEnd::kFinished) {
-    std::printf("\rfinished.%70s\n", "");
+    std::fprintf(console.text, "\rfinished.%70s\n", "");
   } else {
     std::fprintf(stderr, "abborted in line %i of %li.\n", loop.lastRow,
                  static_cast<long>(state.headers.heightImage.height));
@@ -231,10 +250,9 @@ int makeRows(RunState& state) {
 }
 
 // The main sequence after the banner; returns the exit status.
-int runMainSequence(RunState& state, const std::string& name, int argc, char** argv,
+int runMainSequence(RunState& state, const std::string& name, ParsedArguments& parsed,
                     int pictureDescriptor) {
-  if (const int status = takeSettings(state, name, argc, argv, pictureDescriptor);
-      status != kGoOn) {
+  if (const int status = takeSettings(state, name, parsed, pictureDescriptor); status != kGoOn) {
     return status;
   }
   if (const int status = readPictures(state); status != kGoOn) return status;
@@ -242,13 +260,11 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
   return makeRows(state);
 }
 
-// Whether the picture goes to standard output, found by a silent parse of the command line (the
-// real one, after the banner, reports what it refuses).
-bool pictureGoesToStandardOutput(int argc, char** argv) {
-  std::vector<std::string> slots;
-  const FilePtr silent(std::fopen("/dev/null", "w"));
-  const int parseStatus = silent ? parseOptions(slots, kOptionTable, argc, argv, silent.get()) : 1;
-  return !usageRequested(parseStatus, slots) && namesStandardOutput(slots[kSlotOutput]);
+// Whether the picture goes to standard output, decided before anything is printed (what the
+// command line refuses is reported after the banner).
+bool pictureGoesToStandardOutput(const ParsedArguments& parsed) {
+  return !usageRequested(parsed.refusals.empty() ? 0 : 1, parsed.slots) &&
+         namesStandardOutput(parsed.slots[kSlotOutput]);
 }
 
 }  // namespace
@@ -264,16 +280,22 @@ int runStereogram(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  const std::string name = programName(argc > 0 && argv[0] != nullptr ? argv[0] : "");
-  const LongOption longOption = findLongOption(argc, argv);
-  if (longOption != LongOption::kNone) {
-    answerLongOption(longOption, stdout, name);
+  const std::string programPath = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  const std::string name = programName(programPath);
+  ParsedArguments parsed = parseCommandLine(argc, argv);
+  // --help and --version answer whatever else the line holds.
+  if (parsed.answer == Answer::kHelp) {
+    printGnuHelp(stdout, programPath);
+    return 0;
+  }
+  if (parsed.answer == Answer::kVersion) {
+    printVersion(stdout);
     return 0;
   }
   // A picture that goes to standard output has it to itself: everything printed there from the
   // banner on goes to standard error.
   int pictureDescriptor = -1;
-  if (pictureGoesToStandardOutput(argc, argv)) {
+  if (pictureGoesToStandardOutput(parsed)) {
     // It would go to the /dev/null that stands in for the closed descriptor.
     if (outputWasClosed) {
       std::fputs("ERROR: standard output is closed.\n", stderr);
@@ -282,7 +304,12 @@ int runStereogram(int argc, char** argv) {
     std::fflush(stdout);
     pictureDescriptor = setStandardOutputAside();
   }
-  printBanner(stdout, name);
+  // Under --quiet the console text goes nowhere and the warnings that go with it go with the
+  // errors. Should /dev/null not open, the text is shown after all.
   RunState state;
-  return runMainSequence(state, name, argc, argv, pictureDescriptor);
+  FilePtr nowhere;
+  if (!parsed.slots[kSlotQuiet].empty()) nowhere.reset(std::fopen("/dev/null", "w"));
+  if (nowhere) state.console = Console{nowhere.get(), stderr, stderr};
+  printBanner(state.console.text, name);
+  return runMainSequence(state, name, parsed, pictureDescriptor);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/console_report.h"
 #include "app/picture_headers.h"
 #include "app/run_plan.h"
 #include "app/run_settings.h"
@@ -28,6 +29,7 @@ struct RunFiles {
 // stages; nothing else holds state between calls. The settings are set once from the command
 // line and the plan once from them and the headers; the stages only read both.
 struct RunState {
+  Console console;                        // where the console text goes
   RunSettings settings;                   // the options as given
   RunFiles files;                         // the names opened and written
   PictureHeaders headers;                 // of the height image and the pattern image

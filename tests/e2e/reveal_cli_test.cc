@@ -42,9 +42,11 @@ std::string sampleBytes(const std::string& name) {
 // A seeded stereogram of the bundled dome, made by the built stereogram under `name` (its
 // ending chooses the format).
 void makeStereogram(const TempDir& dir, const std::string& name,
-                    const std::string& options = "/Rand:1") {
+                    std::vector<std::string> options = {"/Rand:1"}) {
   writeFileBytes(dir.file("sphere.tga"), sampleBytes("sphere.tga"));
-  ASSERT_EQ(runProgram({options, "sphere.tga", name}, dir.path()).exitStatus, 0);
+  options.push_back("sphere.tga");
+  options.push_back(name);
+  ASSERT_EQ(runProgram(options, dir.path()).exitStatus, 0);
 }
 
 // What the binary should print and write for the stereogram in `file`, worked out in this
@@ -256,7 +258,7 @@ TEST(RevealCli, StandardStreamsCarryThePictures) {
 TEST(RevealCli, ReadsAJpegMostlyRight) {
   if (!imageMagickAvailable()) GTEST_SKIP() << "ImageMagick is not installed";
   TempDir dir;
-  makeStereogram(dir, "sis.png", "/Rand:1 /PatT:4");
+  makeStereogram(dir, "sis.png", {"/Rand:1", "/PatT:4"});
   std::string ignored;
   ASSERT_EQ(runCommand(std::string(kImageMagickConvert) + " " + dir.file("sis.png") +
                            " -quality 95 " + dir.file("sis.jpg"),
