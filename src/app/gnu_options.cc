@@ -40,6 +40,9 @@ constexpr GnuOption kGnuOptions[] = {
     {"viewing-distance", 0, kSlotViewingDistance, true},
     {"quiet", 'q', kSlotQuiet, false},
     {"dry-run", 0, kSlotDryRun, false},
+    {"distance", 0, kSlotDist, false},
+    {"far", 0, kSlotFar, true},
+    {"format", 0, kSlotFormat, true},
     {"help", 0, kAnswerHelp, false},
     {"version", 'V', kAnswerVersion, false},
 };
@@ -95,6 +98,10 @@ constexpr HelpRow kDepthRows[] = {
     {"    --fine", "/VInc", "twice the depth steps at the same size"},
     {"    --double", "/Double", "twice the size and twice the depth steps"},
     {"    --hidden", "/Hidden", "hidden-surface checking (best with left)"},
+    {"    --distance", "/Dist", "a float depth map (float TIFF, OpenEXR, PFM) holds distances "
+     "from the camera, nearer when smaller, as a Z pass does; by default its values are heights"},
+    {"    --far=VALUE", "/Far:v", "float depth beyond VALUE (greater distances, or smaller "
+     "heights) is no height, as are values that are not finite"},
 };
 constexpr HelpRow kOutputRows[] = {
     {"-o, --output=FILE", "", "the output, in place of the second name"},
@@ -102,6 +109,8 @@ constexpr HelpRow kOutputRows[] = {
     {"    --focus=WHERE", "/FocP:n", "focus marks: none (0), above (1, the default) or inside "
      "(2) the picture"},
     {"    --cut-off", "/CutOff", "the output as large as the height map"},
+    {"    --format=FORMAT", "/Form:x", "write png, webp, pam or tga, whatever the output's name "
+     "(and on standard output); by default the name's ending chooses, TGA for any other"},
     {"-q, --quiet", "", "print only errors and warnings (on standard error)"},
     {"    --dry-run", "", "check everything and print the geometry, but read no pixel and write "
      "nothing"},

@@ -1,7 +1,9 @@
 #include "app/option_table.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/colour_text.h"
@@ -9,6 +11,7 @@
 #include "app/run_decisions.h"
 #include "app/stretch_letters.h"
 #include "app/viewing_geometry.h"
+#include "formats/output_formats.h"
 #include "patterns/pattern_types.h"
 
 namespace {
@@ -86,7 +89,7 @@ constexpr FlagSlot kFlagSlots[] = {
     {kSlotVInc, &RunSettings::virtualIncrease}, {kSlotInv, &RunSettings::invert},
     {kSlotCutOff, &RunSettings::cutOff},        {kSlotHidden, &RunSettings::hidden},
     {kSlotDouble, &RunSettings::doubleRes},     {kSlotQuiet, &RunSettings::quiet},
-    {kSlotDryRun, &RunSettings::dryRun},
+    {kSlotDryRun, &RunSettings::dryRun},        {kSlotDist, &RunSettings::distance},
 };
 
 // A value that is one of a few words, each standing for a number.
@@ -232,6 +235,31 @@ class SlotReader {
     }
   }
 
+  // The far value of float depth, and the output's format by name.
+  void readFloatDepthAndFormat() {
+    if (given(kSlotFar)) {
+      const std::string typed = value(kSlotFar);
+      char* end = nullptr;
+      const double far = std::strtod(typed.c_str(), &end);
+      if (typed.empty() || end != typed.c_str() + typed.size() || !std::isfinite(far)) {
+        refuse(kSlotFar, "/Far:",
+               "a finite number, the farthest distance (or the lowest height) "
+               "of a float depth map that is still a height");
+      } else {
+        settings_.farGiven = true;
+        settings_.farValue = far;
+      }
+    }
+    if (given(kSlotFormat)) {
+      const OutputFormat* format = outputFormatNamed(value(kSlotFormat));
+      if (format == nullptr) {
+        refuse(kSlotFormat, "/Form:", outputFormatOptionNames());
+      } else {
+        settings_.outputFormat = format->optionName;
+      }
+    }
+  }
+
   // The strip width that a resolution gives, unless a width was given; and the density, which
   // the pattern type reads.
   void readLast() {
@@ -362,6 +390,7 @@ int applyOptionSlots(RunSettings& settings, std::vector<std::string>& slots, std
     const std::string& text = reader.text(flag.slot);
     if (!text.empty() && text.front() == kEmptyValue[0]) settings.*flag.field = true;
   }
+  reader.readFloatDepthAndFormat();
   reader.readLast();
   return reader.status();
 }

@@ -108,6 +108,8 @@ TEST(ApplyOptionSlots, SetsEveryFlag) {
       {{{kSlotCutOff, ">"}}, &RunSettings::cutOff, true},
       {{{kSlotHidden, ">"}}, &RunSettings::hidden, true},
       {{{kSlotDouble, ">"}}, &RunSettings::doubleRes, true},
+      {{{kSlotDist, ">"}}, &RunSettings::distance, true},
+      {{{kSlotFar, "10"}}, &RunSettings::farGiven, true},
       // A flag slot counts only when the parser marked it.
       {{{kSlotDouble, ""}}, &RunSettings::doubleRes, false},
   };
@@ -307,6 +309,49 @@ TEST(ApplyOptionSlots, ReadsTheGnuSpellingsValues) {
   const Applied dpi = apply({{kSlotDpi, "96"}}, {{kSlotDpi, "dpi"}});
   EXPECT_TRUE(dpi.settings.patternWidthGiven);
   EXPECT_FALSE(dpi.settings.widthInStripes);
+}
+
+// A far value in either spelling is any finite number; a format is named in any case.
+TEST(ApplyOptionSlots, ReadsTheFarValueAndTheFormat) {
+  const struct Case {
+    const char* far;
+    double value;
+  } fars[] = {{"10", 10.0}, {"-2.5", -2.5}, {"1e3", 1000.0}, {"0", 0.0}};
+  for (const Case& c : fars) {
+    const Applied table = apply({{kSlotFar, c.far}});
+    const Applied gnu = apply({{kSlotFar, c.far}}, {{kSlotFar, "far"}});
+    EXPECT_EQ(table.status, 0) << c.far << table.err;
+    EXPECT_TRUE(table.settings.farGiven) << c.far;
+    EXPECT_EQ(table.settings.farValue, c.value) << c.far;
+    EXPECT_TRUE(gnu.settings == table.settings) << c.far;
+  }
+  EXPECT_FALSE(apply({}).settings.farGiven);
+  EXPECT_EQ(apply({{kSlotFormat, "WEBP"}}).settings.outputFormat, "webp");
+  EXPECT_EQ(apply({{kSlotFormat, "tga"}}, {{kSlotFormat, "format"}}).settings.outputFormat, "tga");
+  EXPECT_EQ(apply({}).settings.outputFormat, "");
+  const std::string far =
+      "a finite number, the farthest distance (or the lowest height) of a float depth map that is "
+      "still a height";
+  const struct Refused {
+    std::map<int, std::string> filled;
+    std::map<int, std::string> gnu;
+    std::string err;
+  } refused[] = {
+      {{{kSlotFar, "near"}}, {}, "ERROR: /Far: takes " + far + ", not 'near'.\n"},
+      {{{kSlotFar, ">"}}, {}, "ERROR: /Far: takes " + far + ", not ''.\n"},
+      {{{kSlotFar, "inf"}}, {{kSlotFar, "far"}}, "ERROR: --far takes " + far + ", not 'inf'.\n"},
+      {{{kSlotFar, "nan"}}, {{kSlotFar, "far"}}, "ERROR: --far takes " + far + ", not 'nan'.\n"},
+      {{{kSlotFar, "5m"}}, {{kSlotFar, "far"}}, "ERROR: --far takes " + far + ", not '5m'.\n"},
+      {{{kSlotFormat, "jpg"}}, {}, "ERROR: /Form: takes png, webp, pam or tga, not 'jpg'.\n"},
+      {{{kSlotFormat, "ppm"}},
+       {{kSlotFormat, "format"}},
+       "ERROR: --format takes png, webp, pam or tga, not 'ppm'.\n"},
+  };
+  for (const Refused& c : refused) {
+    const Applied applied = apply(c.filled, c.gnu);
+    EXPECT_EQ(applied.status, 1) << describe(c.filled);
+    EXPECT_EQ(applied.err, c.err) << describe(c.filled);
+  }
 }
 
 TEST(ApplyOptionSlots, RefusesWhatTheGnuSpellingDoesNotTake) {

@@ -82,11 +82,13 @@ int takeSettings(RunState& state, const std::string& name, ParsedArguments& pars
 
   if (checkOptionRanges(settings, stderr) != 0) return 1;
   // The output's format, and whether its name may hold the picture, are known before anything is
-  // read. Standard output has no name to choose by.
+  // read: the format asked for, else the one the name asks for. Standard output has no name to
+  // choose by.
+  files.outputFormat = outputFormatNamed(settings.outputFormat);
   if (pictureDescriptor >= 0) {
-    files.outputFormat = &defaultOutputFormat();
+    if (files.outputFormat == nullptr) files.outputFormat = &defaultOutputFormat();
   } else {
-    files.outputFormat = &outputFormatForName(files.outputName);
+    if (files.outputFormat == nullptr) files.outputFormat = &outputFormatForName(files.outputName);
     const bool trueColour = trueColourOutput(settings, correctedPatternType(settings));
     if (const Status named = checkOutputName(files.outputName, *files.outputFormat, trueColour);
         !named.ok()) {
@@ -157,7 +159,8 @@ int readPictures(RunState& state) {
   seedRandom(state.random, plan.randomSeed);
 
   const Status heights = showPictureReading(ImageRole::kHeight, console, [&] {
-    return openRowSource(state.heightRows, std::move(heightInput), ImageRole::kHeight);
+    return openRowSource(state.heightRows, std::move(heightInput), ImageRole::kHeight,
+                         kRowBlockBytes, {}, floatDepthOptionsOf(settings));
   });
   if (!heights.ok()) return 1;
   if (plan.patternType == 0 && !showPictureReading(ImageRole::kPattern, console, [&] {

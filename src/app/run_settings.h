@@ -45,6 +45,10 @@ struct RunSettings {
   bool depthAsDistance = false;  // the depth was given as a length or a share of the distance
   bool quiet = false;            // print only errors and warnings
   bool dryRun = false;           // print the geometry, write nothing
+  bool distance = false;         // float depth values are distances from the camera, not heights
+  bool farGiven = false;         // float depth values beyond farValue are no height
+  double farValue = 0.0;         // a distance (or with heights, a height) in the file's units
+  std::string outputFormat;      // the output format asked for by name ("png"), or "" for none
   std::string inputName;         // the height image's name, as typed
   std::string outputName;        // the output's name, as typed
   std::string patternName;       // the /PatT: text: for pattern type 0 the pattern image's name

@@ -2,6 +2,14 @@
 
 #include "engine/row_loop.h"
 
+FloatDepthOptions floatDepthOptionsOf(const RunSettings& settings) {
+  FloatDepthOptions options;
+  options.distance = settings.distance;
+  options.hasFar = settings.farGiven;
+  options.far = settings.farValue;
+  return options;
+}
+
 DepthScaleOptions depthScaleOptionsOf(const RunSettings& settings, const RunPlan& plan) {
   DepthScaleOptions options;
   options.patternWidth = plan.stretch.patternWidth;

@@ -10,12 +10,16 @@
 #include "engine/link_row.h"
 #include "engine/progress.h"
 #include "engine/row_loop.h"
+#include "formats/float_heights.h"
 #include "formats/output_image.h"
 #include "patterns/pattern_types.h"
 #include "support/status.h"
 
 // What each stage of a run takes, drawn from the settings and the plan: every stage gets only
 // what it uses.
+
+// How a float depth map's values are read.
+FloatDepthOptions floatDepthOptionsOf(const RunSettings& settings);
 
 // The depth range scaling's options.
 DepthScaleOptions depthScaleOptionsOf(const RunSettings& settings, const RunPlan& plan);

@@ -178,8 +178,8 @@ TEST(GnuOptionsEndToEnd, ArgumentsTheGnuSpellingRefusesShowTheUsageScreen) {
       {{"in.tga", "out.tga", "-o"}, "ERROR: Option -o needs a value.\n"},
       {{"in.tga", "out.tga", "--fine=yes"}, "ERROR: Option --fine takes no value (--fine=yes).\n"},
       {{"in.tga", "out.tga", "--d=1"},
-       "ERROR: Ambiguous option: --d could be --depth, --density, --double, --dpi or "
-       "--dry-run.\n"},
+       "ERROR: Ambiguous option: --d could be --depth, --density, --double, --dpi, --dry-run or "
+       "--distance.\n"},
       {{"in.tga", "out.tga", "--bogus"}, "ERROR: Unknown option: --bogus\n"},
       {{"in.tga", "out.tga", "-x"}, "ERROR: Unknown option: -x\n"},
       {{"in.tga", "out.tga", "-o", "other.tga"}, "ERROR: Too many arguments at: out.tga\n"},

@@ -55,6 +55,12 @@ inline const std::vector<OptionTwins> kOptionTwins = {
     {{"--cut-off"}, {"/CutOff"}},
     {{"--hidden", "--pattern-position=left"}, {"/Hidden", "/PPos:1"}},
     {{"--double"}, {"/Double"}},
+    {{"--distance"}, {"/Dist"}},
+    {{"--far=12.5"}, {"/Far:12.5"}},
+    {{"--distance", "--far", "-3e2"}, {"/Dist", "/Far:-3e2"}},
+    {{"--format=png"}, {"/Form:png"}},
+    {{"--format=WebP"}, {"/Form:webp"}},
+    {{"--form=pam"}, {"/FORM:pam"}},
     // Abbreviated, bundled, and both spellings on one line, the later winning.
     {{"--dens=60", "--no-r", "--cross"}, {"/Dens:60", "/NoRD", "/Inv"}},
     {{"-s7", "-p", "3"}, {"/Rand:7", "/PatT:3"}},
