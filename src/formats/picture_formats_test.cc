@@ -16,6 +16,7 @@
 #include "testing/run_program.h"
 #include "testing/status_text.h"
 #include "testing/tga_builder.h"
+#include "testing/tiff_builder.h"
 
 namespace {
 
@@ -69,38 +70,6 @@ TEST(PictureFormats, OnlyTheLastFormatGoesWithoutASignature) {
     EXPECT_NE(format.readPicture, nullptr) << format.name;
     EXPECT_NE(format.openRows, nullptr) << format.name;
   }
-}
-
-// A 2 x 1 grey TIFF of one strip, with the compression given; its two bytes of pixel data are
-// what an uncompressed file holds.
-std::string tinyTiff(int compression) {
-  std::string file("II*\0\x08\0\0\0\x09\0", 10);
-  const auto entry = [&file](int tag, int type, uint32_t value) {
-    const unsigned char bytes[12] = {static_cast<unsigned char>(tag & 0xFF),
-                                     static_cast<unsigned char>(tag >> 8),
-                                     static_cast<unsigned char>(type),
-                                     0,
-                                     1,
-                                     0,
-                                     0,
-                                     0,
-                                     static_cast<unsigned char>(value & 0xFF),
-                                     static_cast<unsigned char>(value >> 8),
-                                     0,
-                                     0};
-    file.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
-  };
-  entry(256, 3, 2);  // width
-  entry(257, 3, 1);  // height
-  entry(258, 3, 8);  // bits per sample
-  entry(259, 3, static_cast<uint32_t>(compression));
-  entry(262, 3, 1);    // min-is-black
-  entry(273, 4, 122);  // the strip's offset
-  entry(277, 3, 1);    // samples per pixel
-  entry(278, 3, 1);    // rows per strip
-  entry(279, 4, 2);    // the strip's bytes
-  file.append(std::string("\0\0\0\0\x10\xf0", 6));
-  return file;
 }
 
 // What a file gives through the header check, the whole read and the row source.
@@ -158,7 +127,7 @@ TEST(PictureFormats, TheHeaderCheckRefusesAFileWithTheStatusOfTheWholeRead) {
       {"PFM: a scale of 0", "Pf\n1 1\n0\n\0\0\0\0", true},
       {"PFM: floats one byte short", "Pf\n1 2\n-1\n" + std::string(7, '\0'), true},
       {"TIFF: no directory entries", std::string("II*\0\x08\0\0\0\0\0", 10), true},
-      {"TIFF: deflate data that is not", tinyTiff(8), false},
+      {"TIFF: deflate data that is not", tinyTiff(2, 1, 8, std::string("\x10\xf0", 2)), false},
       {"WebP: RIFF header only", std::string("RIFF\x04\0\0\0WEBP", 12), true},
       {"OpenEXR: magic number and version only", std::string("\x76\x2f\x31\x01\x02\0\0\0", 8),
        true},
