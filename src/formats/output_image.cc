@@ -91,16 +91,16 @@ OutputShape shapeOf(const OutputImage& image) {
 }
 
 // Starts the writer on the open file.
-bool startWriter(OutputImage& image) {
+Status startWriter(OutputImage& image) {
   if (image.writer->needsEveryRow()) {
     try {
       image.whiteRow.assign(static_cast<size_t>(image.rowBytes), 0xFF);
     } catch (const std::bad_alloc&) {
-      return false;
+      return bytesRefused();
     }
   }
   BlockSink sink(image);
-  return image.writer->start(shapeOf(image), sink).ok();
+  return image.writer->start(shapeOf(image), sink);
 }
 
 }  // namespace
@@ -135,10 +135,12 @@ Status createOutputImage(OutputImage& image, const std::string& name, int descri
   if (opened != 0) return cantCreate(name);
   // The blocks are the buffering: stdio's own buffer would only split them.
   std::setvbuf(image.file.stream(), nullptr, _IONBF, 0);
-  if (!startWriter(image)) {
+  if (const Status started = startWriter(image); !started.ok()) {
     image.writer->abandon();
     image.file.discard();
-    return cantCreate(name);
+    // A file that takes no bytes says nothing more; a picture its format can't hold says why.
+    if (started.message() == kBytesRefused) return cantCreate(name);
+    return Status::error("Can't write output file '" + name + "': " + started.message() + ".");
   }
   return Status();
 }

@@ -42,7 +42,8 @@ struct OutputImage {
 // goes to that open descriptor instead (standard output), which is taken over, in the default
 // format unless one is chosen, and `name` is for messages only. Fails with "Can't write output
 // file '<name>'." when the file can't be created or its header can't be written, with that and
-// the size when the size does not fit the format (1 to its maxDimension each way), and with
+// the size when the size does not fit the format (1 to its maxDimension each way), with that and
+// the writer's reason when its format can't hold the picture (colour in a PGM file), and with
 // kNoMemoryMessage when the memory for its block is not there.
 Status createOutputImage(OutputImage& image, const std::string& name, int descriptor = -1,
                          const OutputFormat* chosen = nullptr);

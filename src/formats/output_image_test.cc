@@ -211,10 +211,17 @@ TEST(OutputImage, RefusesFilesItCantCreateOrSizesTheHeaderCantHold) {
       {"no width", big, 0, 10,
        "ERROR: Can't write output file '" + big +
            "': 0 x 10 pixels don't fit a TARGA image (at most 65535 x 65535).\n"},
+      {"too wide for WebP", dir.file("big.webp"), 16384, 10,
+       "ERROR: Can't write output file '" + dir.file("big.webp") +
+           "': 16384 x 10 pixels don't fit a WebP image (at most 16383 x 16383).\n"},
+      {"colour in a PGM file", dir.file("colour.pgm"), 10, 10,
+       "ERROR: Can't write output file '" + dir.file("colour.pgm") +
+           "': a PGM file holds grey only.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OutputImage image = outputRecord(kGrey, c.width, c.height);
+    const bool colour = c.name.ends_with(".pgm");
+    OutputImage image = outputRecord(colour ? kTrueColour : kGrey, c.width, c.height);
     EXPECT_EQ(createOutputImage(image, c.name).errorLine(), c.err);
     EXPECT_EQ(image.file.stream(), nullptr);
     EXPECT_NE(access(c.name.c_str(), F_OK), 0);  // nothing was created
