@@ -1,4 +1,5 @@
-// libFuzzer target for the row sources of every picture format, the path every height map takes.
+// libFuzzer target for the row sources of every picture format, the path every height map takes:
+// every row of the format table, the files it refuses for what they are included.
 // Each input is written to a regular file and read as the program reads it, as a height image and
 // as a pattern image: its header checked, then opened with openRowSource (in blocks of a size the
 // input's last byte chooses) and every row read, then read again from the top. The same bytes go
