@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats/image_file.h"
+#include "testing/file_runs.h"
 #include "testing/image_fixtures.h"
 #include "testing/netpbm_fixtures.h"
 #include "testing/run_program.h"
@@ -26,24 +27,6 @@
 #include "testing/tiff_builder.h"
 
 namespace {
-
-struct FileRun {
-  ProgramResult result;
-  std::string output;  // the bytes of the output file, empty when there is none
-  bool outputExists = false;
-};
-
-// Runs the program in a fresh directory holding `files` (name, bytes), with `args`.
-FileRun runWith(const std::vector<std::pair<std::string, std::string>>& files,
-                const std::vector<std::string>& args, const std::string& outputName = "out.tga") {
-  TempDir dir;
-  for (const auto& [name, bytes] : files) writeFileBytes(dir.file(name), bytes);
-  FileRun run;
-  run.result = runProgram(args, dir.path());
-  run.outputExists = std::filesystem::exists(dir.file(outputName));
-  if (run.outputExists) run.output = readFileBytes(dir.file(outputName));
-  return run;
-}
 
 // The plain TGA of a decoded picture: grey as stored, else blue-green-red, top row first.
 std::string plainTga(const Image& image) {
@@ -65,18 +48,6 @@ Image inColour(Image image) {
   image.layout = PixelLayout::kBgr;
   image.rowBytes = image.width * 3;
   return image;
-}
-
-// A height map with a raised square, for runs whose pattern image is the file under test.
-std::string squareHeightMap(int width, int height) {
-  std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height),
-                                         std::vector<uint8_t>(static_cast<size_t>(width), 20));
-  for (int y = height / 4; y < 3 * height / 4; ++y) {
-    for (int x = width / 4; x < 3 * width / 4; ++x) {
-      rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = static_cast<uint8_t>(150 + x % 9);
-    }
-  }
-  return greyTga(rows);
 }
 
 // A file under test and the pictures it must give as a height map and as a pattern image.
@@ -115,6 +86,15 @@ void expectTheStereogramsOfThePlainTga(const FormatCase& c) {
   ASSERT_EQ(withFile.result.exitStatus, 0) << c.file << ": " << withFile.result.err;
   ASSERT_EQ(withPlain.result.exitStatus, 0) << c.file << ": " << withPlain.result.err;
   EXPECT_TRUE(withFile.output == withPlain.output) << c.file << " as pattern image";
+}
+
+// Writes `script` into `dir` and runs it there with the system's Python, the directory its
+// argument; false, with what it printed in `output`, when it fails.
+bool runScript(const TempDir& dir, const char* script, std::string& output) {
+  writeFileBytes(dir.file("script.py"), script);
+  return runCommand(
+             std::string(kSystemPython) + " " + dir.file("script.py") + " " + dir.path() + " 2>&1",
+             output) == 0;
 }
 
 Image decoded(const std::string& path, ImageRole role) {
@@ -215,11 +195,8 @@ TEST(MoreFormats, AFloatRampMakesTheStereogramOfTheSameRampInSixteenBitGrey) {
     GTEST_SKIP() << "Pillow or ImageMagick is not installed";
   }
   TempDir dir;
-  writeFileBytes(dir.file("ramps.py"), kFloatRampScript);
   std::string output;
-  if (runCommand(
-          std::string(kSystemPython) + " " + dir.file("ramps.py") + " " + dir.path() + " 2>&1",
-          output) != 0) {
+  if (!runScript(dir, kFloatRampScript, output)) {
     GTEST_SKIP() << "the ramps could not be written (tifffile?): " << output;
   }
   const struct Case {
@@ -417,18 +394,6 @@ TEST(MoreFormats, FilesOfAKindNotReadAreRefusedForWhatTheyAre) {
             "map.\n");
 }
 
-// RGB bytes, top row first, of a file the program wrote as TGA (grey bytes repeated three times).
-std::string rgbOfTga(const std::string& bytes) {
-  const WrittenTga tga = parseWrittenTga(bytes);
-  std::string rgb;
-  for (int y = 0; y < tga.height; ++y) {
-    for (int x = 0; x < tga.width; ++x) {
-      for (int channel : {2, 1, 0}) rgb.push_back(static_cast<char>(tga.byteAt(x, y, channel)));
-    }
-  }
-  return rgb;
-}
-
 // The raster of a PPM file as a tool wrote it, after its magic number and three numbers; empty
 // when the file is not a raw PPM.
 std::string ppmRaster(const std::string& ppm) {
@@ -604,11 +569,8 @@ tifffile.imwrite(out + '/big.tif', numpy.frombuffer(raster, numpy.uint8).reshape
 TEST(MoreFormats, LargeNetpbmAndTiffHeightMapsAreReadRowByRow) {
   if (access("/usr/bin/pgmramp", X_OK) != 0) GTEST_SKIP() << "Netpbm is not installed";
   TempDir dir;
-  writeFileBytes(dir.file("maps.py"), kLargeMapsScript);
   std::string output;
-  if (runCommand(
-          std::string(kSystemPython) + " " + dir.file("maps.py") + " " + dir.path() + " 2>&1",
-          output) != 0) {
+  if (!runScript(dir, kLargeMapsScript, output)) {
     GTEST_SKIP() << "the maps could not be written (tifffile?): " << output;
   }
   // A child's peak memory counts this process's own at its start, so nothing large is read
