@@ -161,20 +161,8 @@ TEST(ImageFormats, AStoppedRunLeavesAWholePngWithWhiteRowsForTheRowsNeverMade) {
   EXPECT_NE(png.out.find("abborted in line 0 of 90.\r\n"), std::string::npos) << png.out;
 
   // The TGA ends after the rows made; the PNG has all its rows, the rest white.
-  const WrittenTga written = parseWrittenTga(readFileBytes(dir.file("out.tga")));
-  const size_t rowsMade = written.data.size() / static_cast<size_t>(written.width);
-  ASSERT_GT(rowsMade, 0u);
-  ASSERT_LT(rowsMade, static_cast<size_t>(written.height));
-  std::string expected;
-  for (size_t y = 0; y < static_cast<size_t>(written.height); ++y) {
-    for (int x = 0; x < written.width; ++x) {
-      const char grey =
-          y < rowsMade
-              ? written.data[y * static_cast<size_t>(written.width) + static_cast<size_t>(x)]
-              : '\xFF';
-      expected.append(3, grey);
-    }
-  }
+  const std::string expected = rgbOfStoppedGreyTga(readFileBytes(dir.file("out.tga")));
+  ASSERT_FALSE(expected.empty()) << "the TGA holds some rows, not all";
   for (const char* decoder : {"Pillow", "ImageMagick"}) {
     EXPECT_TRUE(decodedBy(decoder, dir.file("out.png")) == expected) << decoder;
   }

@@ -489,19 +489,8 @@ TEST(MoreFormats, AStoppedRunLeavesAWholeWebpOrNetpbmPictureWithWhiteRows) {
   writeFileBytes(dir.file("height.tga"), squareHeightMap(160, 90));
   const ProgramResult tga = runOnTerminal({"/Rand:5", "height.tga", "out.tga"}, dir.path(), "\033");
   ASSERT_EQ(tga.exitStatus, 0) << tga.out;
-  const WrittenTga written = parseWrittenTga(readFileBytes(dir.file("out.tga")));
-  const size_t rowsMade = written.data.size() / static_cast<size_t>(written.width);
-  ASSERT_GT(rowsMade, 0u);
-  ASSERT_LT(rowsMade, static_cast<size_t>(written.height));
-  std::string expected;
-  for (size_t y = 0; y < static_cast<size_t>(written.height); ++y) {
-    for (int x = 0; x < written.width; ++x) {
-      expected.append(
-          3, y < rowsMade
-                 ? written.data[y * static_cast<size_t>(written.width) + static_cast<size_t>(x)]
-                 : '\xFF');
-    }
-  }
+  const std::string expected = rgbOfStoppedGreyTga(readFileBytes(dir.file("out.tga")));
+  ASSERT_FALSE(expected.empty()) << "the TGA holds some rows, not all";
   for (const char* name : {"out.webp", "out.pam"}) {
     const ProgramResult run = runOnTerminal({"/Rand:5", "height.tga", name}, dir.path(), "\033");
     ASSERT_EQ(run.exitStatus, 0) << run.out;
