@@ -112,21 +112,10 @@ Status emptyFileRefusal(const RefusedKind&, const std::string& name) {
 
 bool isTgaByHeader(const uint8_t* bytes, size_t size) {
   if (size <= tga::kImageTypeOffset || bytes[tga::kColourMapTypeOffset] > 1) return false;
-  if (size <= tga::kPixelDepthOffset) return true;
-  switch (bytes[tga::kPixelDepthOffset]) {
-    case 0:
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 15:
-    case 16:
-    case 24:
-    case 32:
-      return true;
-    default:
-      return false;
-  }
+  // Pixels of up to 4 whole bytes: every depth the TGA reader reads, and every one it refuses
+  // with a message of its own (15- and 16-bit colour, 32-bit grey), is below 40 bits.
+  constexpr int kMostPixelBits = 8 * tga::kTrueColourAlphaBytes + 7;
+  return size <= tga::kPixelDepthOffset || bytes[tga::kPixelDepthOffset] <= kMostPixelBits;
 }
 
 Status notAPictureRefusal(const RefusedKind&, const std::string& name) {

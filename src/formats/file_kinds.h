@@ -46,8 +46,8 @@ bool hasGzipSignature(const uint8_t* bytes, size_t size);  // 1F 8B
 bool isEmptyFile(const uint8_t* bytes, size_t size);       // no bytes at all
 
 // Whether a file that begins with `bytes` (up to the 18 bytes of a TGA header) is TGA by its
-// header, as far as its bytes reach: it has the image type byte, its colour map type is 0 or 1,
-// and its pixel depth is one that a TGA file can have (0, 1, 2, 4, 8, 15, 16, 24 or 32 bits).
+// header, as far as its bytes reach: it has the image type byte, its colour map type is 0 or 1
+// (the only two a TGA file has), and its pixels are at most 4 bytes (39 bits) deep.
 // Nothing else counts, so that the TGA reader's refusals stay with every file whose header is
 // TGA's: an image type that is not read, a colour map of more than 256 entries, of entries that
 // are not 24 bits, or pixels of a depth not read.

@@ -60,7 +60,8 @@ TEST(FileKinds, KnowsEachKindByItsFirstBytes) {
 }
 
 // A TGA header is known by its colour map type and pixel depth alone: every header that the TGA
-// reader's messages speak of stays TGA, whatever its image type or colour map length.
+// reader reads, or refuses with a message of its own, stays TGA, whatever its image type or
+// colour map length.
 TEST(FileKinds, KnowsATgaFileByItsHeader) {
   // ID length, map type, image type, map first (2), map length (2), entry bits, origins (4),
   // width (2), height (2), depth, descriptor.
@@ -93,8 +94,12 @@ TEST(FileKinds, KnowsATgaFileByItsHeader) {
       {"a header cut after the type", header(0, 2, 0, 0, 24).substr(0, 3), true},
       {"a header cut before the depth", header(0, 2, 0, 0, 24).substr(0, 16), true},
       {"colour map type 2", header(2, 1, 0, 0, 8), false},
+      // Odd depths the reader takes by their whole bytes, and the most it can take.
+      {"a pixel depth of 7", header(0, 3, 0, 0, 7), true},
+      {"a pixel depth of 12", header(0, 3, 0, 0, 12), true},
+      {"a pixel depth of 39", header(0, 2, 0, 0, 39), true},
+      {"a pixel depth of 40", header(0, 2, 0, 0, 40), false},
       {"a pixel depth of 48", header(0, 2, 0, 0, 48), false},
-      {"a pixel depth of 7", header(0, 3, 0, 0, 7), false},
       {"two bytes: no image type", std::string(2, '\0'), false},
       {"text", "this is not a picture", false},
   };
