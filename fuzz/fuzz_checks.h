@@ -20,7 +20,8 @@ inline void check(bool condition) {
 // An accepted picture is 1 to 65535 pixels each way, its rows are as wide as its layout says, its
 // buffer holds every row, and a pattern image is always colour.
 inline void checkAcceptedImage(const Image& image, ImageRole role) {
-  check(image.width > 0 && image.height > 0 && image.width <= 65535 && image.height <= 65535);
+  check(image.width > 0 && image.height > 0 && image.width <= kMaxImageDimension &&
+        image.height <= kMaxImageDimension);
   check(role == ImageRole::kHeight || image.layout == PixelLayout::kBgr);
   check(image.rowBytes == image.width * bytesPerPixel(image.layout));
   check(image.pixels.size() ==

@@ -1,13 +1,14 @@
 // libFuzzer target for the row sources of every picture format, the path every height map takes,
-// against the whole-picture readers. Each input is written to a regular file and read as the
-// program reads it, as a height image and as a pattern image: its header checked, then opened with
-// openRowSource (in blocks of a size the input's last byte chooses) and every row read, then read
-// again from the top; and read whole by readImageFile. The same bytes go through a pipe too, which
-// the input reads whole into memory, so that the row source decodes the picture whole. Everything
-// runs within the program's own limits. A refusal is fine; a crash, a sanitizer report, a header
-// check that refuses otherwise than the row source, a row of an accepted picture that can't be
-// read, a row source that refuses otherwise than the whole read, or a row that differs from the
-// whole picture's is a finding.
+// against the whole-picture readers: every row of the format table, the files it refuses for what
+// they are included. Each input is written to a regular file and read as the program reads it, as
+// a height image and as a pattern image: its header checked, then opened with openRowSource (in
+// blocks of a size the input's last byte chooses) and every row read, then read again from the
+// top; and read whole by readImageFile. The same bytes go through a pipe too, which the input
+// reads whole into memory, so that the row source decodes the picture whole. Everything runs
+// within the program's own limits. A refusal is fine; a crash, a sanitizer report, a header check
+// that refuses otherwise than the row source, a row of an accepted picture that can't be read, a
+// row source that refuses otherwise than the whole read, or a row that differs from the whole
+// picture's is a finding.
 
 #include <unistd.h>
 

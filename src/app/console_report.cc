@@ -13,26 +13,26 @@ void wipeProgressText(std::FILE* out) {
   std::fputs(kWipe.c_str(), out);
 }
 
-void reportFailure(const Status& failure, std::FILE* out, std::FILE* err) {
+void reportFailure(const Status& failure, const Console& console) {
   switch (failure.kind()) {
     case Status::Kind::kOk:
       return;
     case Status::Kind::kNoMemory:
-      std::fputs(failure.errorLine().c_str(), out);
+      std::fputs(failure.errorLine().c_str(), console.messages);
       return;
     case Status::Kind::kError:
       break;
   }
-  std::fputs(failure.errorLine().c_str(), err);
+  std::fputs(failure.errorLine().c_str(), console.errors);
 }
 
-void reportFailureAfterProgress(const Status& failure, std::FILE* out, std::FILE* err) {
-  if (failure.kind() == Status::Kind::kError) std::fputs("\n", out);
-  reportFailure(failure, out, err);
+void reportFailureAfterProgress(const Status& failure, const Console& console) {
+  if (failure.kind() == Status::Kind::kError) std::fputs("\n", console.text);
+  reportFailure(failure, console);
 }
 
-void reportPictureRefusal(ImageRole role, const Status& failure, std::FILE* out, std::FILE* err) {
-  printReadingText(role, out);
-  reportFailureAfterProgress(failure, out, err);
-  wipeProgressText(out);
+void reportPictureRefusal(ImageRole role, const Status& failure, const Console& console) {
+  printReadingText(role, console.text);
+  reportFailureAfterProgress(failure, console);
+  wipeProgressText(console.text);
 }

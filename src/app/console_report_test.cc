@@ -17,7 +17,8 @@ std::string wipe() { return "\r" + std::string(67, ' ') + "\r"; }
 // A picture read as the run reads it, with the console's text on one stream (`both`) or on two.
 Status showReading(const std::string& path, ImageRole role, std::FILE* out, std::FILE* err) {
   Image image;
-  return showPictureReading(role, out, err, [&] { return readImageFile(image, path, role); });
+  return showPictureReading(role, Console{out, out, err},
+                            [&] { return readImageFile(image, path, role); });
 }
 
 TEST(ConsoleReport, ShowsAPictureReadingWithItsProgressTextAndWipesIt) {
@@ -61,7 +62,7 @@ TEST(ConsoleReport, SendsErrorsToTheErrorStreamAndTheRestToTheOutputStream) {
     std::string err;
   } cases[] = {
       {"bad.tga", "Reading height (elevation) image...\n" + wipe(),
-       "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
+       "ERROR: '" + dir.file("bad.tga") + "' is empty.\n"},
       {"empty.tga",
        "Reading height (elevation) image...ERROR: not enough memory to read image.\n" + wipe(), ""},
   };
@@ -90,7 +91,7 @@ TEST(ConsoleReport, TellsAFailureAtTheStartOfALine) {
   for (const Case& c : cases) {
     CapturedFile out;
     CapturedFile err;
-    reportFailure(c.failure, out.file(), err.file());
+    reportFailure(c.failure, Console{out.file(), out.file(), err.file()});
     EXPECT_EQ(out.text(), c.out) << c.failure.message();
     EXPECT_EQ(err.text(), c.err) << c.failure.message();
   }
@@ -115,7 +116,7 @@ TEST(ConsoleReport, TellsAFailureAfterAProgressText) {
     CapturedFile out;
     CapturedFile err;
     printScalingText(out.file());
-    reportFailureAfterProgress(c.failure, out.file(), err.file());
+    reportFailureAfterProgress(c.failure, Console{out.file(), out.file(), err.file()});
     EXPECT_EQ(out.text(), c.out) << c.failure.message();
     EXPECT_EQ(err.text(), c.err) << c.failure.message();
   }
@@ -133,9 +134,38 @@ TEST(ConsoleReport, TellsAHeaderRefusalAsTheReadingWould) {
     Image header;
     const Status checked = readImageHeader(input, header, role);
     CapturedFile refusal;
-    reportPictureRefusal(role, checked, refusal.file(), refusal.file());
+    reportPictureRefusal(role, checked, Console{refusal.file(), refusal.file(), refusal.file()});
     EXPECT_FALSE(read.ok());
     EXPECT_EQ(refusal.text(), reading.text());
+  }
+}
+
+// Under --quiet the text has a stream of its own, which goes nowhere: every failure, the memory
+// line included, goes to the errors, and nothing else does.
+TEST(ConsoleReport, AQuietConsoleShowsTheFailuresAlone) {
+  TempDir dir;
+  writeFileBytes(dir.file("good.tga"), buildTga(filledLayout(3, 2, 2, 8)));
+  writeFileBytes(dir.file("bad.tga"), buildTga(filledLayout(2, 2, 2, 16)));
+  writeFileBytes(dir.file("empty.tga"), buildTga(filledLayout(3, 0, 0, 8)));
+  const struct Case {
+    const char* file;
+    std::string err;
+  } cases[] = {
+      {"good.tga", ""},
+      {"bad.tga", "ERROR: Can only read 24bit truecolor targas.\n"},
+      {"empty.tga", "ERROR: not enough memory to read image.\n"},
+  };
+  for (const Case& c : cases) {
+    CapturedFile text;
+    CapturedFile err;
+    Image image;
+    const Console quiet{text.file(), err.file(), err.file()};
+    const Status status = showPictureReading(ImageRole::kHeight, quiet, [&] {
+      return readImageFile(image, dir.file(c.file), ImageRole::kHeight);
+    });
+    EXPECT_EQ(status.ok(), c.err.empty()) << c.file;
+    EXPECT_EQ(err.text(), c.err) << c.file;
+    EXPECT_EQ(text.text().find("ERROR"), std::string::npos) << c.file;
   }
 }
 

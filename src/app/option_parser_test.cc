@@ -46,9 +46,12 @@ const ParseCase kParseCases[] = {
     {{"--help"}, {}, 1, "ERROR: Unknown option: --help\n"},
     {{"/PSiz:P30"}, {{kSlotPSizP, "30"}}, 0, ""},
     {{"-PSiz:S5"}, {{kSlotPSizS, "5"}}, 0, ""},
-    // Only the part before the colon is upper-cased: the P/S letter must be typed in capitals.
-    {{"/psiz:s5"}, {}, 1, "ERROR: Unknown option: /psiz:s5\n"},
+    // The letter after the colon of /PSiz: is matched in either case; the value keeps its case.
+    {{"/psiz:s5"}, {{kSlotPSizS, "5"}}, 0, ""},
+    {{"/PSiz:p40"}, {{kSlotPSizP, "40"}}, 0, ""},
     {{"/psiz:P7"}, {{kSlotPSizP, "7"}}, 0, ""},
+    {{"/PSiz:40"}, {}, 1, "ERROR: Unknown option: /PSiz:40\n"},
+    {{"/PatT:Ab"}, {{kSlotPatT, "Ab"}}, 0, ""},
     {{"/NoRD"}, {{kSlotNoRD, ">"}}, 0, ""},
     {{"/nord", "/trueout", "/vinc", "/INV", "/cutoff", "/hidden", "/double"},
      {{kSlotNoRD, ">"}, {kSlotTrueOut, ">"}, {kSlotVInc, ">"}, {kSlotInv, ">"},
@@ -135,6 +138,104 @@ TEST(OptionParser, ReadsTheTableItIsGiven) {
   EXPECT_EQ(parseOptions(slots, "___,!q,Size:", 7, argv, err.file()), 1);
   EXPECT_EQ(slots, (std::vector<std::string>{"a", "b", "c", ">", "9"}));
   EXPECT_EQ(err.text(), "ERROR: Too many arguments at: d\n");
+}
+
+// A small table with GNU twins: two positional slots, the flag !Q (slot 2) and the value option
+// Size: (slot 3); the GNU options add slot 4 (two spellings of one option) and slot 5.
+constexpr char kSmallTable[] = "__,!Q,Size:";
+// clang-format off
+constexpr GnuOption kSmallGnuOptions[] = {
+    {"quick", 'q', 2, false},
+    {"size", 's', 3, true},
+    {"output", 'o', 1, true},
+    {"colour", 0, 4, true},
+    {"color", 0, 4, true},
+    {"count", 'c', 5, true},
+    {"help", 0, kAnswerHelp, false},
+    {"version", 'V', kAnswerVersion, false},
+};
+// clang-format on
+
+struct GnuCase {
+  std::vector<std::string> args;
+  std::map<int, std::string> filled;    // every other slot must be empty
+  std::map<int, std::string> gnuNames;  // every other slot's name must be empty
+  std::string refusals;
+  Answer answer = Answer::kNone;
+};
+
+// clang-format off
+const GnuCase kGnuCases[] = {
+    {{"--size=9", "a", "b"}, {{0, "a"}, {1, "b"}, {3, "9"}}, {{3, "size"}}, ""},
+    {{"--size", "9"}, {{3, "9"}}, {{3, "size"}}, ""},
+    // The value may begin with '-', and an empty one is marked as the table marks it.
+    {{"--size", "-9"}, {{3, "-9"}}, {{3, "size"}}, ""},
+    {{"--size", "--"}, {{3, "--"}}, {{3, "size"}}, ""},
+    {{"--size="}, {{3, ">"}}, {{3, "size"}}, ""},
+    // Any beginning that no other option shares; two spellings of one option are no choice.
+    {{"--si=9"}, {{3, "9"}}, {{3, "size"}}, ""},
+    {{"--col=red"}, {{4, "red"}}, {{4, "colour"}}, ""},
+    {{"--color=red"}, {{4, "red"}}, {{4, "color"}}, ""},
+    {{"--c=1"}, {}, {}, "ERROR: Ambiguous option: --c could be --colour, --color or --count.\n"},
+    // The later spelling wins, and a '!' argument clears what either spelling set.
+    {{"/Size:5", "--size=6"}, {{3, "6"}}, {{3, "size"}}, ""},
+    {{"--size=6", "/SIZE:5"}, {{3, "5"}}, {}, ""},
+    {{"--size=6", "!SIZE"}, {}, {}, ""},
+    {{"--quick"}, {{2, ">"}}, {{2, "quick"}}, ""},
+    // Short options, bundled, their values attached or the next argument.
+    {{"-s9"}, {{3, "9"}}, {{3, "size"}}, ""},
+    {{"-s", "9"}, {{3, "9"}}, {{3, "size"}}, ""},
+    {{"-cs9"}, {{5, "s9"}}, {{5, "count"}}, ""},
+    {{"-Vqs", "9"}, {{2, ">"}, {3, "9"}}, {{2, "quick"}, {3, "size"}}, "", Answer::kVersion},
+    // The table is tried first: -q is its flag !Q, so its own spelling.
+    {{"-q"}, {{2, ">"}}, {}, ""},
+    {{"--quick=yes"}, {}, {}, "ERROR: Option --quick takes no value (--quick=yes).\n"},
+    {{"--size"}, {}, {}, "ERROR: Option --size needs a value.\n"},
+    {{"-s"}, {}, {}, "ERROR: Option -s needs a value.\n"},
+    {{"-x"}, {}, {}, "ERROR: Unknown option: -x\n"},
+    {{"-Vx"}, {}, {}, "ERROR: Unknown option: -Vx\n"},
+    {{"--bogus", "--"}, {}, {}, "ERROR: Unknown option: --bogus\n"},
+    {{"--", "--size=3", "-s"}, {{0, "--size=3"}, {1, "-s"}}, {}, ""},
+    // A positional slot that an option filled is skipped by the file names, wherever it stands.
+    {{"-o", "out", "in"}, {{0, "in"}, {1, "out"}}, {{1, "output"}}, ""},
+    {{"--output=", "in"}, {{0, "in"}}, {}, "ERROR: Option --output needs a value.\n"},
+    {{"-o", "", "in"}, {{0, "in"}}, {}, "ERROR: Option --output needs a value.\n"},
+    {{"in", "b", "-o", "out"}, {{0, "in"}, {1, "out"}}, {{1, "output"}},
+     "ERROR: Too many arguments at: b\n"},
+    // Refusals come in the order of their arguments.
+    {{"in", "/Y", "b", "--output=out", "c", "/Z"}, {{0, "in"}, {1, "out"}}, {{1, "output"}},
+     "ERROR: Unknown option: /Y\nERROR: Too many arguments at: b\n"
+     "ERROR: Too many arguments at: c\nERROR: Unknown option: /Z\n"},
+    // The first of --help and --version answers; the rest is still read.
+    {{"--help", "--version", "/Y"}, {}, {}, "ERROR: Unknown option: /Y\n", Answer::kHelp},
+    {{"--he", "-V"}, {}, {}, "", Answer::kHelp},
+    {{"--", "--help"}, {{0, "--help"}}, {}, ""},
+};
+// clang-format on
+
+TEST(OptionParser, ReadsGnuOptionsBesideTheTable) {
+  for (const GnuCase& c : kGnuCases) {
+    std::vector<const char*> argv{"prog"};
+    for (const std::string& a : c.args) argv.push_back(a.c_str());
+    const ParsedArguments parsed = parseArguments(kSmallTable, kSmallGnuOptions, 0,
+                                                  static_cast<int>(argv.size()), argv.data());
+    ASSERT_EQ(parsed.slots.size(), 6u) << describeArgs(c.args);
+    ASSERT_EQ(parsed.gnuNames.size(), 6u) << describeArgs(c.args);
+    std::string refusals;
+    for (const std::string& line : parsed.refusals) refusals += line;
+    EXPECT_EQ(refusals, c.refusals) << describeArgs(c.args);
+    EXPECT_EQ(parsed.answer, c.answer) << describeArgs(c.args);
+    for (int slot = 0; slot < 6; ++slot) {
+      const auto text = c.filled.find(slot);
+      EXPECT_EQ(parsed.slots[static_cast<size_t>(slot)],
+                text == c.filled.end() ? std::string() : text->second)
+          << describeArgs(c.args) << " slot " << slot;
+      const auto name = c.gnuNames.find(slot);
+      EXPECT_EQ(parsed.gnuNames[static_cast<size_t>(slot)],
+                name == c.gnuNames.end() ? std::string() : name->second)
+          << describeArgs(c.args) << " slot " << slot;
+    }
+  }
 }
 
 TEST(UpperCase, MapsLettersOfCodePage437) {

@@ -11,10 +11,12 @@
 
 #include "app/console_report.h"
 #include "app/file_names.h"
+#include "app/geometry_report.h"
+#include "app/gnu_options.h"
 #include "app/keyboard.h"
-#include "app/long_options.h"
 #include "app/option_parser.h"
 #include "app/option_table.h"
+#include "app/progress_bar.h"
 #include "app/run_decisions.h"
 #include "app/run_plan.h"
 #include "app/run_stages.h"
@@ -26,10 +28,12 @@
 #include "engine/row_loop.h"
 #include "formats/file_ptr.h"
 #include "formats/image_file.h"
+#include "formats/output_formats.h"
 #include "formats/output_image.h"
 #include "formats/row_source.h"
 #include "patterns/pattern_row.h"
 #include "support/file_identity.h"
+#include "support/memory_message.h"
 #include "support/processors.h"
 #include "support/random.h"
 #include "support/standard_descriptors.h"
@@ -43,10 +47,11 @@ constexpr int kGoOn = -1;
 // The options: the usage screen, or the settings taken as given, the file names given their
 // extension and checked. The option slots are read here and nowhere later. pictureDescriptor is
 // standard output's file, set aside, when the picture goes there, else -1.
-int takeSettings(RunState& state, const std::string& name, int argc, char** argv,
+int takeSettings(RunState& state, const std::string& name, ParsedArguments& parsed,
                  int pictureDescriptor) {
-  std::vector<std::string> slots;
-  const int parseStatus = parseOptions(slots, kOptionTable, argc, argv, stderr);
+  for (const std::string& refusal : parsed.refusals) std::fputs(refusal.c_str(), stderr);
+  std::vector<std::string>& slots = parsed.slots;
+  const int parseStatus = parsed.refusals.empty() ? 0 : 1;
   if (usageRequested(parseStatus, slots)) {
     printUsage(stdout, stderr, name, RunSettings{}, slots);
     return 1;
@@ -56,7 +61,10 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
   std::fflush(stdout);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
 
-  if (applyOptionSlots(state.settings, slots, stdout, stderr) != 0) return 1;
+  if (applyOptionSlots(state.settings, slots, state.console.messages, stderr, parsed.gnuNames) !=
+      0) {
+    return 1;
+  }
   const RunSettings& settings = state.settings;
   const bool patternImage = readsPatternImage(settings);
   if (patternImage && settings.patternName == kEmptyValue) {
@@ -73,6 +81,21 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
   if (patternImage) files.patternName = inputFileName(settings.patternName);
 
   if (checkOptionRanges(settings, stderr) != 0) return 1;
+  // The output's format, and whether its name may hold the picture, are known before anything is
+  // read: the format asked for, else the one the name asks for. Standard output has no name to
+  // choose by.
+  files.outputFormat = outputFormatNamed(settings.outputFormat);
+  if (pictureDescriptor >= 0) {
+    if (files.outputFormat == nullptr) files.outputFormat = &defaultOutputFormat();
+  } else {
+    if (files.outputFormat == nullptr) files.outputFormat = &outputFormatForName(files.outputName);
+    const bool trueColour = trueColourOutput(settings, correctedPatternType(settings));
+    if (const Status named = checkOutputName(files.outputName, *files.outputFormat, trueColour);
+        !named.ok()) {
+      std::fputs(named.errorLine().c_str(), stderr);
+      return 1;
+    }
+  }
   const FileIdentity output = pictureDescriptor >= 0 ? identityOfDescriptor(pictureDescriptor)
                                                      : identityOfPath(files.outputName);
   if (checkDistinctFiles(output, files.outputName, files.heightName, files.patternName, stderr) !=
@@ -85,13 +108,14 @@ int takeSettings(RunState& state, const std::string& name, int argc, char** argv
 // Opens the picture `name` and reads its header into `header`; false after telling why it can't
 // be read. The header check shows nothing; its refusal is told as the whole reading would tell
 // it, with the progress text around it.
-bool openPicture(ImageInput& input, const std::string& name, Image& header, ImageRole role) {
+bool openPicture(ImageInput& input, const std::string& name, Image& header, ImageRole role,
+                 const Console& console) {
   if (const Status opened = openImageFile(input, name); !opened.ok()) {
-    reportFailure(opened, stdout, stderr);
+    reportFailure(opened, console);
     return false;
   }
   const Status checked = readImageHeader(input, header, role);
-  if (!checked.ok()) reportPictureRefusal(role, checked, stdout, stderr);
+  if (!checked.ok()) reportPictureRefusal(role, checked, console);
   return checked.ok();
 }
 
@@ -103,15 +127,17 @@ int readPictures(RunState& state) {
   const RunSettings& settings = state.settings;
   auto heightInput = std::make_unique<ImageInput>();
   Image heightHeader;
-  if (!openPicture(*heightInput, state.files.heightName, heightHeader, ImageRole::kHeight)) {
+  const Console& console = state.console;
+  if (!openPicture(*heightInput, state.files.heightName, heightHeader, ImageRole::kHeight,
+                   console)) {
     return 1;
   }
   state.headers.heightImage = {heightHeader.width, heightHeader.height, heightHeader.layout};
 
   ImageInput patternInput;
   if (readsPatternImage(settings)) {
-    if (!openPicture(patternInput, state.files.patternName, state.patternImage,
-                     ImageRole::kPattern)) {
+    if (!openPicture(patternInput, state.files.patternName, state.patternImage, ImageRole::kPattern,
+                     console)) {
       return 1;
     }
     const Image& pattern = state.patternImage;
@@ -122,13 +148,22 @@ int readPictures(RunState& state) {
   const RunPlan& plan = state.plan;
   printWarnings(plan.stretchWarnings, stderr);
   if (checkPatternGeometry(settings, plan, stderr) != 0) return 1;
+  if (settings.dryRun) printWarnings(plan.optionWarnings, console.messages);
+  if (reportsGeometry(settings)) {
+    const int32_t planes = depthPlanes(heightHeader.layout, depthScaleOptionsOf(settings, plan));
+    std::fputs(geometryReport(settings, plan, planes).c_str(), console.text);
+  }
+  // A dry run ends here, everything checked that the headers tell, before a pixel is read or a
+  // file is written.
+  if (settings.dryRun) return 0;
   seedRandom(state.random, plan.randomSeed);
 
-  const Status heights = showPictureReading(ImageRole::kHeight, stdout, stderr, [&] {
-    return openRowSource(state.heightRows, std::move(heightInput), ImageRole::kHeight);
+  const Status heights = showPictureReading(ImageRole::kHeight, console, [&] {
+    return openRowSource(state.heightRows, std::move(heightInput), ImageRole::kHeight,
+                         kRowBlockBytes, {}, floatDepthOptionsOf(settings));
   });
   if (!heights.ok()) return 1;
-  if (plan.patternType == 0 && !showPictureReading(ImageRole::kPattern, stdout, stderr, [&] {
+  if (plan.patternType == 0 && !showPictureReading(ImageRole::kPattern, console, [&] {
                                   return readImagePixels(patternInput, state.patternImage,
                                                          ImageRole::kPattern);
                                 }).ok()) {
@@ -148,30 +183,34 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
   sizes.drawsPatternLater = drawsRowsLater(patternSourceOf(state));
   const int work = prepareRowWork(state.rowWork, plan.rows, shapeRowWork(plan.rows, sizes), sizes);
   if (work == kNoMemoryForRows) {
-    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
+    std::fprintf(stderr, "ERROR: %s\n", kNoMemoryMessage);
     return 1;
   }
   if (work == kNoMemoryForPattern) {
     std::fprintf(stderr, "ERROR: Not enough memory for pattern. Reduce pattern width.\n");
     return 1;
   }
-  printWarnings(plan.optionWarnings, stdout);
+  const Console& console = state.console;
+  printWarnings(plan.optionWarnings, console.messages);
   prepareOutputImage(state.outputImage, plan);
-  if (createOutputImage(state.outputImage, state.files.outputName, pictureDescriptor) != 0) {
+  const Status created = createOutputImage(state.outputImage, state.files.outputName,
+                                           pictureDescriptor, state.files.outputFormat);
+  if (!created.ok()) {
+    std::fputs(created.errorLine().c_str(), stderr);
     return 1;
   }
   // The scan of the heights present shows its progress text, which a failed scan leaves standing.
   const DepthScaleOptions depthOptions = depthScaleOptionsOf(state.settings, plan);
   const bool scanning = scansHeightRange(depthOptions);
-  if (scanning) printScalingText(stdout);
+  if (scanning) printScalingText(console.text);
   if (const Status scaled = scaleDepthRange(*state.heightRows, depthOptions, state.depthMapping);
       !scaled.ok()) {
-    reportFailureAfterProgress(scaled, stdout, stderr);
+    reportFailureAfterProgress(scaled, console);
     return 1;
   }
-  if (scanning) wipeProgressText(stdout);
+  if (scanning) wipeProgressText(console.text);
   if (buildDepthTable(state.depthMapping, state.depthTable) != 0) {
-    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
+    std::fprintf(stderr, "ERROR: %s\n", kNoMemoryMessage);
     return 1;
   }
   return kGoOn;
@@ -179,42 +218,44 @@ int setUpRowLoop(RunState& state, int pictureDescriptor) {
 
 // The rows, then the clean-up and the closing message.
 int makeRows(RunState& state) {
-  int32_t loopResult = kRowLoopFinished;
+  const Console& console = state.console;
+  RowLoopResult loop;
   {
     // The terminal reads single keys only while the rows are made.
     ConsoleKeyInput keys;
-    Status readFailure;
-    loopResult = runRows(state, keys, readFailure);
-    // The bar's line is open.
-    if (loopResult == kRowLoopReadFailed) reportFailureAfterProgress(readFailure, stdout, stderr);
+    ProgressBar bar(console.text);
+    SilentProgress silent;
+    loop = runRows(state, keys, state.settings.quiet ? static_cast<Progress&>(silent) : bar);
+    if (!loop.failure.ok()) reportRowFailure(loop.failure, console.text, stderr);
   }
 
   state.rowWork = RowWork();
   state.heightRows.reset();
   // A picture whose rows could not all be read can't be whole: it does not take the name.
-  if (loopResult == kRowLoopReadFailed) abandonOutputImage(state.outputImage);
-  const int closeStatus = closeOutputImage(state.outputImage);
+  if (loop.end == RowLoopEnd::kReadFailed) abandonOutputImage(state.outputImage);
+  const Status closed = closeOutputImage(state.outputImage);
   state.patternImage = Image();
 
-  // A failed write, close or read has told its ERROR: the file is incomplete, so no success
-  // line.
-  if (loopResult == kRowLoopWriteFailed || loopResult == kRowLoopReadFailed || closeStatus != 0) {
+  // A failed write or read has been reported, and closing gives a failed write again. The file is
+  // incomplete: no success line.
+  if (!loop.failure.ok()) return 1;
+  if (!closed.ok()) {
+    std::fputs(closed.errorLine().c_str(), stderr);
     return 1;
   }
-  if (loopResult == kRowLoopFinished) {
-    std::printf("\rfinished.%70s\n", "");
+  if (loop.end == RowLoopEnd::kFinished) {
+    std::fprintf(console.text, "\rfinished.%70s\n", "");
   } else {
-    std::fprintf(stderr, "abborted in line %i of %li.\n", loopResult,
+    std::fprintf(stderr, "abborted in line %i of %li.\n", loop.lastRow,
                  static_cast<long>(state.headers.heightImage.height));
   }
   return 0;
 }
 
 // The main sequence after the banner; returns the exit status.
-int runMainSequence(RunState& state, const std::string& name, int argc, char** argv,
+int runMainSequence(RunState& state, const std::string& name, ParsedArguments& parsed,
                     int pictureDescriptor) {
-  if (const int status = takeSettings(state, name, argc, argv, pictureDescriptor);
-      status != kGoOn) {
+  if (const int status = takeSettings(state, name, parsed, pictureDescriptor); status != kGoOn) {
     return status;
   }
   if (const int status = readPictures(state); status != kGoOn) return status;
@@ -222,13 +263,11 @@ int runMainSequence(RunState& state, const std::string& name, int argc, char** a
   return makeRows(state);
 }
 
-// Whether the picture goes to standard output, found by a silent parse of the command line (the
-// real one, after the banner, reports what it refuses).
-bool pictureGoesToStandardOutput(int argc, char** argv) {
-  std::vector<std::string> slots;
-  const FilePtr silent(std::fopen("/dev/null", "w"));
-  const int parseStatus = silent ? parseOptions(slots, kOptionTable, argc, argv, silent.get()) : 1;
-  return !usageRequested(parseStatus, slots) && namesStandardOutput(slots[kSlotOutput]);
+// Whether the picture goes to standard output, decided before anything is printed (what the
+// command line refuses is reported after the banner).
+bool pictureGoesToStandardOutput(const ParsedArguments& parsed) {
+  return !usageRequested(parsed.refusals.empty() ? 0 : 1, parsed.slots) &&
+         namesStandardOutput(parsed.slots[kSlotOutput]);
 }
 
 }  // namespace
@@ -244,16 +283,22 @@ int runStereogram(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  const std::string name = programName(argc > 0 && argv[0] != nullptr ? argv[0] : "");
-  const LongOption longOption = findLongOption(argc, argv);
-  if (longOption != LongOption::kNone) {
-    answerLongOption(longOption, stdout, name);
+  const std::string programPath = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  const std::string name = programName(programPath);
+  ParsedArguments parsed = parseCommandLine(argc, argv);
+  // --help and --version answer whatever else the line holds.
+  if (parsed.answer == Answer::kHelp) {
+    printGnuHelp(stdout, programPath);
+    return 0;
+  }
+  if (parsed.answer == Answer::kVersion) {
+    printVersion(stdout);
     return 0;
   }
   // A picture that goes to standard output has it to itself: everything printed there from the
   // banner on goes to standard error.
   int pictureDescriptor = -1;
-  if (pictureGoesToStandardOutput(argc, argv)) {
+  if (pictureGoesToStandardOutput(parsed)) {
     // It would go to the /dev/null that stands in for the closed descriptor.
     if (outputWasClosed) {
       std::fputs("ERROR: standard output is closed.\n", stderr);
@@ -262,7 +307,12 @@ int runStereogram(int argc, char** argv) {
     std::fflush(stdout);
     pictureDescriptor = setStandardOutputAside();
   }
-  printBanner(stdout, name);
+  // Under --quiet the console text goes nowhere and the warnings that go with it go with the
+  // errors. Should /dev/null not open, the text is shown after all.
   RunState state;
-  return runMainSequence(state, name, argc, argv, pictureDescriptor);
+  FilePtr nowhere;
+  if (!parsed.slots[kSlotQuiet].empty()) nowhere.reset(std::fopen("/dev/null", "w"));
+  if (nowhere) state.console = Console{nowhere.get(), stderr, stderr};
+  printBanner(state.console.text, name);
+  return runMainSequence(state, name, parsed, pictureDescriptor);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/viewing_geometry.h"
+
 // The options as the user gave them, one field per option, with the built-in defaults that the
 // usage screen shows. They are taken from the command line once and only read afterwards: what
 // the run decides from them (the pattern type corrected, the strip width in pixels, the
@@ -34,9 +36,22 @@ struct RunSettings {
   int32_t bottomBack = 140095;      // background colour at the bottom row
   bool widthInStripes = false;      // patternWidth counts stripes, not pixels
   bool patternWidthGiven = false;   // /PSiz:P or /PSiz:S was given, with a value or without
-  std::string inputName;            // the height image's name, as typed
-  std::string outputName;           // the output's name, as typed
-  std::string patternName;          // the /PatT: text: for pattern type 0 the pattern image's name
+  // Where the picture is seen: with a resolution given (in thousandths of a dot per inch, 0 for
+  // none) and no strip width, the strip width follows from it and the eye separation. Lengths in
+  // micrometres.
+  int32_t dpi = 0;
+  int32_t eyeSeparation = kDefaultEyeSeparation;
+  int32_t viewingDistance = kDefaultViewingDistance;
+  bool depthAsDistance = false;  // the depth was given as a length or a share of the distance
+  bool quiet = false;            // print only errors and warnings
+  bool dryRun = false;           // print the geometry, write nothing
+  bool distance = false;         // float depth values are distances from the camera, not heights
+  bool farGiven = false;         // float depth values beyond farValue are no height
+  double farValue = 0.0;         // a distance (or with heights, a height) in the file's units
+  std::string outputFormat;      // the output format asked for by name ("png"), or "" for none
+  std::string inputName;         // the height image's name, as typed
+  std::string outputName;        // the output's name, as typed
+  std::string patternName;       // the /PatT: text: for pattern type 0 the pattern image's name
 
   bool operator==(const RunSettings&) const = default;
 };

@@ -2,6 +2,14 @@
 
 #include "engine/row_loop.h"
 
+FloatDepthOptions floatDepthOptionsOf(const RunSettings& settings) {
+  FloatDepthOptions options;
+  options.distance = settings.distance;
+  options.hasFar = settings.farGiven;
+  options.far = settings.farValue;
+  return options;
+}
+
 DepthScaleOptions depthScaleOptionsOf(const RunSettings& settings, const RunPlan& plan) {
   DepthScaleOptions options;
   options.patternWidth = plan.stretch.patternWidth;
@@ -43,12 +51,12 @@ void prepareOutputImage(OutputImage& outputImage, const RunPlan& plan) {
   outputImage.height = static_cast<int32_t>(plan.rows.outHeight);
 }
 
-int32_t runRows(RunState& state, KeyInput& keys, Status& readFailure, std::FILE* console) {
+RowLoopResult runRows(RunState& state, KeyInput& keys, Progress& progress) {
   const RowPlan& plan = state.plan.rows;
   const PatternSource pattern = patternSourceOf(state);
   const LinkOptions link = linkOptionsOf(state.settings, state.plan);
   const RowLoopParts parts{
       plan,          pattern,           link,        *state.heightRows, state.depthTable,
       state.rowWork, state.outputImage, state.random};
-  return runRowLoop(parts, keys, readFailure, console);
+  return runRowLoop(parts, keys, progress);
 }

@@ -1,5 +1,6 @@
 #include "app/settings_check.h"
 
+#include "image/image.h"
 #include "patterns/pattern_types.h"
 
 int checkOptionRanges(const RunSettings& settings, std::FILE* err) {
@@ -47,28 +48,29 @@ int checkPatternGeometry(const RunSettings& settings, const RunPlan& plan, std::
                  type.number, type.minStripWidth, patternWidth);
     status = 1;
   }
-  if (rows.outWidth > kMaxOutputSize) {
+  if (rows.outWidth > kMaxImageDimension) {
     std::fprintf(err,
                  "ERROR: The output would be %lld pixels wide: at most %lld are possible (reduce "
                  "/PSiz: or leave out /Double).\n",
-                 static_cast<long long>(rows.outWidth), static_cast<long long>(kMaxOutputSize));
+                 static_cast<long long>(rows.outWidth), static_cast<long long>(kMaxImageDimension));
     status = 1;
   }
   // The strip is built even where /CutOff leaves it out of the file, so the uncut row must stay
   // within the same bound: that keeps every width of the engine far from 32-bit overflow.
-  if (settings.cutOff && rows.uncutWidth > kMaxOutputSize) {
+  if (settings.cutOff && rows.uncutWidth > kMaxImageDimension) {
     std::fprintf(err,
                  "ERROR: /PSiz: gives a pattern width of %i pixels: with the picture the row "
                  "would be %lld pixels wide, even under /CutOff at most %lld are possible.\n",
                  patternWidth, static_cast<long long>(rows.uncutWidth),
-                 static_cast<long long>(kMaxOutputSize));
+                 static_cast<long long>(kMaxImageDimension));
     status = 1;
   }
-  if (rows.outHeight > kMaxOutputSize) {
+  if (rows.outHeight > kMaxImageDimension) {
     std::fprintf(err,
                  "ERROR: The output would be %lld pixels high: at most %lld are possible (leave "
                  "out /Double or use /FocP:0).\n",
-                 static_cast<long long>(rows.outHeight), static_cast<long long>(kMaxOutputSize));
+                 static_cast<long long>(rows.outHeight),
+                 static_cast<long long>(kMaxImageDimension));
     status = 1;
   }
   return status;

@@ -5,10 +5,6 @@
 
 #include "app/run_plan.h"
 #include "app/run_settings.h"
-#include "formats/tga/tga_format.h"
-
-// The largest output width and height: the TGA header holds them in 16 bits.
-constexpr int64_t kMaxOutputSize = tga::kMaxDimension;
 
 // Refuses the values that need no image: /PUse: outside 0..99, /PPos: other than 1, 2 or 3, and a
 // /PSiz:S stripe count below 1 (before it is divided by). Returns 0, or 1 after an "ERROR: " line

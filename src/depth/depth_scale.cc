@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "depth/depth_row.h"
 #include "formats/decoding.h"
 
 namespace {
@@ -25,30 +26,43 @@ int32_t fullRangeConstant(int32_t greyBytes) {
 
 constexpr int32_t kNoValueYet = 16777216;  // above every 24-bit value: the scan's first minimum
 
+// depthDivisor = patternWidth x patternUse x oversampleFactor, never 0. The options are not
+// range-checked, so the product of three of them may not fit 32 bits; formed in 64 bits, a divisor
+// beyond the full-range constants simply gives the smallest scale.
+int64_t depthDivisorOf(const DepthScaleOptions& options) {
+  const int64_t divisor =
+      static_cast<int64_t>(options.patternWidth) * options.patternUse * options.oversampleFactor;
+  return divisor == 0 ? 1 : divisor;
+}
+
+// The mapping without Z stretching: the full range of the layout onto the depth range.
+DepthMapping fullRangeMapping(PixelLayout layout, const DepthScaleOptions& options) {
+  DepthMapping mapping;
+  mapping.layout = layout;
+  mapping.invert = options.invert;
+  int32_t scale =
+      static_cast<int32_t>(fullRangeConstant(greyBytes(layout)) / depthDivisorOf(options));
+  if (scale == 0) scale = 1;
+  mapping.scale = scale;
+  // Half a depth step, so that the conversion rounds rather than truncates.
+  mapping.offset = scale / 2;
+  return mapping;
+}
+
 }  // namespace
 
 bool scansHeightRange(const DepthScaleOptions& options) { return options.stretchZ; }
 
 Status scaleDepthRange(RowSource& heights, const DepthScaleOptions& options, DepthMapping& result) {
-  // The options are not range-checked, so the product of three of them may not fit 32 bits;
-  // formed in 64 bits, a divisor beyond the constants below simply gives the smallest scale.
-  int64_t depthDivisor =
-      static_cast<int64_t>(options.patternWidth) * options.patternUse * options.oversampleFactor;
-  if (depthDivisor == 0) depthDivisor = 1;
+  if (!scansHeightRange(options)) {
+    result = fullRangeMapping(heights.layout(), options);
+    return Status();
+  }
+  const int64_t depthDivisor = depthDivisorOf(options);
   const int32_t storedBytes = greyBytes(heights.layout());
   DepthMapping mapping;
   mapping.layout = heights.layout();
   mapping.invert = options.invert;
-
-  if (!scansHeightRange(options)) {
-    int32_t scale = static_cast<int32_t>(fullRangeConstant(storedBytes) / depthDivisor);
-    if (scale == 0) scale = 1;
-    mapping.scale = scale;
-    // Half a depth step, so that the conversion rounds rather than truncates.
-    mapping.offset = scale / 2;
-    result = mapping;
-    return Status();
-  }
 
   std::vector<uint8_t> row;
   try {
@@ -106,4 +120,18 @@ DepthMapping scaleDepthRange(const Image& heightImage, const DepthScaleOptions& 
   DepthMapping mapping;
   if (!scaleDepthRange(rows, options, mapping).ok()) mapping = DepthMapping();
   return mapping;
+}
+
+int32_t depthPlanes(PixelLayout layout, const DepthScaleOptions& options) {
+  if (scansHeightRange(options)) {
+    // The highest height present lands at depthDivisor / 100, rounded.
+    return static_cast<int32_t>((depthDivisorOf(options) + 50) / 100) + 1;
+  }
+  // The full-range value, scaled as the conversion scales it.
+  const int32_t bytes = greyBytes(layout);
+  const int64_t fullRange = bytes == 1   ? int64_t{255} * 1000
+                            : bytes == 2 ? int64_t{65535}
+                            : bytes == 3 ? int64_t{16777215}
+                                         : int64_t{kLargestLuminance} * 1000;
+  return depthOfScaledHeight(fullRangeMapping(layout, options), fullRange) + 1;
 }

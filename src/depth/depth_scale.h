@@ -27,6 +27,11 @@ bool scansHeightRange(const DepthScaleOptions& options);
 // present is mapped instead. The scale is never 0.
 DepthMapping scaleDepthRange(const Image& heightImage, const DepthScaleOptions& options);
 
+// How many depth values a height image of `layout` shows, from the background's 0 to the depth of
+// the highest height: without stretchZ that of the full range of the layout; with it that of the
+// highest height present, which lands at about depthDivisor / 100 whatever the picture.
+int32_t depthPlanes(PixelLayout layout, const DepthScaleOptions& options);
+
 // The same for rows read from a source: with stretchZ the rows are read once for the scan and the
 // source is then rewound, so that the stereogram reads them again from the top. On success
 // `mapping` is set; the scan fails with the failure of the first row that could not be read, or

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "depth/depth_row.h"
 #include "formats/image_file.h"
 #include "testing/height_image.h"
 #include "testing/run_program.h"
@@ -74,6 +75,44 @@ TEST(DepthScale, ScaleAndOffsetByFormatAndMode) {
     EXPECT_EQ(mapping.invert, c.invert) << c.name;
     // Only the scan reads the picture, which the program shows with a progress text.
     EXPECT_EQ(scansHeightRange(options), c.stretchZ) << c.name;
+  }
+}
+
+// The planes counted without a picture are those a picture holding the lowest and the highest
+// heights shows: every depth from 0 to the highest height's.
+TEST(DepthScale, CountsTheDepthPlanesAPictureShows) {
+  const struct {
+    const char* name;
+    int greyBytes;
+    std::vector<int32_t> values;  // the lowest and the highest height the layout can hold
+    bool stretchZ;
+    int32_t patternWidth;
+    int32_t patternUse;
+    int32_t oversampleFactor;
+    int32_t planes;
+  } cases[] = {
+      {"8-bit, the defaults", 1, {0, 255}, false, 68, 24, 1, 16},
+      {"8-bit, Z", 1, {0, 255}, true, 68, 24, 1, 17},
+      {"8-bit, VInc", 1, {0, 255}, false, 68, 24, 2, 33},
+      {"16-bit, Z", 2, {1, 65535}, true, 68, 24, 1, 17},
+      {"24-bit", 3, {0, 16777215}, false, 68, 24, 1, 16},
+      {"colour", 0, {0x000000, 0xFFFFFF}, false, 68, 24, 1, 16},
+      {"96 dpi", 1, {0, 255}, false, 119, 24, 1, 29},
+      {"300 dpi, VInc", 1, {0, 255}, false, 372, 24, 2, 179},
+      {"no depth", 1, {0, 255}, false, 68, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    const Image image = heightImageOf(c.greyBytes, {c.values});
+    DepthScaleOptions options;
+    options.patternWidth = c.patternWidth;
+    options.patternUse = c.patternUse;
+    options.oversampleFactor = c.oversampleFactor;
+    options.stretchZ = c.stretchZ;
+    const DepthMapping mapping = scaleDepthRange(image, options);
+    std::vector<DepthValue> depths(c.values.size());
+    convertDepthRow(mapping, image.pixels.data(), image.width, depths.data());
+    EXPECT_EQ(depthPlanes(image.layout, options), depths.back() + 1) << c.name;
+    EXPECT_EQ(depthPlanes(image.layout, options), c.planes) << c.name;
   }
 }
 

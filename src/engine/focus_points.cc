@@ -63,13 +63,15 @@ void drawFocusDiscs(const RowPlan& plan, std::span<uint8_t> lineBuffer, int32_t 
   }
 }
 
-int drawFocusBand(const RowPlan& plan, std::span<uint8_t> lineBuffer, OutputImage& outputImage) {
+Status drawFocusBand(const RowPlan& plan, std::span<uint8_t> lineBuffer, OutputImage& outputImage) {
   uint8_t* window = lineBuffer.data() + 3 * static_cast<size_t>(plan.cutOffStart);
   for (int32_t row = 0; row < plan.bandRows; ++row) {
     // The writer reduces grey rows in place, so each band row starts again from white.
     fillPixels(lineBuffer, writtenRow(plan, lineBuffer), 255);
     drawFocusDiscs(plan, lineBuffer, row);
-    if (writeOutputRow(outputImage, window, plan.rowCopies) != 0) return 1;
+    if (Status status = writeOutputRow(outputImage, window, plan.rowCopies); !status.ok()) {
+      return status;
+    }
   }
-  return 0;
+  return Status();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/row_plan.h"
 #include "formats/output_image.h"
+#include "support/status.h"
 
 // The focus aids are two black discs whose centres lie plan.discSpacing output pixels apart (the
 // width of the unchanged pattern strip), centred on the middle of the output row.
@@ -14,6 +15,6 @@
 // are cut at its ends and nothing else is touched.
 void drawFocusDiscs(const RowPlan& plan, std::span<uint8_t> lineBuffer, int32_t row);
 
-// Writes the plan's bandRows white rows with the focus discs above the picture. Returns 0, or 1
-// when a row could not be written (the writer said why); no row is written after a failed one.
-int drawFocusBand(const RowPlan& plan, std::span<uint8_t> lineBuffer, OutputImage& outputImage);
+// Writes the plan's bandRows white rows with the focus discs above the picture. Fails as the
+// output's writeOutputRow does when a row could not be written; no row is written after it.
+Status drawFocusBand(const RowPlan& plan, std::span<uint8_t> lineBuffer, OutputImage& outputImage);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "testing/run_program.h"
+
 namespace {
 
 using Runs = std::vector<std::pair<int32_t, int32_t>>;  // first and last pixel, inclusive
@@ -128,23 +130,17 @@ class FocusBand : public ::testing::Test {
   static constexpr int32_t kDoubleHalfWidth[16] = {-1, -1, 6,  8, 10, 11, 11, 11,
                                                    11, 11, 10, 8, 6,  -1, -1, -1};
 
+  // The band's rows as the output file holds them after its header.
   std::string writeBand(FocusRun& state, int trueOut, int* status) {
-    std::FILE* file = std::tmpfile();
-    EXPECT_NE(file, nullptr);
-    const auto width = static_cast<int32_t>(state.plan.outWidth);
-    state.outputImage.file.adopt(file);
+    TempDir dir;
+    const std::string name = dir.file("band.tga");
     state.outputImage.trueColour = trueOut == 1;
-    state.outputImage.width = width;
+    state.outputImage.width = static_cast<int32_t>(state.plan.outWidth);
     state.outputImage.height = 16;
-    state.outputImage.rowBytes = width * (trueOut == 1 ? 3 : 1);
-    *status = drawFocusBand(state.plan, state.lineBuffer, state.outputImage);
-    std::fflush(file);
-    std::rewind(file);
-    std::string bytes;
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-    return bytes;
+    EXPECT_TRUE(createOutputImage(state.outputImage, name).ok());
+    *status = drawFocusBand(state.plan, state.lineBuffer, state.outputImage).ok() ? 0 : 1;
+    EXPECT_TRUE(closeOutputImage(state.outputImage).ok());
+    return readFileBytes(name).substr(18);
   }
 
   // The expected grey byte of pixel x in band row c, at horizontal scale 1 or 2 (/Double).
@@ -195,28 +191,27 @@ TEST_F(FocusBand, DoubleWritesEveryBandRowTwiceAtDoubleWidth) {
 TEST_F(FocusBand, NoRowsForAShortPicture) {
   FocusRun state = makeState(200, 68, 0, 0, 0);
   // A height image below 30 rows has no band.
-  EXPECT_EQ(drawFocusBand(state.plan, state.lineBuffer, state.outputImage), 0);
+  EXPECT_TRUE(drawFocusBand(state.plan, state.lineBuffer, state.outputImage).ok());
 }
 
 TEST_F(FocusBand, StopsAtTheFirstFailedWrite) {
-  FocusRun state = makeState(200, 68, 0, 0);
-  // A stream opened for reading refuses every write.
-  std::FILE* file = std::fopen("/dev/null", "rb");
-  ASSERT_NE(file, nullptr);
-  state.outputImage.file.adopt(file);
+  // A band wider than a block of the output: 16 rows of 30068 colour pixels.
+  FocusRun state = makeState(30000, 68, 0, 0);
+  TempDir dir;
+  state.outputImage.trueColour = true;
   state.outputImage.width = static_cast<int32_t>(state.plan.outWidth);
   state.outputImage.height = 16;
-  state.outputImage.rowBytes = state.outputImage.width;
-  testing::internal::CaptureStderr();
-  const int status = drawFocusBand(state.plan, state.lineBuffer, state.outputImage);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 1);
-  // One failed row, one message: the band does not go on writing after it.
-  size_t messages = 0;
-  for (size_t at = err.find("ERROR: "); at != std::string::npos; at = err.find("ERROR: ", at + 1)) {
-    ++messages;
-  }
-  EXPECT_EQ(messages, 1u) << err;
+  const std::string name = dir.file("band.tga");
+  ASSERT_TRUE(createOutputImage(state.outputImage, name).ok());
+  // A stream opened for reading refuses every write: the first block, which the 12th row fills.
+  std::FILE* file = std::fopen("/dev/null", "rb");
+  ASSERT_NE(file, nullptr);
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  state.outputImage.file.adopt(file);
+  const Status status = drawFocusBand(state.plan, state.lineBuffer, state.outputImage);
+  EXPECT_EQ(status.errorLine(), "ERROR: Can't write to output file '" + name + "'.\n");
+  // The band does not go on writing after the failed row.
+  EXPECT_EQ(state.outputImage.rowsWritten, 11);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "engine/focus_points.h"
 #include "engine/link_row.h"
@@ -11,15 +12,20 @@
 
 namespace {
 
-constexpr int kBackspace = 8;
-constexpr int32_t kHalfCells = 134;  // the bar's 67 character cells
 constexpr int32_t kRowsPerCheck = 8;
+
+RowLoopResult writeFailed(Status failure) {
+  RowLoopResult result;
+  result.end = RowLoopEnd::kWriteFailed;
+  result.failure = std::move(failure);
+  return result;
+}
 
 // The row loop's three stages over the parts' slots and workers.
 class RowMaker final : public RowStages {
  public:
-  RowMaker(const RowLoopParts& parts, KeyInput& keys, std::FILE* console)
-      : parts_(parts), plan_(parts.plan), work_(parts.work), keys_(keys), console_(console) {}
+  RowMaker(const RowLoopParts& parts, KeyInput& keys, Progress& progress)
+      : parts_(parts), plan_(parts.plan), work_(parts.work), keys_(keys), progress_(progress) {}
 
   // The heights, the pattern strip and fill row and the linking values of each row, in row
   // order, so that the random draws come as on one thread: strip, fill row, linking passes.
@@ -63,29 +69,31 @@ class RowMaker final : public RowStages {
     for (int32_t k = 0; k < rowCount; ++k) {
       const int32_t row = firstRow + k;
       if (row == rows.unreadRow) {
-        result_ = kRowLoopReadFailed;
+        result_.end = RowLoopEnd::kReadFailed;
         return false;
       }
       for (int32_t copy = 0; copy < plan_.rowCopies; ++copy) {
-        if (writePackedRow(parts_.outputImage, work_.written(rows, k)) != 0) {
-          result_ = kRowLoopWriteFailed;
+        Status written = writePackedRow(parts_.outputImage, work_.written(rows, k));
+        if (!written.ok()) {
+          result_.end = RowLoopEnd::kWriteFailed;
+          result_.failure = std::move(written);
           return false;
         }
       }
       if (row % kRowsPerCheck == 0 &&
-          updateProgress(row, parts_.heights.height(), barCells_, keys_, console_)) {
-        std::fputc('\n', console_);
-        result_ = row;
+          updateProgress(row, parts_.heights.height(), progress_, keys_)) {
+        progress_.stopped();
+        result_.end = RowLoopEnd::kStopped;
+        result_.lastRow = row;
         return false;
       }
     }
     return true;
   }
 
-  int32_t result() const { return result_; }
+  RowLoopResult& result() { return result_; }
   // Read once the pipeline is done with the rows.
   const Status& heightsFailure() const { return heightsFailure_; }
-  int32_t& barCells() { return barCells_; }
 
  private:
   void buildRow(SlotRows& rows, int32_t k, WorkerRows& own, int32_t row) {
@@ -119,54 +127,46 @@ class RowMaker final : public RowStages {
   const RowPlan& plan_;
   RowWork& work_;
   KeyInput& keys_;
-  std::FILE* console_;
+  Progress& progress_;
   // The source's alone: the generators set their state up at row 0.
   PatternRowState patternState_;
   Status heightsFailure_;  // of the first height row that could not be read
   // The writer's alone.
-  int32_t barCells_ = 0;
-  int32_t result_ = kRowLoopFinished;
+  RowLoopResult result_;
 };
 
 }  // namespace
 
-bool updateProgress(int32_t row, int32_t total, int32_t& barCells, KeyInput& keys,
-                    std::FILE* console) {
-  // row * 134 / total rounded to the nearest half cell, halves upward.
-  const auto halfCells = static_cast<int32_t>(row * static_cast<double>(kHalfCells) / total + 0.5);
-  if (barCells > 0) {
-    std::fputc(kBackspace, console);
-    --barCells;
-  }
-  for (int32_t cell = barCells; cell < halfCells / 2; ++cell) std::fputc('#', console);
-  barCells = (halfCells + 1) / 2;
-  if (halfCells % 2 == 1) std::fputc('|', console);
+bool updateProgress(int32_t row, int32_t total, Progress& progress, KeyInput& keys) {
+  progress.advance(row, total);
   return keys.pollKey() == kEscapeKey;
 }
 
-int32_t runRowLoop(const RowLoopParts& parts, KeyInput& keys, Status& readFailure,
-                   std::FILE* console) {
+RowLoopResult runRowLoop(const RowLoopParts& parts, KeyInput& keys, Progress& progress) {
   const RowPlan& plan = parts.plan;
   RowWork& work = parts.work;
-  std::fputs("Calculating, please wait - press ESC to abbort...\n", console);
+  progress.start();
   // The band goes out before any picture row, built in the first worker's row while the workers
   // wait.
-  if (plan.bandAbove &&
-      drawFocusBand(plan, work.workers.front().lineBuffer, parts.outputImage) != 0) {
-    return kRowLoopWriteFailed;
+  if (plan.bandAbove) {
+    Status band = drawFocusBand(plan, work.workers.front().lineBuffer, parts.outputImage);
+    if (!band.ok()) return writeFailed(std::move(band));
   }
-  std::fputs("0% ]................:................:................:................[ 100%\r0% ]",
-             console);
-
-  RowMaker maker(parts, keys, console);
   const int32_t heightHeight = parts.heights.height();
+  progress.advance(0, heightHeight);
+
+  RowMaker maker(parts, keys, progress);
   if (!work.pipeline->run(maker, heightHeight, work.shape.batchRows)) {
-    if (maker.result() == kRowLoopReadFailed) readFailure = maker.heightsFailure();
-    return maker.result();
+    RowLoopResult& result = maker.result();
+    if (result.end == RowLoopEnd::kReadFailed) result.failure = maker.heightsFailure();
+    return std::move(result);
   }
-  // The rows still held go out before the bar says the picture is done.
-  if (flushOutputImage(parts.outputImage) != 0) return kRowLoopWriteFailed;
-  // Completes the bar. The key it polls is taken and dropped: the picture is done anyway.
-  updateProgress(heightHeight, heightHeight, maker.barCells(), keys, console);
-  return kRowLoopFinished;
+  // The rows still held go out before the progress says the picture is done.
+  if (Status flushed = flushOutputImage(parts.outputImage); !flushed.ok()) {
+    return writeFailed(std::move(flushed));
+  }
+  progress.finished();
+  // One key more is taken and dropped: the picture is done anyway.
+  keys.pollKey();
+  return RowLoopResult();
 }

@@ -17,7 +17,6 @@
 
 #include "formats/output_image.h"
 #include "formats/row_source.h"
-#include "testing/captured_file.h"
 #include "testing/run_program.h"
 #include "testing/status_text.h"
 
@@ -55,75 +54,66 @@ class ScriptedKeys : public KeyInput {
   std::deque<int> keys_;
 };
 
-// What a terminal shows of the bar text: backspaces take back the character before them.
-std::string shownBar(const std::string& printed) {
-  std::string shown;
-  for (char c : printed) {
-    if (c == '\b') {
-      if (!shown.empty()) shown.pop_back();
-    } else {
-      shown.push_back(c);
-    }
-  }
-  return shown;
-}
+// Keeps what the loop tells its progress, as words: "start", "0/100" for advance(0, 100),
+// "stopped", "finished". Its memory is taken before the loop, so that the loop's own allocations
+// can be counted.
+class RecordedProgress : public Progress {
+ public:
+  RecordedProgress() { events_.reserve(4096); }
+  void start() override { events_.push_back({'s', 0, 0}); }
+  void advance(int32_t step, int32_t total) override { events_.push_back({'a', step, total}); }
+  void stopped() override { events_.push_back({'x', 0, 0}); }
+  void finished() override { events_.push_back({'f', 0, 0}); }
 
-TEST(UpdateProgress, PrintsCellsBackspacesAndHalfCells) {
-  // A height image of 100 rows, the checks after rows 0 to 32.
-  CapturedFile console;
-  ScriptedKeys keys;
-  int32_t barCells = 0;
-  size_t seen = 0;
-  const struct {
-    int32_t row;
-    std::string printed;
-    int32_t barCells;
-  } steps[] = {
-      {0, "", 0},             // n = 0: nothing
-      {8, "#####|", 6},       // n = 11
-      {16, "\b#####|", 11},   // n = 21: the half cell is taken back and drawn over
-      {24, "\b######", 16},   // n = 32: no half cell
-      {32, "\b######|", 22},  // n = 43: the last full cell is taken back too, and redrawn
-      {100, "\b" + std::string(46, '#'), 67},  // n = 134: cells 22 to 67
+  std::string text() const {
+    std::string words;
+    for (const Event& event : events_) {
+      if (!words.empty()) words += ' ';
+      switch (event.kind) {
+        case 's':
+          words += "start";
+          break;
+        case 'x':
+          words += "stopped";
+          break;
+        case 'f':
+          words += "finished";
+          break;
+        default:
+          words += std::to_string(event.step) + "/" + std::to_string(event.total);
+      }
+    }
+    return words;
+  }
+
+ private:
+  struct Event {
+    char kind;
+    int32_t step;
+    int32_t total;
   };
-  for (const auto& step : steps) {
-    EXPECT_FALSE(updateProgress(step.row, 100, barCells, keys, console.file())) << step.row;
-    const std::string all = console.text();
-    EXPECT_EQ(all.substr(seen), step.printed) << "row " << step.row;
-    EXPECT_EQ(barCells, step.barCells) << "row " << step.row;
-    seen = all.size();
+  std::vector<Event> events_;
+};
+
+// The words of the checks after rows 0, 8, 16, ... of a picture of `total` rows, up to `last`.
+std::string checks(int32_t last, int32_t total) {
+  std::string words;
+  for (int32_t row = 0; row <= last; row += 8) {
+    words.push_back(' ');
+    words.append(std::to_string(row)).append("/").append(std::to_string(total));
   }
-  EXPECT_EQ(keys.polls, 6);
-  EXPECT_EQ(shownBar(console.text()), std::string(67, '#'));
+  return words;
 }
 
-TEST(UpdateProgress, BarShowsRoundedHalfCellsThroughAWholeRun) {
-  for (const int32_t total : {1, 7, 100, 480, 1001}) {
-    CapturedFile console;
-    ScriptedKeys keys;
-    int32_t barCells = 0;
-    for (int32_t row = 0; row <= total; row += row + 8 > total && row != total ? total - row : 8) {
-      updateProgress(row, total, barCells, keys, console.file());
-      // n = row * 134 / total, to the nearest integer with halves upward.
-      const int64_t n = (static_cast<int64_t>(row) * 268 + total) / (2 * total);
-      const std::string expected =
-          std::string(static_cast<size_t>(n / 2), '#') + (n % 2 == 1 ? "|" : "");
-      ASSERT_EQ(shownBar(console.text()), expected) << "row " << row << " of " << total;
-      ASSERT_EQ(barCells, (n + 1) / 2) << "row " << row << " of " << total;
-      if (row == total) break;
-    }
-  }
-}
-
-TEST(UpdateProgress, ReportsEscapeOnlyAndReadsOneKeyPerCall) {
-  CapturedFile console;
+TEST(UpdateProgress, AdvancesThenReportsEscapeOnlyAndReadsOneKeyPerCall) {
+  RecordedProgress progress;
   ScriptedKeys keys({'a', 27, 13, 27});
-  int32_t barCells = 0;
   const int expected[] = {0, 1, 0, 1, 0};
   for (int call = 0; call < 5; ++call) {
-    EXPECT_EQ(updateProgress(0, 10, barCells, keys, console.file()), expected[call] == 1) << call;
+    EXPECT_EQ(updateProgress(3, 10, progress, keys), expected[call] == 1) << call;
     EXPECT_EQ(keys.polls, call + 1);
   }
+  EXPECT_EQ(progress.text(), "3/10 3/10 3/10 3/10 3/10");
 }
 
 // The options of one loop run: the defaults (pattern width 68, focus band above the picture)
@@ -221,7 +211,7 @@ class RowLoopTest : public testing::Test {
     output.width = static_cast<int32_t>(plan.outWidth);
     output.height = static_cast<int32_t>(plan.outHeight);
     outputPath = directory.file("out.tga");
-    ASSERT_EQ(createOutputImage(output, outputPath), 0);
+    ASSERT_TRUE(createOutputImage(output, outputPath).ok());
 
     RowWorkSizes sizes;
     sizes.heightRowBytes = width;
@@ -230,16 +220,16 @@ class RowLoopTest : public testing::Test {
     ASSERT_EQ(prepareRowWork(work, plan, shape, sizes), kRowWorkReady);
   }
 
-  int32_t run(KeyInput& keys, std::FILE* console) {
+  RowLoopResult run(KeyInput& keys, Progress& progress) {
     const RowLoopParts parts{plan, pattern, link, *heightRows, depthTable, work, output, random};
-    return runRowLoop(parts, keys, readFailure, console);
+    return runRowLoop(parts, keys, progress);
   }
 
   // The same, counting the allocations made while the loop runs into `allocations`.
-  int32_t runCounting(KeyInput& keys, std::FILE* console, long& allocations) {
+  RowLoopResult runCounting(KeyInput& keys, Progress& progress, long& allocations) {
     allocationCount = 0;
     countAllocations = true;
-    const int32_t result = run(keys, console);
+    RowLoopResult result = run(keys, progress);
     countAllocations = false;
     allocations = allocationCount;
     return result;
@@ -247,7 +237,7 @@ class RowLoopTest : public testing::Test {
 
   // Picture rows in the output file after the band, once it is closed.
   long pictureRowsWritten() {
-    closeOutputImage(output);
+    EXPECT_TRUE(closeOutputImage(output).ok());
     const long bytes = static_cast<long>(readFileBytes(outputPath).size()) - 18;
     const long rowBytes = static_cast<long>(plan.outWidth) * (output.trueColour ? 3 : 1);
     const long bandRows = plan.bandAbove ? plan.bandRows : 0;
@@ -267,30 +257,22 @@ class RowLoopTest : public testing::Test {
   RowWork work;
   OutputImage output;
   RandomState random;
-  Status readFailure;  // of the last run that could not read a height row
 };
 
 // Shapes of the work that put the threads to every test: one worker with slots of one row, more
 // workers than slots, batches that do not divide the picture, and many workers.
 const RowWorkShape kThreadedShapes[] = {{1, 2, 1}, {3, 2, 3}, {4, 6, 8}, {9, 20, 5}};
 
-std::string startText() {
-  return "Calculating, please wait - press ESC to abbort...\n"
-         "0% ]................:................:................:................[ 100%\r0% ]";
-}
-
-TEST_F(RowLoopTest, FinishedRunPrintsStartFrameAndBarAndWritesEveryRow) {
+TEST_F(RowLoopTest, FinishedRunTellsItsProgressAndWritesEveryRow) {
   prepare(20, 100);
-  CapturedFile console;
+  RecordedProgress progress;
   ScriptedKeys keys;
   long allocations = -1;
-  EXPECT_EQ(runCounting(keys, console.file(), allocations), kRowLoopFinished);
+  EXPECT_EQ(runCounting(keys, progress, allocations).end, RowLoopEnd::kFinished);
   EXPECT_EQ(allocations, 0);
   EXPECT_EQ(keys.polls, 14);  // after rows 0, 8, ..., 96, and the final call
-  const std::string text = console.text();
-  ASSERT_EQ(text.substr(0, startText().size()), startText());
-  EXPECT_EQ(shownBar(text.substr(startText().size())), std::string(67, '#'));
-  EXPECT_EQ(text.find('\n', startText().size()), std::string::npos);
+  // The start, the count from 0, the checks after rows 0 to 96, and the end.
+  EXPECT_EQ(progress.text(), "start 0/100" + checks(96, 100) + " finished");
   EXPECT_EQ(pictureRowsWritten(), 100);
   // 100 / 30 band rows above the picture, as the header says.
   EXPECT_EQ(readFileBytes(outputPath).size(), 18u + 103u * 88u);
@@ -323,10 +305,10 @@ TEST_F(RowLoopTest, AllocatesNothingUnderAnyOptions) {
   for (const RowWorkShape& shape : {RowWorkShape{}, RowWorkShape{3, 4, 8}}) {
     for (const auto& c : cases) {
       prepare(40, 130, c.options, shape);
-      CapturedFile console;
+      RecordedProgress progress;
       ScriptedKeys keys;
       long allocations = -1;
-      EXPECT_EQ(runCounting(keys, console.file(), allocations), kRowLoopFinished)
+      EXPECT_EQ(runCounting(keys, progress, allocations).end, RowLoopEnd::kFinished)
           << c.name << ", " << shape.workers << " workers";
       EXPECT_EQ(allocations, 0) << c.name << ", " << shape.workers << " workers";
       EXPECT_EQ(pictureRowsWritten(), 130) << c.name << ", " << shape.workers << " workers";
@@ -369,22 +351,22 @@ TEST_F(RowLoopTest, ThreadedRowsMakeTheSameFileAsRowsOnOneThread) {
       const std::string what =
           std::string(c.name) + ", heights " + std::to_string(static_cast<int>(heights));
       prepare(150, 97, c.options, RowWorkShape{}, heights);
-      CapturedFile console;
+      RecordedProgress progress;
       ScriptedKeys keys;
-      ASSERT_EQ(run(keys, console.file()), kRowLoopFinished) << what;
-      closeOutputImage(output);
+      ASSERT_EQ(run(keys, progress).end, RowLoopEnd::kFinished) << what;
+      ASSERT_TRUE(closeOutputImage(output).ok()) << what;
       const std::string oneThread = readFileBytes(outputPath);
-      const std::string oneThreadText = console.text();
+      const std::string oneThreadText = progress.text();
       for (const RowWorkShape& shape : kThreadedShapes) {
         prepare(150, 97, c.options, shape, heights);
-        CapturedFile threadedConsole;
+        RecordedProgress threadedProgress;
         ScriptedKeys threadedKeys;
-        ASSERT_EQ(run(threadedKeys, threadedConsole.file()), kRowLoopFinished) << what;
-        closeOutputImage(output);
+        ASSERT_EQ(run(threadedKeys, threadedProgress).end, RowLoopEnd::kFinished) << what;
+        ASSERT_TRUE(closeOutputImage(output).ok()) << what;
         EXPECT_TRUE(readFileBytes(outputPath) == oneThread)
             << what << ", " << shape.workers << " workers, " << shape.slots << " slots, "
             << shape.batchRows << " rows per batch";
-        EXPECT_EQ(threadedConsole.text(), oneThreadText) << what;
+        EXPECT_EQ(threadedProgress.text(), oneThreadText) << what;
         EXPECT_EQ(threadedKeys.polls, keys.polls) << what;
       }
     }
@@ -392,35 +374,41 @@ TEST_F(RowLoopTest, ThreadedRowsMakeTheSameFileAsRowsOnOneThread) {
 }
 
 TEST_F(RowLoopTest, EscapeStopsAtTheCheckThatReadsIt) {
+  constexpr int32_t kFinishes = -1;
   const struct {
     int32_t height;
     std::deque<int> keys;
-    int32_t expected;  // the returned row, or kRowLoopFinished
+    int32_t expected;  // the row at which ESC stopped the loop, or kFinishes
   } cases[] = {
       {100, {27}, 0},
       {100, {'x', 27}, 8},
       {100, {-1, -1, 27}, 16},  // pressed while row 13 was built: read after row 16
       {100, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 27}, 96},
-      {100, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 27}, kRowLoopFinished},
+      {100, {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 27}, kFinishes},
       {1, {27}, 0},
-      {1, {'x', 27}, kRowLoopFinished},
+      {1, {'x', 27}, kFinishes},
       {9, {'x', 27}, 8},
   };
   for (const auto& c : cases) {
     for (const RowWorkShape& shape : {RowWorkShape{}, kThreadedShapes[1], kThreadedShapes[3]}) {
       prepare(12, c.height, {}, shape);
-      CapturedFile console;
+      RecordedProgress progress;
       ScriptedKeys keys(c.keys);
-      const int32_t result = run(keys, console.file());
-      EXPECT_EQ(result, c.expected) << "height " << c.height << ", ESC at poll " << c.keys.size();
-      const std::string text = console.text();
+      const RowLoopResult result = run(keys, progress);
+      EXPECT_EQ(result.end, c.expected == kFinishes ? RowLoopEnd::kFinished : RowLoopEnd::kStopped)
+          << "height " << c.height << ", ESC at poll " << c.keys.size();
+      EXPECT_EQ(result.lastRow, c.expected)
+          << "height " << c.height << ", ESC at poll " << c.keys.size();
+      EXPECT_TRUE(result.failure.ok());
+      const std::string text = progress.text();
       const long rows = pictureRowsWritten();
-      if (c.expected == kRowLoopFinished) {
+      const std::string total = std::to_string(c.height);
+      if (c.expected == kFinishes) {
         EXPECT_EQ(rows, c.height) << "height " << c.height;
-        EXPECT_NE(text.back(), '\n');
+        EXPECT_EQ(text, "start 0/" + total + checks(c.height - 1, c.height) + " finished");
       } else {
         EXPECT_EQ(rows, c.expected + 1) << "height " << c.height << ", stopped at " << c.expected;
-        EXPECT_EQ(text.back(), '\n');
+        EXPECT_EQ(text, "start 0/" + total + checks(c.expected, c.height) + " stopped");
         EXPECT_EQ(keys.polls, static_cast<int>(c.keys.size()));
       }
     }
@@ -428,7 +416,7 @@ TEST_F(RowLoopTest, EscapeStopsAtTheCheckThatReadsIt) {
 }
 
 // The output goes to the file in blocks, so a write that fails is seen when its block is written:
-// the loop stops there, with one message, and the bar is not completed.
+// the loop stops there, with the output's failure, and the bar is not completed.
 TEST_F(RowLoopTest, StopsAtTheFirstBlockThatCannotBeWritten) {
   for (const RowWorkShape& shape : {RowWorkShape{}, kThreadedShapes[2]}) {
     for (const int32_t focusPoints : {0, 1}) {
@@ -438,17 +426,17 @@ TEST_F(RowLoopTest, StopsAtTheFirstBlockThatCannotBeWritten) {
       std::FILE* refusing = std::fopen("/dev/null", "rb");
       std::setvbuf(refusing, nullptr, _IONBF, 0);
       output.file.adopt(refusing);
-      CapturedFile console;
+      RecordedProgress progress;
       ScriptedKeys keys;
-      testing::internal::CaptureStderr();
-      EXPECT_EQ(run(keys, console.file()), kRowLoopWriteFailed) << focusPoints;
-      const std::string err = testing::internal::GetCapturedStderr();
-      EXPECT_EQ(err, "ERROR: Can't write to output file '" + outputPath + "'.\n");
+      const RowLoopResult result = run(keys, progress);
+      EXPECT_EQ(result.end, RowLoopEnd::kWriteFailed) << focusPoints;
+      EXPECT_EQ(result.failure.errorLine(),
+                "ERROR: Can't write to output file '" + outputPath + "'.\n");
       // The checks up to the rows of the first block, and none after.
       const int32_t band = focusPoints == 1 ? plan.bandRows : 0;
       const int32_t rowsInFirstBlock = static_cast<int32_t>((kOutputBlockBytes - 18) / 1068) - band;
       EXPECT_EQ(keys.polls, (rowsInFirstBlock - 1) / 8 + 1) << focusPoints;
-      EXPECT_EQ(console.text().find('\n', startText().size()), std::string::npos);
+      EXPECT_EQ(progress.text(), "start 0/3000" + checks(8 * (keys.polls - 1), 3000));
     }
   }
 }
@@ -480,14 +468,13 @@ TEST_F(RowLoopTest, AHeightRowThatCannotBeReadStopsTheLoopThere) {
   for (const RowWorkShape& shape : {RowWorkShape{}, kThreadedShapes[1], kThreadedShapes[2]}) {
     prepare(12, 100, {.focusPoints = 0}, shape);
     heightRows = std::make_unique<RowsFailingAt>(heightImage, 37);
-    CapturedFile console;
+    RecordedProgress progress;
     ScriptedKeys keys;
-    readFailure = Status();
-    EXPECT_EQ(run(keys, console.file()), kRowLoopReadFailed) << shape.workers << " workers";
-    EXPECT_EQ(statusText(readFailure), "error: Can't read targa image data: file too short.");
+    const RowLoopResult result = run(keys, progress);
+    EXPECT_EQ(result.end, RowLoopEnd::kReadFailed) << shape.workers << " workers";
+    EXPECT_EQ(statusText(result.failure), "error: Can't read targa image data: file too short.");
     EXPECT_EQ(keys.polls, 5) << "the checks after rows 0, 8, ..., 32";
-    // The bar's line is left open for the caller, which tells the failure.
-    EXPECT_NE(console.text().back(), '\n');
+    EXPECT_EQ(progress.text(), "start 0/100" + checks(32, 100));
     EXPECT_EQ(pictureRowsWritten(), 37) << shape.workers << " workers";
   }
 }

@@ -167,7 +167,7 @@ TEST(RowPipeline, APipelineThatNeverRunsLetsItsThreadsGo) {
   for (const int32_t workers : {0, 1, 6}) {
     std::promise<Dropped> dropped;
     std::future<Dropped> done = dropped.get_future();
-    std::thread([workers, dropped = std::move(dropped)]() mutable {
+    std::thread owner([workers, dropped = std::move(dropped)]() mutable {
       const std::ptrdiff_t before = threadCount();
       Dropped result;
       {
@@ -176,9 +176,13 @@ TEST(RowPipeline, APipelineThatNeverRunsLetsItsThreadsGo) {
       }
       result.ended = threadsDownTo(before, std::chrono::seconds(10));
       dropped.set_value(result);
-    }).detach();
-    ASSERT_TRUE(done.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
-        << workers << " workers: the destructor did not return";
+    });
+    // A hung destructor fails the test instead of stalling it; otherwise the owner is joined, so
+    // that it is gone before the next round counts the threads.
+    const bool returned = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!returned) owner.detach();
+    ASSERT_TRUE(returned) << workers << " workers: the destructor did not return";
+    owner.join();
     const Dropped result = done.get();
     // The source thread and the workers.
     EXPECT_EQ(result.started, workers > 0 ? workers + 1 : 0) << workers << " workers";

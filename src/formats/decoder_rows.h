@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/decoding.h"
+#include "formats/float_heights.h"
 #include "formats/image_input.h"
 #include "formats/picture_formats.h"
 #include "formats/row_source.h"
@@ -18,22 +19,28 @@
 // The formats read through a library decoder's row reader (PngReader, JpegReader): their row of
 // the format table, made from the reader's DecoderCalls, and what it reads with.
 
-// The header alone, as the opened reader knows it. A picture that will be held whole (every
-// picture but a height map, and a height map whose reader holds it anyway) is refused for memory
-// as its reading would refuse it; a height map read row by row counts only the rows and buffers
-// its reader holds, which the opening has checked.
+// The header of an opened reader into `image`. A picture that will be held whole (every picture
+// but a height map, and a height map whose reader holds it anyway) is refused for memory as its
+// reading would refuse it; a height map read row by row counts only the rows and buffers its
+// reader holds, which the opening has checked.
+template <typename Reader>
+Status takeCheckedHeader(const Reader& reader, bool holdsPicture, ImageRole role,
+                         const DecodeLimits& limits, Image& image) {
+  if ((role != ImageRole::kHeight || holdsPicture) && !readerPictureFits(reader, limits)) {
+    return noMemoryToRead();
+  }
+  takeHeader(reader, image);
+  return Status();
+}
+
+// The header alone, as the opened reader knows it, checked as takeCheckedHeader says.
 template <typename Reader>
 Status readDecoderHeader(const DecoderCalls<Reader>& calls, const ImageInput& input, Image& image,
                          ImageRole role, const DecodeLimits& limits) {
   Reader reader;
   Status status = calls.open(reader, input.file.stream(), role, input.name, limits);
   if (!status.ok()) return status;
-  if ((role != ImageRole::kHeight || calls.holdsPicture(reader)) &&
-      !readerPictureFits(reader, limits)) {
-    return noMemoryToRead();
-  }
-  takeHeader(reader, image);
-  return status;
+  return takeCheckedHeader(reader, calls.holdsPicture(reader), role, limits, image);
 }
 
 // The whole picture of `file`, at the start of its data, row by row into `image`.
@@ -146,11 +153,12 @@ constexpr PictureFormat decoderFormat(const char* name,
       [](const ImageInput& input, Image& image, ImageRole role, const DecodeLimits& limits) {
         return readDecoderHeader(kCalls, input, image, role, limits);
       },
-      [](const ImageInput& input, Image& image, ImageRole role, const DecodeLimits& limits) {
+      [](const ImageInput& input, Image& image, ImageRole role, const DecodeLimits& limits,
+         const FloatDepthOptions&) {
         return readDecoderPicture(kCalls, input.file.stream(), role, input.name, limits, image);
       },
       [](std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input, ImageRole role,
-         size_t, const DecodeLimits& limits) {
+         size_t, const DecodeLimits& limits, const FloatDepthOptions&) {
         return openDecoderRows(source, std::move(input), kCalls, role, limits);
       }};
 }

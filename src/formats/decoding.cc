@@ -41,19 +41,25 @@ std::string aboveFileBudget(uint32_t width, uint32_t height, size_t claimedBytes
          std::to_string(kFileBudgetBytesPerByte) + " bytes per byte of the file)";
 }
 
-Status decoderMemoryStatus(const char* format, ImageRole role, const std::string& name,
-                           uint32_t width, uint32_t height, size_t claimedBytes, size_t heldBytes,
-                           size_t fileBytes, const DecodeLimits& limits) {
+Status readMemoryStatus(uint32_t width, uint32_t height, size_t claimedBytes, size_t heldBytes,
+                        size_t fileBytes, const DecodeLimits& limits) {
   switch (checkReadMemory(claimedBytes, heldBytes, fileBytes, limits)) {
     case ReadMemory::kFits:
       return Status();
     case ReadMemory::kAboveFileBudget:
-      return decoderRefusal(format, role, name,
-                            aboveFileBudget(width, height, claimedBytes, fileBytes));
+      return Status::error(aboveFileBudget(width, height, claimedBytes, fileBytes));
     case ReadMemory::kAboveLimit:
       break;
   }
   return noMemoryToRead();
+}
+
+Status decoderMemoryStatus(const char* format, ImageRole role, const std::string& name,
+                           uint32_t width, uint32_t height, size_t claimedBytes, size_t heldBytes,
+                           size_t fileBytes, const DecodeLimits& limits) {
+  Status status = readMemoryStatus(width, height, claimedBytes, heldBytes, fileBytes, limits);
+  if (status.kind() != Status::Kind::kError) return status;
+  return decoderRefusal(format, role, name, status.message());
 }
 
 bool wholePictureFits(size_t pictureBytes, size_t bufferBytes, const DecodeLimits& limits) {

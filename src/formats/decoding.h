@@ -57,8 +57,12 @@ ReadMemory checkReadMemory(size_t claimedBytes, size_t heldBytes, size_t fileByt
 // file)".
 std::string aboveFileBudget(uint32_t width, uint32_t height, size_t claimedBytes, size_t fileBytes);
 
-// checkReadMemory as a library decoder tells it: ok, decoderRefusal with aboveFileBudget's detail,
-// or noMemoryToRead().
+// checkReadMemory as a reader whose refusals are their detail alone tells it: ok, an error of
+// aboveFileBudget's detail, or noMemoryToRead().
+Status readMemoryStatus(uint32_t width, uint32_t height, size_t claimedBytes, size_t heldBytes,
+                        size_t fileBytes, const DecodeLimits& limits);
+
+// The same as a library decoder tells it, its refusal named as decoderRefusal says.
 Status decoderMemoryStatus(const char* format, ImageRole role, const std::string& name,
                            uint32_t width, uint32_t height, size_t claimedBytes, size_t heldBytes,
                            size_t fileBytes, const DecodeLimits& limits);

@@ -37,11 +37,11 @@ Status readImageHeader(ImageInput& input, Image& image, ImageRole role,
   return pictureFormatOf(stream).readHeader(input, image, role, limits);
 }
 
-Status readImagePixels(ImageInput& input, Image& image, ImageRole role,
-                       const DecodeLimits& limits) {
+Status readImagePixels(ImageInput& input, Image& image, ImageRole role, const DecodeLimits& limits,
+                       const FloatDepthOptions& floats) {
   std::FILE* stream = streamAtStart(input);
   if (stream == nullptr) return cantReadFromStart();
-  return pictureFormatOf(stream).readPicture(input, image, role, limits);
+  return pictureFormatOf(stream).readPicture(input, image, role, limits, floats);
 }
 
 Status readImageFile(Image& image, const std::string& name, ImageRole role,

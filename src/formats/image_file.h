@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formats/decoding.h"
+#include "formats/float_heights.h"
 #include "formats/image_input.h"
 #include "image/image.h"
 #include "support/status.h"
@@ -24,9 +25,10 @@ Status readImageHeader(ImageInput& input, Image& image, ImageRole role,
 // (TGA when they say none), with the pixels top row first; a refused file leaves the record
 // without pixels, and a refused PNG or JPEG is named with its role. A height image keeps its grey
 // as stored; a pattern image is always expanded to blue-green-red. A decoder refuses a picture
-// above `limits` for memory.
+// above `limits` for memory. A float depth map becomes a 16-bit grey height map as `floats` says
+// (float_heights.h); float samples in any other role are refused.
 Status readImagePixels(ImageInput& input, Image& image, ImageRole role,
-                       const DecodeLimits& limits = {});
+                       const DecodeLimits& limits = {}, const FloatDepthOptions& floats = {});
 
 // openImageFile and readImagePixels in one; the input is closed again in every case.
 Status readImageFile(Image& image, const std::string& name, ImageRole role,

@@ -31,7 +31,7 @@ TEST(ImageFile, ReadsAGoodFileAndRefusesABadOneInEitherRole) {
   const std::vector<Case> cases = {
       {"good.tga", "ok"},
       {"bad.tga", "error: Can only read 24bit truecolor targas."},
-      {"empty.tga", "error: Can't read TARGA image type -1 (compressed image)"},
+      {"empty.tga", "error: '" + dir.file("empty.tga") + "' is empty."},
       // A picture of no pixels is refused as one too big for memory: there is nothing to hold.
       {"no-pixels.tga", "no memory: not enough memory to read image."},
   };

@@ -2,146 +2,147 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "formats/tga/tga_format.h"
-#include "formats/tga/tga_writer.h"
+#include "formats/output_formats.h"
+#include "image/image.h"
+#include "support/memory_message.h"
 
 namespace {
 
-void printWriteError(const OutputImage& image) {
-  std::fprintf(stderr, "ERROR: Can't write to output file '%s'.\n", image.fileName.c_str());
+Status cantCreate(const std::string& name) {
+  return Status::error("Can't write output file '" + name + "'.");
 }
 
-// A write of the picture failed: the picture can't be whole, so no part of it takes the name.
-// Rows are written while the progress bar is open on standard output: that line is ended first,
-// so that the error stands on a line of its own on a terminal.
-void reportRowWriteError(OutputImage& image) {
-  image.png.state.reset();
+Status cantWrite(const OutputImage& image) {
+  return Status::error("Can't write to output file '" + image.fileName + "'.");
+}
+
+// A write of the picture failed: the picture can't be whole, so no part of it takes the name,
+// and nothing more is written.
+Status failWriting(OutputImage& image) {
+  image.writer->abandon();
   image.file.discard();
-  image.writeFailed = true;
-  std::fputs("\n", stdout);
-  printWriteError(image);
+  image.failure = cantWrite(image);
+  return image.failure;
 }
 
-// Starts the PNG compressor on the open file; 0 or 1 as createOutputImage.
-int startPngOutput(OutputImage& image) {
-  std::string error;
-  try {
-    image.whiteRow.assign(static_cast<size_t>(image.rowBytes), 0xFF);
-  } catch (const std::bad_alloc&) {
-    return 1;
-  }
-  return startPngFile(image.png, image.file.stream(), image.width, image.height, image.trueColour,
-                      error);
+bool sizeFits(int64_t width, int64_t height, const OutputFormat& format) {
+  return width >= 1 && height >= 1 && width <= format.maxDimension && height <= format.maxDimension;
 }
 
-// Bytes the current block takes before it ends at a multiple of kOutputBlockBytes.
-size_t blockCapacity(const OutputImage& image) {
-  const auto intoBlock = static_cast<size_t>(image.blockStart % kOutputBlockBytes);
-  return std::min(kOutputBlockBytes - intoBlock, image.block.size());
+Status sizeRefused(const OutputImage& image, const OutputFormat& format) {
+  const std::string most = std::to_string(format.maxDimension);
+  return Status::error("Can't write output file '" + image.fileName +
+                       "': " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                       " pixels don't fit " + format.imageName + " (at most " + most + " x " +
+                       most + ").");
 }
 
-// One write of the block's bytes. The stream is unbuffered, so this is one call of the system's
-// write (more only when it writes less than asked).
-bool writeBlock(OutputImage& image) {
-  if (image.blockUsed == 0) return true;
-  if (std::fwrite(image.block.data(), 1, image.blockUsed, image.file.stream()) != image.blockUsed) {
-    return false;
+// The writer's bytes, gathered in the image's block and written to the file a block at a time.
+// Blocks end at file offsets divisible by kOutputBlockBytes, or where a block smaller than that
+// is full. The stream is unbuffered, so each block is one call of the system's write (more only
+// when it writes less than asked).
+class BlockSink final : public ByteSink {
+ public:
+  explicit BlockSink(OutputImage& image) : image_(image) {}
+
+  bool put(const uint8_t* bytes, size_t count) override {
+    while (count > 0) {
+      if (image_.blockUsed == capacity() && !writeBlock()) return false;
+      const size_t take = std::min(count, capacity() - image_.blockUsed);
+      std::memcpy(image_.block.data() + image_.blockUsed, bytes, take);
+      image_.blockUsed += take;
+      bytes += take;
+      count -= take;
+    }
+    return true;
   }
-  image.blockStart += image.blockUsed;
-  image.blockUsed = 0;
-  return true;
+
+  bool writeFullBlock() override { return image_.blockUsed < capacity() || writeBlock(); }
+
+  bool flush() override { return writeBlock() && std::fflush(image_.file.stream()) == 0; }
+
+ private:
+  // Bytes the current block takes before it ends.
+  size_t capacity() const {
+    const auto intoBlock = static_cast<size_t>(image_.blockStart % kOutputBlockBytes);
+    return std::min(kOutputBlockBytes - intoBlock, image_.block.size());
+  }
+
+  bool writeBlock() {
+    if (image_.blockUsed == 0) return true;
+    if (std::fwrite(image_.block.data(), 1, image_.blockUsed, image_.file.stream()) !=
+        image_.blockUsed) {
+      return false;
+    }
+    image_.blockStart += image_.blockUsed;
+    image_.blockUsed = 0;
+    return true;
+  }
+
+  OutputImage& image_;
+};
+
+OutputShape shapeOf(const OutputImage& image) {
+  return OutputShape{image.width, image.height, image.trueColour};
 }
 
-// Appends a TGA row to the block, writing the block each time it is full.
-bool appendTgaRow(OutputImage& image, const uint8_t* row) {
-  size_t count = static_cast<size_t>(image.rowBytes);
-  if (image.block.empty()) {
-    // A record whose file was set up by hand, without createOutputImage: written straight on.
-    return std::fwrite(row, 1, count, image.file.stream()) == count;
+// Starts the writer on the open file.
+Status startWriter(OutputImage& image) {
+  if (image.writer->needsEveryRow()) {
+    try {
+      image.whiteRow.assign(static_cast<size_t>(image.rowBytes), 0xFF);
+    } catch (const std::bad_alloc&) {
+      return bytesRefused();
+    }
   }
-  while (count > 0) {
-    const size_t take = std::min(count, blockCapacity(image) - image.blockUsed);
-    std::memcpy(image.block.data() + image.blockUsed, row, take);
-    image.blockUsed += take;
-    row += take;
-    count -= take;
-    if (image.blockUsed == blockCapacity(image) && !writeBlock(image)) return false;
-  }
-  return true;
+  BlockSink sink(image);
+  return image.writer->start(shapeOf(image), sink);
 }
 
 }  // namespace
 
-OutputFormat outputFormatForName(const std::string& name) {
-  static const std::string kPngExtension = ".png";
-  if (name.size() < kPngExtension.size()) return OutputFormat::kTga;
-  const size_t start = name.size() - kPngExtension.size();
-  for (size_t i = 0; i < kPngExtension.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(name[start + i])) != kPngExtension[i]) {
-      return OutputFormat::kTga;
-    }
-  }
-  return OutputFormat::kPng;
-}
-
-int createOutputImage(OutputImage& image, const std::string& name, int descriptor) {
+Status createOutputImage(OutputImage& image, const std::string& name, int descriptor,
+                         const OutputFormat* chosen) {
   image.fileName = name;
   // Standard output has no name to ask for a format.
-  image.format = descriptor >= 0 ? OutputFormat::kTga : outputFormatForName(name);
+  const OutputFormat& format = chosen != nullptr ? *chosen
+                               : descriptor >= 0 ? defaultOutputFormat()
+                                                 : outputFormatForName(name);
+  image.writer = format.makeWriter();
   image.rowsWritten = 0;
-  image.writeFailed = false;
-  // The header holds width and height in 16 bits: a larger (or empty) picture can't be stored.
-  if (!tgaSizeFits(image.width, image.height)) {
-    std::fprintf(stderr,
-                 "ERROR: Can't write output file '%s': %ld x %ld pixels don't fit a TARGA image "
-                 "(at most 65535 x 65535).\n",
-                 name.c_str(), static_cast<long>(image.width), static_cast<long>(image.height));
-    return 1;
-  }
-  image.rowBytes = image.width * (image.trueColour ? 3 : 1);
-  // A block, or for a TGA the whole picture when that is smaller.
-  const uint64_t pictureBytes =
-      static_cast<uint64_t>(image.rowBytes) * static_cast<uint64_t>(image.height);
-  const uint64_t blockBytes = image.format == OutputFormat::kTga
-                                  ? std::min<uint64_t>(pictureBytes, kOutputBlockBytes)
-                                  : kOutputBlockBytes;
+  image.failure = Status();
+  image.blockStart = 0;
+  image.blockUsed = 0;
+  // The TGA header holds width and height in 16 bits, and every format keeps to that bound or its
+  // own smaller one: a larger (or empty) picture can't be stored.
+  if (!sizeFits(image.width, image.height, format)) return sizeRefused(image, format);
+  const OutputShape shape = shapeOf(image);
+  image.rowBytes = packedRowBytes(shape);
+  // A block, or the rows of a format that stores them as they come, when those are fewer.
+  const uint64_t rowBytes = image.writer->storedRowBytes(shape);
+  const uint64_t blockBytes =
+      rowBytes > 0 ? std::min<uint64_t>(rowBytes, kOutputBlockBytes) : kOutputBlockBytes;
   try {
     image.block.assign(static_cast<size_t>(blockBytes), 0);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "ERROR: Not enough memory. Use a smaller input image.\n");
-    return 1;
+    return Status::error(kNoMemoryMessage);
   }
   const int opened = descriptor >= 0 ? image.file.adopt(descriptor) : image.file.open(name);
-  if (opened != 0) {
-    std::fprintf(stderr, "ERROR: Can't write output file '%s'.\n", name.c_str());
-    return 1;
-  }
-  // A TGA's blocks are its buffering: stdio's own buffer would only split them. A PNG's
-  // compressor writes a few KiB at a time, gathered in the block.
-  if (image.format == OutputFormat::kTga) {
-    std::setvbuf(image.file.stream(), nullptr, _IONBF, 0);
-  } else {
-    std::setvbuf(image.file.stream(), reinterpret_cast<char*>(image.block.data()), _IOFBF,
-                 image.block.size());
-  }
-  const bool started =
-      image.format == OutputFormat::kTga
-          ? writeTgaHeader(image.file.stream(), image.trueColour, image.width, image.height)
-          : startPngOutput(image) == 0;
-  if (!started) {
-    std::fprintf(stderr, "ERROR: Can't write output file '%s'.\n", name.c_str());
-    image.png.state.reset();
+  if (opened != 0) return cantCreate(name);
+  // The blocks are the buffering: stdio's own buffer would only split them.
+  std::setvbuf(image.file.stream(), nullptr, _IONBF, 0);
+  if (const Status started = startWriter(image); !started.ok()) {
+    image.writer->abandon();
     image.file.discard();
-    return 1;
+    // A file that takes no bytes says nothing more; a picture its format can't hold says why.
+    if (started.message() == kBytesRefused) return cantCreate(name);
+    return Status::error("Can't write output file '" + name + "': " + started.message() + ".");
   }
-  image.blockStart = tga::kHeaderSize;
-  image.blockUsed = 0;
-  return 0;
+  return Status();
 }
 
 void packGreyRow(const uint8_t* bgr, size_t width, uint8_t* grey) {
@@ -170,74 +171,62 @@ void packGreyRow(const uint8_t* bgr, size_t width, uint8_t* grey) {
   for (; k < width; ++k) grey[k] = bgr[3 * k];
 }
 
-int writePackedRow(OutputImage& image, const uint8_t* row) {
-  if (image.writeFailed) return 1;
-  if (image.file.stream() == nullptr) return 0;
-  bool written = true;
-  if (image.format == OutputFormat::kTga) {
-    written = appendTgaRow(image, row);
-  } else if (image.rowsWritten < image.height) {
-    // A PNG holds exactly the rows its header announces.
-    std::string error;
-    written = writePngRow(image.png, row, error) == 0;
-  }
-  if (!written) {
-    reportRowWriteError(image);
-    return 1;
+Status writePackedRow(OutputImage& image, const uint8_t* row) {
+  if (!image.failure.ok()) return image.failure;
+  if (image.file.stream() == nullptr) return Status();
+  // A format that needs every row holds exactly the rows its header announces.
+  if (!image.writer->needsEveryRow() || image.rowsWritten < image.height) {
+    BlockSink sink(image);
+    if (!image.writer->writeRow(row, sink).ok()) return failWriting(image);
   }
   ++image.rowsWritten;
-  return 0;
+  return Status();
 }
 
-int writeOutputRow(OutputImage& image, uint8_t* window, int32_t copies) {
-  if (!image.writeFailed && image.file.stream() == nullptr) return 0;
+Status writeOutputRow(OutputImage& image, uint8_t* window, int32_t copies) {
+  if (!image.failure.ok()) return image.failure;
+  if (image.file.stream() == nullptr) return Status();
   if (!image.trueColour) packGreyRow(window, static_cast<size_t>(image.width), window);
   for (int32_t copy = 0; copy < copies; ++copy) {
-    if (writePackedRow(image, window) != 0) return 1;
+    if (Status status = writePackedRow(image, window); !status.ok()) return status;
   }
-  return 0;
+  return Status();
 }
 
-int flushOutputImage(OutputImage& image) {
-  if (image.writeFailed) return 1;
-  if (image.file.stream() == nullptr) return 0;
-  if (image.format == OutputFormat::kTga && !writeBlock(image)) {
-    reportRowWriteError(image);
-    return 1;
-  }
-  return 0;
+Status flushOutputImage(OutputImage& image) {
+  if (!image.failure.ok()) return image.failure;
+  if (image.file.stream() == nullptr) return Status();
+  BlockSink sink(image);
+  if (!image.writer->flushRows(sink).ok()) return failWriting(image);
+  return Status();
 }
 
 void abandonOutputImage(OutputImage& image) {
-  image.png.state.reset();
+  if (image.writer != nullptr) image.writer->abandon();
   image.file.discard();
   image.block = std::vector<uint8_t>();
 }
 
-int closeOutputImage(OutputImage& image) {
-  // A failed write has been reported, and the file discarded with it.
-  if (image.writeFailed) return 1;
-  if (image.file.stream() == nullptr) return 0;
+Status closeOutputImage(OutputImage& image) {
+  // A failed write has discarded the file already.
+  if (!image.failure.ok()) return image.failure;
+  if (image.file.stream() == nullptr) return Status();
+  BlockSink sink(image);
   bool stored = true;
-  if (image.format == OutputFormat::kPng) {
-    std::string error;
+  if (image.writer->needsEveryRow()) {
     for (; stored && image.rowsWritten < image.height; ++image.rowsWritten) {
-      stored = writePngRow(image.png, image.whiteRow.data(), error) == 0;
+      stored = image.writer->writeRow(image.whiteRow.data(), sink).ok();
     }
-    stored = stored && finishPngFile(image.png, error) == 0;
-    image.png.state.reset();
-  } else {
-    stored = writeBlock(image);
   }
-  if (!stored) image.file.discard();
-  // The PNG's stdio buffer is the block: the file is closed (by commit or discard) before the
-  // block goes.
-  const bool committed = stored && image.file.commit() == 0;
+  stored = stored && image.writer->finish(sink).ok();
+  Status status;
+  if (!stored) {
+    status = failWriting(image);
+  } else if (image.file.commit() != 0) {
+    // The file is gone with the failed commit.
+    image.failure = cantWrite(image);
+    status = image.failure;
+  }
   image.block = std::vector<uint8_t>();
-  if (!committed) {
-    image.writeFailed = true;
-    printWriteError(image);
-    return 1;
-  }
-  return 0;
+  return status;
 }

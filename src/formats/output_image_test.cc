@@ -116,9 +116,9 @@ std::string writtenSoFar(const std::string& name) {
 TEST(OutputImage, WritesTheGreyHeader) {
   TempDir dir;
   OutputImage image = outputRecord(kGrey, 500, 300);
-  ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
+  ASSERT_TRUE(createOutputImage(image, dir.file("out.tga")).ok());
   EXPECT_EQ(image.rowBytes, 500);
-  EXPECT_EQ(closeOutputImage(image), 0);
+  EXPECT_TRUE(closeOutputImage(image).ok());
   EXPECT_EQ(image.file.stream(), nullptr);
   const Bytes header = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF4, 0x01, 0x2C, 0x01, 8, 0x20};
   EXPECT_EQ(readFileBytes(dir.file("out.tga")), asString(header));
@@ -127,9 +127,9 @@ TEST(OutputImage, WritesTheGreyHeader) {
 TEST(OutputImage, WritesTheTrueColourHeader) {
   TempDir dir;
   OutputImage image = outputRecord(kTrueColour, 65535, 1);
-  ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
+  ASSERT_TRUE(createOutputImage(image, dir.file("out.tga")).ok());
   EXPECT_EQ(image.rowBytes, 3 * 65535);
-  EXPECT_EQ(closeOutputImage(image), 0);
+  EXPECT_TRUE(closeOutputImage(image).ok());
   const Bytes header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0x01, 0x00, 24, 0x20};
   EXPECT_EQ(readFileBytes(dir.file("out.tga")), asString(header));
 }
@@ -152,7 +152,7 @@ TEST(OutputImage, WritesTheWindowOfEachRowOnceOrTwice) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     OutputImage image = outputRecord(c.trueColour, width, 2);
-    ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
+    ASSERT_TRUE(createOutputImage(image, dir.file("out.tga")).ok());
     Bytes expected;
     for (int row = 0; row < 2; ++row) {
       Bytes lineBuffer = numberedRow(c.firstPixel + width);
@@ -170,9 +170,9 @@ TEST(OutputImage, WritesTheWindowOfEachRowOnceOrTwice) {
       for (int copy = 0; copy < c.copies; ++copy)
         expected.insert(expected.end(), written.begin(), written.end());
       uint8_t* window = lineBuffer.data() + 3 * c.firstPixel;
-      ASSERT_EQ(writeOutputRow(image, window, c.copies), 0);
+      ASSERT_TRUE(writeOutputRow(image, window, c.copies).ok());
     }
-    EXPECT_EQ(closeOutputImage(image), 0);
+    EXPECT_TRUE(closeOutputImage(image).ok());
     EXPECT_EQ(readFileBytes(dir.file("out.tga")).substr(18), asString(expected));
   }
 }
@@ -180,11 +180,11 @@ TEST(OutputImage, WritesTheWindowOfEachRowOnceOrTwice) {
 TEST(OutputImage, WritesNothingOnceClosed) {
   TempDir dir;
   OutputImage image = outputRecord(kGrey, 2, 1);
-  ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
-  EXPECT_EQ(closeOutputImage(image), 0);
+  ASSERT_TRUE(createOutputImage(image, dir.file("out.tga")).ok());
+  EXPECT_TRUE(closeOutputImage(image).ok());
   Bytes lineBuffer = numberedRow(2);
-  EXPECT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
-  EXPECT_EQ(closeOutputImage(image), 0);
+  EXPECT_TRUE(writeOutputRow(image, lineBuffer.data(), 1).ok());
+  EXPECT_TRUE(closeOutputImage(image).ok());
   EXPECT_EQ(readFileBytes(dir.file("out.tga")).size(), 18u);
   EXPECT_EQ(lineBuffer, numberedRow(2));
 }
@@ -211,24 +211,27 @@ TEST(OutputImage, RefusesFilesItCantCreateOrSizesTheHeaderCantHold) {
       {"no width", big, 0, 10,
        "ERROR: Can't write output file '" + big +
            "': 0 x 10 pixels don't fit a TARGA image (at most 65535 x 65535).\n"},
+      {"too wide for WebP", dir.file("big.webp"), 16384, 10,
+       "ERROR: Can't write output file '" + dir.file("big.webp") +
+           "': 16384 x 10 pixels don't fit a WebP image (at most 16383 x 16383).\n"},
+      {"colour in a PGM file", dir.file("colour.pgm"), 10, 10,
+       "ERROR: Can't write output file '" + dir.file("colour.pgm") +
+           "': a PGM file holds grey only.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OutputImage image = outputRecord(kGrey, c.width, c.height);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(createOutputImage(image, c.name), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+    const bool colour = c.name.ends_with(".pgm");
+    OutputImage image = outputRecord(colour ? kTrueColour : kGrey, c.width, c.height);
+    EXPECT_EQ(createOutputImage(image, c.name).errorLine(), c.err);
     EXPECT_EQ(image.file.stream(), nullptr);
     EXPECT_NE(access(c.name.c_str(), F_OK), 0);  // nothing was created
   }
 }
 
-TEST(OutputImage, ReportsAHeaderThatCantBeWritten) {
+TEST(OutputImage, RefusesAHeaderThatCantBeWritten) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   OutputImage image = outputRecord(kTrueColour, 10, 10);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(createOutputImage(image, "/dev/full"), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(createOutputImage(image, "/dev/full").errorLine(),
             "ERROR: Can't write output file '/dev/full'.\n");
   EXPECT_EQ(image.file.stream(), nullptr);
 }
@@ -238,14 +241,13 @@ TEST(OutputImage, ARowThatCantBeWrittenLeavesTheEarlierFileAsItWas) {
   const std::string name = dir.file("out.tga");
   writeFileBytes(name, "the earlier picture");
   OutputImage image = outputRecord(kGrey, 3, 5);
-  ASSERT_EQ(createOutputImage(image, name), 0);
+  ASSERT_TRUE(createOutputImage(image, name).ok());
   Bytes lineBuffer = numberedRow(3);
-  ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
+  ASSERT_TRUE(writeOutputRow(image, lineBuffer.data(), 1).ok());
   // The disk fills up: room for the header and one row only, and the signal of the size cap
   // ignored, so that the write fails as on a full disk.
-  int status = 0;
-  int closed = 0;
-  std::string err;
+  Status status;
+  Status closed;
   {
     const FileSizeCap cap(18 + 3);
     ASSERT_TRUE(cap.capped());
@@ -253,14 +255,11 @@ TEST(OutputImage, ARowThatCantBeWrittenLeavesTheEarlierFileAsItWas) {
     // The rows reach the file a block at a time: this small picture's one block goes with the
     // close, which meets the failure.
     status = writeOutputRow(image, lineBuffer.data(), 1);
-    StderrPipe errors;
     closed = closeOutputImage(image);
-    err = errors.text();
   }
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(closed, 1);
-  EXPECT_EQ(err, "ERROR: Can't write to output file '" + name + "'.\n");
-  EXPECT_EQ(closeOutputImage(image), 1);
+  EXPECT_TRUE(status.ok());
+  EXPECT_EQ(closed.errorLine(), "ERROR: Can't write to output file '" + name + "'.\n");
+  EXPECT_EQ(closeOutputImage(image).errorLine(), closed.errorLine());
   EXPECT_EQ(readFileBytes(name), "the earlier picture");
   EXPECT_EQ(writtenSoFar(name), "");
 }
@@ -271,13 +270,11 @@ TEST(OutputImage, AnAbandonedPictureLeavesTheEarlierFileAsItWas) {
     const std::string name = dir.file(file);
     writeFileBytes(name, "the earlier picture");
     OutputImage image = outputRecord(kGrey, 3, 5);
-    ASSERT_EQ(createOutputImage(image, name), 0);
+    ASSERT_TRUE(createOutputImage(image, name).ok());
     Bytes lineBuffer = numberedRow(3);
-    ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
+    ASSERT_TRUE(writeOutputRow(image, lineBuffer.data(), 1).ok());
     abandonOutputImage(image);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(closeOutputImage(image), 0) << file;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << file;
+    EXPECT_TRUE(closeOutputImage(image).ok()) << file;
     EXPECT_EQ(readFileBytes(name), "the earlier picture") << file;
     EXPECT_EQ(writtenSoFar(name), "") << file;
   }
@@ -287,10 +284,10 @@ TEST(OutputImage, GoesToAGivenDescriptorDirectly) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   OutputImage image = outputRecord(kGrey, 2, 1);
-  ASSERT_EQ(createOutputImage(image, "-", fds[1]), 0);
+  ASSERT_TRUE(createOutputImage(image, "-", fds[1]).ok());
   Bytes lineBuffer = numberedRow(2);
-  ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
-  ASSERT_EQ(closeOutputImage(image), 0);
+  ASSERT_TRUE(writeOutputRow(image, lineBuffer.data(), 1).ok());
+  ASSERT_TRUE(closeOutputImage(image).ok());
   std::string piped(64, '\0');
   const ssize_t got = read(fds[0], piped.data(), piped.size());
   close(fds[0]);
@@ -307,7 +304,7 @@ TEST(OutputImage, WritesBlocksThatEndAtMultiplesOfTheBlockSize) {
   const int32_t width = 1000;
   const int32_t height = 3000;
   OutputImage image = outputRecord(kTrueColour, width, height);
-  ASSERT_EQ(createOutputImage(image, name), 0);
+  ASSERT_TRUE(createOutputImage(image, name).ok());
   // The file the rows go to until the close, which may have no name.
   const std::string beside = "/proc/self/fd/" + std::to_string(fileno(image.file.stream()));
   EXPECT_EQ(std::filesystem::file_size(beside), 18u);
@@ -316,41 +313,42 @@ TEST(OutputImage, WritesBlocksThatEndAtMultiplesOfTheBlockSize) {
   for (int32_t r = 0; r < height / 2; ++r) {
     row[0] = static_cast<uint8_t>(r);
     expected.insert(expected.end(), row.begin(), row.end());
-    ASSERT_EQ(writeOutputRow(image, row.data(), 1), 0);
+    ASSERT_TRUE(writeOutputRow(image, row.data(), 1).ok());
     const size_t ends = (18 + expected.size()) / kOutputBlockBytes * kOutputBlockBytes;
     ASSERT_EQ(std::filesystem::file_size(beside), std::max<size_t>(18, ends)) << "after row " << r;
   }
-  ASSERT_EQ(flushOutputImage(image), 0);
+  ASSERT_TRUE(flushOutputImage(image).ok());
   EXPECT_EQ(std::filesystem::file_size(beside), 18 + expected.size());
   // Rows already in the file's layout go the same way.
   row[0] = 77;
-  ASSERT_EQ(writePackedRow(image, row.data()), 0);
-  ASSERT_EQ(closeOutputImage(image), 0);
+  ASSERT_TRUE(writePackedRow(image, row.data()).ok());
+  ASSERT_TRUE(closeOutputImage(image).ok());
   expected.insert(expected.end(), row.begin(), row.end());
   EXPECT_EQ(readFileBytes(name).substr(18), asString(expected));
 }
 
-// The disk fills up after the first block: the second fails when it is written, with one
-// message; nothing is written after it, the picture is discarded, and the earlier file stays.
-TEST(OutputImage, ReportsABlockThatCantBeWrittenOnce) {
+// The disk fills up after the first block: the second fails when it is written; nothing is
+// written after it, every later call fails the same way, nothing is printed, the picture is
+// discarded, and the earlier file stays.
+TEST(OutputImage, FailsAtABlockThatCantBeWrittenAndEveryCallAfter) {
   TempDir dir;
   const std::string name = dir.file("out.tga");
   writeFileBytes(name, "the earlier picture");
   const int32_t width = 4096;
   OutputImage image = outputRecord(kGrey, width, 600);
-  ASSERT_EQ(createOutputImage(image, name), 0);
-  int status = 0;
+  ASSERT_TRUE(createOutputImage(image, name).ok());
+  Status status;
   int rows = 0;
-  int again = 0;
-  int flushed = 0;
-  int closed = 0;
+  Status again;
+  Status flushed;
+  Status closed;
   std::string err;
   {
     const FileSizeCap cap(kOutputBlockBytes + 100);
     ASSERT_TRUE(cap.capped());
     StderrPipe errors;
     Bytes lineBuffer;
-    while (status == 0 && rows < 600) {
+    while (status.ok() && rows < 600) {
       lineBuffer = numberedRow(width);
       status = writeOutputRow(image, lineBuffer.data(), 1);
       ++rows;
@@ -360,14 +358,15 @@ TEST(OutputImage, ReportsABlockThatCantBeWrittenOnce) {
     closed = closeOutputImage(image);
     err = errors.text();
   }
-  EXPECT_EQ(status, 1);
+  const std::string failure = "ERROR: Can't write to output file '" + name + "'.\n";
+  EXPECT_EQ(status.errorLine(), failure);
   // 256 rows fill the first block but for the header's 18 bytes; the row that fills the second
   // block writes it.
   EXPECT_EQ(rows, 512);
-  EXPECT_EQ(again, 1);
-  EXPECT_EQ(flushed, 1);
-  EXPECT_EQ(closed, 1);
-  EXPECT_EQ(err, "ERROR: Can't write to output file '" + name + "'.\n");
+  EXPECT_EQ(again.errorLine(), failure);
+  EXPECT_EQ(flushed.errorLine(), failure);
+  EXPECT_EQ(closed.errorLine(), failure);
+  EXPECT_EQ(err, "");
   EXPECT_EQ(readFileBytes(name), "the earlier picture");
   EXPECT_EQ(writtenSoFar(name), "");
 }
@@ -395,7 +394,7 @@ TEST(OutputImage, OutputReadsBackThroughOurReader) {
   for (int type : {2, 3}) {
     SCOPED_TRACE(type);
     OutputImage image = outputRecord(type == 2, 3, 2);
-    ASSERT_EQ(createOutputImage(image, dir.file("out.tga")), 0);
+    ASSERT_TRUE(createOutputImage(image, dir.file("out.tga")).ok());
     Bytes expected;
     for (int row = 0; row < 2; ++row) {
       Bytes lineBuffer = numberedRow(3);
@@ -403,9 +402,9 @@ TEST(OutputImage, OutputReadsBackThroughOurReader) {
       for (size_t k = 0; k < 3; ++k) {
         for (size_t b = 0; b < 3; ++b) expected.push_back(lineBuffer[3 * k + (type == 3 ? 0 : b)]);
       }
-      ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
+      ASSERT_TRUE(writeOutputRow(image, lineBuffer.data(), 1).ok());
     }
-    ASSERT_EQ(closeOutputImage(image), 0);
+    ASSERT_TRUE(closeOutputImage(image).ok());
     Image back;
     ASSERT_TRUE(readImageFile(back, dir.file("out.tga"), ImageRole::kPattern).ok());
     EXPECT_EQ(readFileBytes(dir.file("out.tga"))[2], type);
@@ -426,7 +425,7 @@ TEST(OutputImage, OutputReadsBackThroughPillowAndImageMagick) {
       const int width = 5;
       const int height = 3;
       OutputImage image = outputRecord(type == 2, width, height);
-      ASSERT_EQ(createOutputImage(image, name), 0);
+      ASSERT_TRUE(createOutputImage(image, name).ok());
       std::string expectedRgb;
       for (int row = 0; row < height; ++row) {
         Bytes lineBuffer;
@@ -443,9 +442,9 @@ TEST(OutputImage, OutputReadsBackThroughPillowAndImageMagick) {
             for (int channel : {2, 1, 0}) expectedRgb.push_back(static_cast<char>(pixel[channel]));
           }
         }
-        ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
+        ASSERT_TRUE(writeOutputRow(image, lineBuffer.data(), 1).ok());
       }
-      ASSERT_EQ(closeOutputImage(image), 0);
+      ASSERT_TRUE(closeOutputImage(image).ok());
 
       std::string decoded;
       if (havePillow) {
@@ -470,20 +469,6 @@ TEST(OutputImage, OutputReadsBackThroughPillowAndImageMagick) {
     }
 }
 
-TEST(OutputImage, ChoosesPngForANameEndingInPngInAnyCase) {
-  const struct Case {
-    const char* name;
-    OutputFormat format;
-  } cases[] = {
-      {"out.png", OutputFormat::kPng},       {"OUT.PNG", OutputFormat::kPng},
-      {"a/b.c/out.Png", OutputFormat::kPng}, {".png", OutputFormat::kPng},
-      {"out.tga", OutputFormat::kTga},       {"out.TGA", OutputFormat::kTga},
-      {"out.png.tga", OutputFormat::kTga},   {"outpng", OutputFormat::kTga},
-      {"png", OutputFormat::kTga},           {"out.pngx", OutputFormat::kTga},
-  };
-  for (const Case& c : cases) EXPECT_EQ(outputFormatForName(c.name), c.format) << c.name;
-}
-
 // The PNG's pixels as Pillow decodes them: width, height, then RGB bytes top row first.
 std::string pillowRgb(const std::string& name) {
   std::string decoded;
@@ -504,10 +489,10 @@ TEST(OutputImage, APngStoppedEarlyHasWhiteRowsForTheRowsNeverMade) {
     SCOPED_TRACE(trueColour);
     const std::string name = dir.file("stopped.png");
     OutputImage image = outputRecord(trueColour, 2, 4);
-    ASSERT_EQ(createOutputImage(image, name), 0);
+    ASSERT_TRUE(createOutputImage(image, name).ok());
     Bytes lineBuffer = {10, 20, 30, 40, 50, 60};
-    ASSERT_EQ(writeOutputRow(image, lineBuffer.data(), 1), 0);
-    ASSERT_EQ(closeOutputImage(image), 0);
+    ASSERT_TRUE(writeOutputRow(image, lineBuffer.data(), 1).ok());
+    ASSERT_TRUE(closeOutputImage(image).ok());
     std::string expected = {2, 4};
     if (trueColour) {
       expected += std::string("\x1e\x14\x0a\x3c\x32\x28");
@@ -519,7 +504,7 @@ TEST(OutputImage, APngStoppedEarlyHasWhiteRowsForTheRowsNeverMade) {
   }
 }
 
-TEST(OutputImage, ReportsAPngThatCantBeWrittenOnce) {
+TEST(OutputImage, FailsAtAPngThatCantBeWrittenAndEveryCallAfter) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
   const std::string name = dir.file("full.png");
@@ -528,10 +513,11 @@ TEST(OutputImage, ReportsAPngThatCantBeWrittenOnce) {
   // More rows than the output's buffer holds, so that the failure shows while rows are written.
   const int32_t height = 400;
   OutputImage image = outputRecord(kTrueColour, width, height);
-  ASSERT_EQ(createOutputImage(image, name), 0);
+  ASSERT_TRUE(createOutputImage(image, name).ok());
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
   int failures = 0;
+  Status failure;
   uint32_t noise = 1;
   for (int row = 0; row < height && failures == 0; ++row) {
     // Bytes that do not compress, so that the buffers fill and reach the device.
@@ -540,13 +526,15 @@ TEST(OutputImage, ReportsAPngThatCantBeWrittenOnce) {
       noise = noise * 1103515245u + 12345u;
       byte = static_cast<uint8_t>(noise >> 24);
     }
-    failures += writeOutputRow(image, lineBuffer.data(), 1);
+    failure = writeOutputRow(image, lineBuffer.data(), 1);
+    if (!failure.ok()) ++failures;
   }
   EXPECT_EQ(failures, 1);
-  EXPECT_EQ(closeOutputImage(image), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "ERROR: Can't write to output file '" + name + "'.\n");
+  EXPECT_EQ(failure.errorLine(), "ERROR: Can't write to output file '" + name + "'.\n");
+  EXPECT_EQ(closeOutputImage(image).errorLine(), failure.errorLine());
+  // The failure is the caller's to report.
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

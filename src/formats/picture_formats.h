@@ -7,6 +7,7 @@
 #include <span>
 
 #include "formats/decoding.h"
+#include "formats/float_heights.h"
 #include "formats/image_input.h"
 #include "formats/row_source.h"
 #include "image/image.h"
@@ -19,8 +20,8 @@ struct PictureFormat {
   const char* name;  // "TGA", "PNG", "JPEG"
 
   // Whether a file that begins with `bytes` (its first kSignatureBytes bytes, or all of a shorter
-  // file) is of this format. Null for the format that has no signature and takes every file that
-  // no other format claims: it comes last.
+  // file) is of this format. Null for the last row, which takes every file that no other row
+  // claims: it refuses it as no picture the program reads.
   bool (*hasSignature)(const uint8_t* bytes, size_t size);
 
   // Reads what the header says (width, height, layout, rowBytes) into `image`, with no pixels
@@ -30,21 +31,23 @@ struct PictureFormat {
                        const DecodeLimits& limits);
 
   // Reads the whole picture into `image`, top row first; on failure `image` keeps no pixels. A
-  // format that takes memory beyond what the file holds refuses a picture above the limits.
+  // format that takes memory beyond what the file holds refuses a picture above the limits. Float
+  // samples become 16-bit grey heights as `floats` says.
   // REQUIRES: the input's stream is at its start.
   Status (*readPicture)(const ImageInput& input, Image& image, ImageRole role,
-                        const DecodeLimits& limits);
+                        const DecodeLimits& limits, const FloatDepthOptions& floats);
 
   // Opens the picture to be read row by row, refused as readPicture refuses it, with whole rows of
   // at most blockBytes read at a time where the format reads rows from the file as they are asked
   // for. On success `source` owns the input. REQUIRES: the input's stream is at its start and is
   // a file that can be read again (a regular file).
   Status (*openRows)(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                     ImageRole role, size_t blockBytes, const DecodeLimits& limits);
+                     ImageRole role, size_t blockBytes, const DecodeLimits& limits,
+                     const FloatDepthOptions& floats);
 };
 
-// How many first bytes of a file the signatures are shown.
-constexpr size_t kSignatureBytes = 16;
+// How many first bytes of a file the signatures are shown: a whole TGA header.
+constexpr size_t kSignatureBytes = 18;
 
 // Every format, in the order their signatures are tried.
 std::span<const PictureFormat> pictureFormats();

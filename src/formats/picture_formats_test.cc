@@ -17,10 +17,11 @@
 #include "testing/run_program.h"
 #include "testing/status_text.h"
 #include "testing/tga_builder.h"
+#include "testing/tiff_builder.h"
 
 namespace {
 
-TEST(PictureFormats, KnowsAFileByItsFirstBytesAndTakesTgaForTheRest) {
+TEST(PictureFormats, KnowsAFileByItsFirstBytes) {
   const struct Case {
     const char* what;
     std::string bytes;
@@ -28,13 +29,27 @@ TEST(PictureFormats, KnowsAFileByItsFirstBytesAndTakesTgaForTheRest) {
   } cases[] = {
       {"PNG signature", pngSignature() + ihdrChunk(1, 1, 8, 0), "PNG"},
       {"PNG signature alone", pngSignature(), "PNG"},
-      {"PNG signature cut short", pngSignature().substr(0, 7), "TGA"},
+      {"PNG signature cut short", pngSignature().substr(0, 7), "not a picture"},
       {"JPEG start-of-image marker", std::string("\xFF\xD8\xFF\xE0", 4), "JPEG"},
       {"JPEG marker alone", "\xFF\xD8\xFF", "JPEG"},
-      // An image ID of 255 bytes and a colour map type of 216: a TGA file, if a strange one.
-      {"FF D8 without a marker after it", std::string("\xFF\xD8\x02\x00", 4), "TGA"},
+      // An image ID of 255 bytes and a colour map type of 216: no TGA header.
+      {"FF D8 without a marker after it", std::string("\xFF\xD8\x02\x00", 4), "not a picture"},
+      {"PGM", "P5\n1 1\n255\n\x01", "Netpbm"},
+      {"PAM", "P7\nWIDTH 1\n", "Netpbm"},
+      {"PFM", "Pf\n1 1\n-1\n", "PFM"},
+      {"TIFF, little-endian", std::string("II*\0\x08\0\0\0", 8), "TIFF"},
+      {"BigTIFF, big-endian", std::string("MM\0+\0\x08\0\0", 8), "TIFF"},
+      {"WebP", std::string("RIFF\x1a\0\0\0WEBPVP8L", 16), "WebP"},
+      {"OpenEXR", std::string("\x76\x2f\x31\x01\x02\0\0\0", 8), "OpenEXR"},
+      {"BMP", std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0", 14), "BMP"},
+      {"GIF", "GIF89a\x01\0\x01\0", "GIF"},
+      {"gzip", "\x1F\x8B\x08\0", "gzip"},
       {"TGA", buildTga(filledLayout(3, 2, 2, 8)), "TGA"},
-      {"empty file", "", "TGA"},
+      {"TGA of an image type not read", buildTga(filledLayout(42, 2, 2, 24)), "TGA"},
+      {"TGA header cut short", buildTga(filledLayout(2, 2, 2, 24)).substr(0, 10), "TGA"},
+      {"empty file", "", "empty"},
+      {"two bytes", std::string(2, '\0'), "not a picture"},
+      {"text", "this is not a picture", "not a picture"},
   };
   for (const Case& c : cases) {
     OpenFile file = openBytes(c.bytes);
@@ -116,6 +131,17 @@ TEST(PictureFormats, TheHeaderCheckRefusesAFileWithTheStatusOfTheWholeRead) {
        claimingJpeg({kArithmeticSequential, 16000, 16000, 1, 120}), true},
       {"TGA: 15-bit grey", buildTga(filledLayout(3, 2, 2, 15)), true},
       {"TGA: a raw run-length packet past the picture", buildTga(pastPicture), false},
+      {"Netpbm: maxval 0", "P5\n2 2\n0\n", true},
+      {"Netpbm: raw pixels one byte short", "P5\n2 2\n255\n\x01\x02\x03", true},
+      {"Netpbm: a plain sample above the maxval", "P2\n2 1\n255\n1 300\n", false},
+      {"PFM: a scale of 0", "Pf\n1 1\n0\n\0\0\0\0", true},
+      {"PFM: floats one byte short", "Pf\n1 2\n-1\n" + std::string(7, '\0'), true},
+      {"TIFF: no directory entries", std::string("II*\0\x08\0\0\0\0\0", 10), true},
+      {"TIFF: deflate data that is not", tinyTiff(2, 1, 8, std::string("\x10\xf0", 2)), false},
+      {"TIFF: a strip of 2 bytes claiming 60000 x 30000", tinyTiff(60000, 30000, 8, "xx"), true},
+      {"WebP: RIFF header only", std::string("RIFF\x04\0\0\0WEBP", 12), true},
+      {"OpenEXR: magic number and version only", std::string("\x76\x2f\x31\x01\x02\0\0\0", 8),
+       true},
   };
   const ImageFixtures& fixtures = imageFixtures();
   if (fixtures.available) {
@@ -148,8 +174,9 @@ TEST(PictureFormats, EveryFileThatOnceBrokeAReaderIsReadOrRefusedCleanly) {
   const std::filesystem::path folder =
       std::filesystem::path(STEREOGRAM_SOURCE_DIR) / "tests/crashers";
   ASSERT_TRUE(std::filesystem::exists(folder / "README.md")) << folder;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path().filename() == "README.md") continue;
+  // A reader's crashers may sit in a folder of their own.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "README.md") continue;
     const std::string path = entry.path().string();
     for (const ImageRole role : {ImageRole::kHeight, ImageRole::kPattern}) {
       SCOPED_TRACE(path + (role == ImageRole::kHeight ? ", height" : ", pattern"));

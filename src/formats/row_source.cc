@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "formats/decoding.h"
 #include "formats/image_file.h"
@@ -41,12 +42,15 @@ bool canReadAgain(std::FILE* file) {
 }  // namespace
 
 Status openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
-                     ImageRole role, size_t blockBytes, const DecodeLimits& limits) {
+                     ImageRole role, size_t blockBytes, const DecodeLimits& limits,
+                     const FloatDepthOptions& floats) {
   std::FILE* stream = input->file.stream();
   if (stream == nullptr || std::fseek(stream, 0, SEEK_SET) != 0 || !canReadAgain(stream)) {
     // Read once, whole, as readImagePixels reads it.
     Image image;
-    if (Status status = readImagePixels(*input, image, role, limits); !status.ok()) return status;
+    if (Status status = readImagePixels(*input, image, role, limits, floats); !status.ok()) {
+      return status;
+    }
     input->file.close();
     try {
       source = std::make_unique<ImageRowSource>(std::move(image));
@@ -55,5 +59,28 @@ Status openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageIn
     }
     return Status();
   }
-  return pictureFormatOf(stream).openRows(source, std::move(input), role, blockBytes, limits);
+  return pictureFormatOf(stream).openRows(source, std::move(input), role, blockBytes, limits,
+                                          floats);
+}
+
+Status readSourceRows(RowSource& source, Image& image) {
+  const size_t rowBytes = static_cast<size_t>(source.rowBytes());
+  std::vector<uint8_t> pixels;
+  try {
+    pixels.resize(rowBytes * static_cast<size_t>(source.height()));
+  } catch (const std::bad_alloc&) {
+    return noMemoryToRead();
+  }
+  for (int32_t r = 0; r < source.height(); ++r) {
+    if (Status status = source.readRow(pixels.data() + static_cast<size_t>(r) * rowBytes);
+        !status.ok()) {
+      return status;
+    }
+  }
+  image.width = source.width();
+  image.height = source.height();
+  image.layout = source.layout();
+  image.rowBytes = source.rowBytes();
+  image.pixels = std::move(pixels);
+  return Status();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "formats/decoding.h"
+#include "formats/float_heights.h"
 #include "formats/image_input.h"
 #include "image/image.h"
 #include "support/status.h"
@@ -61,16 +62,22 @@ class ImageRowSource final : public RowSource {
 constexpr size_t kRowBlockBytes = size_t{1} << 20;
 
 // Reads the picture of an opened input row by row from here on, refused as readImagePixels refuses
-// it. A file that can be read again
-// (a regular file) keeps only a few rows in memory: an uncompressed TGA file, checked whole, is
-// read a block of rows at a time as the rows are asked for; a run-length TGA file is unpacked
-// once whole, noting where each row starts, and its rows unpacked again as they are asked for; a
-// PNG or JPEG file is decoded once whole, its rows discarded, so that a file its decoder refuses
-// is refused now, and then again as the rows are asked for. Everything else (standard input and
-// other streams, interlaced PNG, progressive JPEG, whose readers hold the whole picture anyway)
-// is decoded whole now. The source owns the input from here on; on success `source` is set. The
-// decoders work within `limits`, then and whenever the rows are read again.
+// it. A file that can be read again (a regular file) keeps only a few rows in memory: an
+// uncompressed TGA file, checked whole, is read a block of rows at a time as the rows are asked
+// for; a run-length TGA file is unpacked once whole, noting where each row starts, and its rows
+// unpacked again as they are asked for; a file of a library decoder (PNG, JPEG, Netpbm, TIFF,
+// WebP) is decoded once whole, its rows discarded, so that a file its decoder refuses is refused
+// now, and then again as the rows are asked for; a float depth map (float TIFF, OpenEXR, PFM) is
+// read once for its range of heights and then again as its rows, mapped to 16-bit grey as
+// `floats` says, are asked for. Everything else (standard input and other streams, interlaced
+// PNG, progressive JPEG and the other pictures whose readers hold them whole anyway) is decoded
+// whole now. The source owns the input from here on; on success `source` is set. The decoders
+// work within `limits`, then and whenever the rows are read again.
 // REQUIRES: `input` opened by openImageFile.
 Status openRowSource(std::unique_ptr<RowSource>& source, std::unique_ptr<ImageInput> input,
                      ImageRole role, size_t blockBytes = kRowBlockBytes,
-                     const DecodeLimits& limits = {});
+                     const DecodeLimits& limits = {}, const FloatDepthOptions& floats = {});
+
+// Reads every row of `source` from where it stands into `image`, the pixel memory reserved up
+// front. On failure `image` is left as it was.
+Status readSourceRows(RowSource& source, Image& image);

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "formats/image_file.h"
 #include "testing/image_fixtures.h"
+#include "testing/pipe_stream.h"
 #include "testing/png_builder.h"
 #include "testing/row_reading.h"
 #include "testing/run_program.h"
@@ -383,6 +386,71 @@ TEST(RowSource, APictureInMemoryGivesItsRows) {
   EXPECT_EQ(allRows(owned), pixels);
   ASSERT_TRUE(owned.rewind().ok());
   EXPECT_EQ(allRows(owned), pixels);
+}
+
+// A float map (PFM: bottom row first, little-endian here) is read as the 16-bit grey heights of
+// its range, from a file that is read twice and from a pipe held in memory alike, as heights or as
+// distances, with a far value; as a pattern image it is refused.
+TEST(RowSource, GivesAFloatMapAsSixteenBitHeights) {
+  const auto little = [](float value) {
+    std::string bytes(4, '\0');
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Top row 2, 4, NaN; bottom row 6, 8, 10.
+  const std::string pfm =
+      "Pf\n3 2\n-1\n" + little(6) + little(8) + little(10) + little(2) + little(4) + little(nan);
+  TempDir dir;
+  writeFileBytes(dir.file("in.pfm"), pfm);
+  const auto words = [](const std::vector<int>& values) {
+    std::vector<uint8_t> bytes;
+    for (const int v : values) {
+      bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+      bytes.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    return bytes;
+  };
+  FloatDepthOptions distance;
+  distance.distance = true;
+  FloatDepthOptions farDistance = distance;
+  farDistance.hasFar = true;
+  farDistance.far = 8.0;
+  const struct Case {
+    const char* what;
+    FloatDepthOptions options;
+    std::vector<uint8_t> rows;
+  } cases[] = {
+      {"heights", {}, words({1, 16385, 0, 32768, 49152, 65535})},
+      {"distances", distance, words({65535, 49152, 0, 32768, 16385, 1})},
+      {"distances up to 8", farDistance, words({65535, 43690, 0, 21846, 1, 0})},
+  };
+  for (const Case& c : cases) {
+    for (const bool pipe : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (pipe ? ", from a pipe" : ", from a file"));
+      OpenFile piped;
+      std::string path = dir.file("in.pfm");
+      if (pipe) {
+        piped = openPipe(pfm);
+        ASSERT_NE(piped, nullptr);
+        path = "/dev/fd/" + std::to_string(fileno(piped.get()));
+      }
+      auto input = std::make_unique<ImageInput>();
+      ASSERT_TRUE(openImageFile(*input, path).ok());
+      std::unique_ptr<RowSource> source;
+      ASSERT_EQ(statusText(openRowSource(source, std::move(input), kHeight, kRowBlockBytes, {},
+                                         c.options)),
+                "ok");
+      EXPECT_EQ(source->layout(), PixelLayout::kGrey16);
+      EXPECT_EQ(allRows(*source), c.rows);
+      ASSERT_TRUE(source->rewind().ok());
+      EXPECT_EQ(allRows(*source), c.rows);
+    }
+  }
+  Image image;
+  EXPECT_EQ(statusText(readImageFile(image, dir.file("in.pfm"), kPattern)),
+            "error: Can't read PFM pattern image '" + dir.file("in.pfm") +
+                "': float samples are read only in a height map.");
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ int32_t bytesPerPixel(PixelLayout layout);
 // Bytes per grey pixel kept as stored (1, 2 or 3), or 0 for colour.
 int32_t greyBytes(PixelLayout layout);
 
+// The widest and tallest picture the program reads or writes. The TGA header holds width and
+// height in 16 bits; every other format keeps to the same bound, so that whatever is read can be
+// written, and the engine's row widths stay far from 32-bit overflow.
+constexpr int32_t kMaxImageDimension = 65535;
+
 // A decoded picture, whatever file it came from.
 struct Image {
   int32_t width = 0;                       // pixels per row

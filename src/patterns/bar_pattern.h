@@ -8,6 +8,9 @@
 // The largest entry count n: 2 plus at most 216 bars.
 constexpr int32_t kMaxBarEntries = 218;
 
+// The smallest density that gives kMaxBarEntries: no larger density changes the pattern.
+constexpr int32_t kLargestBarDensity = 228;
+
 // What the bar pattern keeps from row to row, set up at row 0.
 struct BarState {
   int32_t barWidth = 0;    // (w + 15) / 30 pixels

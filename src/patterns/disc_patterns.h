@@ -8,6 +8,11 @@
 
 constexpr int32_t kMaxDiscs = 69;
 
+// The smallest densities that give kMaxDiscs hard and soft discs: no larger density changes the
+// pattern.
+constexpr int32_t kLargestHardDiscDensity = 209;
+constexpr int32_t kLargestSoftDiscDensity = 220;
+
 // One disc: its centre, in strip columns and picture rows, and its colour code.
 struct Disc {
   int32_t centreX = 0;

@@ -9,6 +9,9 @@
 // row to row. Each writes pixels 0 to w - 1 of buffer (blue, green, red), left to right, each
 // pixel finished before the next one draws; a width of 0 or less writes and draws nothing.
 
+// A density is a percentage for the dot patterns that read it: beyond 0 to 100 nothing changes.
+constexpr int32_t kLargestDotDensity = 100;
+
 // Pattern type 1: black with `density` per cent, otherwise white. One draw per pixel.
 void dotPatternRow(uint8_t* buffer, int32_t w, int32_t density, RandomState& random);
 

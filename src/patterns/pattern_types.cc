@@ -83,19 +83,31 @@ constexpr int32_t kMinHardDiscStripWidth = 20;
 
 using enum ColourRampUse;
 
+// clang-format off
 constexpr PatternType kPatternTypes[] = {
-    // number, ramps, grey, narrowest strip, row function, and its halves where it splits
-    {0, kNone, false, kMinStripWidth, patternImageRow, advanceNothing, drawPatternImageRow},
-    {1, kNone, true, kMinStripWidth, dotRow, nullptr, nullptr},
-    {2, kNone, true, kMinStripWidth, barRow, nullptr, nullptr},
-    {3, kBackground, false, kMinStripWidth, strokeRow, nullptr, nullptr},
-    {4, kNone, false, kMinStripWidth, colourDotRow, nullptr, nullptr},
-    {5, kForegroundAndBackground, false, kMinStripWidth, rampDotRow, nullptr, nullptr},
-    {6, kForegroundAndBackground, false, kMinHardDiscStripWidth, discRow<true>,
-     advanceDiscRow<true>, drawDiscRowFrom<true>},
-    {7, kForegroundAndBackground, false, kMinStripWidth, discRow<false>, advanceDiscRow<false>,
-     drawDiscRowFrom<false>},
+    // number, name, ramps, grey, narrowest strip, densities, row function, and its halves where
+    // it splits
+    {0, "", kNone, false, kMinStripWidth, kDensityUnused, "",
+     patternImageRow, advanceNothing, drawPatternImageRow},
+    {1, "dots", kNone, true, kMinStripWidth, kLargestDotDensity, "the per cent of black dots",
+     dotRow, nullptr, nullptr},
+    {2, "bars", kNone, true, kMinStripWidth, kLargestBarDensity, "how many bars there are",
+     barRow, nullptr, nullptr},
+    {3, "strokes", kBackground, false, kMinStripWidth, kDensityUnused, "",
+     strokeRow, nullptr, nullptr},
+    {4, "colour-dots", kNone, false, kMinStripWidth, kDensityUnused, "",
+     colourDotRow, nullptr, nullptr},
+    {5, "ramp-dots", kForegroundAndBackground, false, kMinStripWidth, kLargestDotDensity,
+     "the per cent of white among the black and white dots",
+     rampDotRow, nullptr, nullptr},
+    {6, "discs", kForegroundAndBackground, false, kMinHardDiscStripWidth, kLargestHardDiscDensity,
+     "the number of discs, a third of it",
+     discRow<true>, advanceDiscRow<true>, drawDiscRowFrom<true>},
+    {7, "soft-discs", kForegroundAndBackground, false, kMinStripWidth, kLargestSoftDiscDensity,
+     "the number of discs, about a third of it",
+     discRow<false>, advanceDiscRow<false>, drawDiscRowFrom<false>},
 };
+// clang-format on
 
 }  // namespace
 
@@ -104,6 +116,13 @@ std::span<const PatternType> patternTypes() { return kPatternTypes; }
 const PatternType* findPatternType(int32_t number) {
   for (const PatternType& type : kPatternTypes) {
     if (type.number == number) return &type;
+  }
+  return nullptr;
+}
+
+const PatternType* findPatternTypeNamed(const std::string& name) {
+  for (const PatternType& type : kPatternTypes) {
+    if (type.number != 0 && name == type.name) return &type;
   }
   return nullptr;
 }

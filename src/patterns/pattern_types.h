@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "image/image.h"
 #include "patterns/colour_ramps.h"
@@ -52,12 +53,20 @@ enum class ColourRampUse : uint8_t {
   kForegroundAndBackground,  // rowFore and rowBack
 };
 
+// A type that does not read the density.
+constexpr int32_t kDensityUnused = -1;
+
 // What the program knows about one pattern type.
 struct PatternType {
-  int32_t number;              // the /PatT: number; 0 is the pattern image
-  ColourRampUse colourRamps;   // the ramp colours it paints with
-  bool writesGrey;             // black and white only: the output may stay grey
-  int32_t minStripWidth;       // the narrowest strip it can make, in pixels
+  int32_t number;             // the /PatT: number; 0 is the pattern image
+  const char* name;           // its name as a word ("soft-discs"); "" for the pattern image
+  ColourRampUse colourRamps;  // the ramp colours it paints with
+  bool writesGrey;            // black and white only: the output may stay grey
+  int32_t minStripWidth;      // the narrowest strip it can make, in pixels
+  // The densities it tells apart are 0 to this (a smaller density acts as 0, a larger one as
+  // this), or kDensityUnused; and what the density sets, for messages and help.
+  int32_t largestDensity;
+  const char* densityMeaning;
   PatternRowFunction makeRow;  // makes one row
   // makeRow in two halves, or both nullptr for a type that draws as it goes (a draw per pixel).
   PatternAdvanceFunction advanceRow;
@@ -69,6 +78,9 @@ std::span<const PatternType> patternTypes();
 
 // The type with that number, or nullptr when there is none.
 const PatternType* findPatternType(int32_t number);
+
+// The generated type with that name ("dots"), or nullptr when there is none.
+const PatternType* findPatternTypeNamed(const std::string& name);
 
 // The type with that number. REQUIRES: findPatternType(number) is not nullptr.
 const PatternType& patternType(int32_t number);

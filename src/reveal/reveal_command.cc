@@ -12,6 +12,7 @@
 #include "reveal/reveal_options.h"
 #include "reveal/row_match.h"
 #include "reveal/strip_width.h"
+#include "support/memory_message.h"
 #include "support/standard_descriptors.h"
 #include "support/status.h"
 
@@ -68,6 +69,16 @@ void reportReadFailure(const StereogramRead& read, std::FILE* err) {
   std::fputs(read.status.errorLine().c_str(), err);
 }
 
+// Returns 0 for a picture written, or 1 after printing why it was not on err. A failure met while
+// the rows were written first ends a line on out, as the stereogram program ends its progress
+// line there.
+int reportWrite(const PictureWritten& written, std::FILE* out, std::FILE* err) {
+  if (written.status.ok()) return 0;
+  if (written.inRows) std::fputs("\n", out);
+  std::fputs(written.status.errorLine().c_str(), err);
+  return 1;
+}
+
 int reveal(const RevealOptions& options, std::FILE* out, std::FILE* err) {
   Image picture;
   if (const StereogramRead read = readStereogram(picture, options.stereogram); !read.status.ok()) {
@@ -90,12 +101,14 @@ int reveal(const RevealOptions& options, std::FILE* out, std::FILE* err) {
 
   const int32_t unknownValue =
       options.unknownValue >= 0 ? options.unknownValue : (options.raw ? 255 : 0);
-  if (writePicture(depthMapImage(revealed, options.raw, unknownValue), options.depthMap, out) !=
-      0) {
+  if (reportWrite(
+          writePicture(depthMapImage(revealed, options.raw, unknownValue), options.depthMap, out),
+          out, err) != 0) {
     return 1;
   }
   if (!options.overlay.empty() &&
-      writePicture(overlayImage(picture, settings.strip), options.overlay, out) != 0) {
+      reportWrite(writePicture(overlayImage(picture, settings.strip), options.overlay, out), out,
+                  err) != 0) {
     return 1;
   }
   return 0;
@@ -120,7 +133,7 @@ int runReveal(const std::vector<std::string>& args, std::FILE* out, std::FILE* e
   try {
     return reveal(options, out, err);
   } catch (const std::bad_alloc&) {
-    std::fputs("ERROR: Not enough memory. Use a smaller input image.\n", err);
+    std::fprintf(err, "ERROR: %s\n", kNoMemoryMessage);
     return 1;
   }
 }

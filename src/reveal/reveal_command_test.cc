@@ -34,7 +34,7 @@ Outcome reveal(const std::vector<std::string>& args) {
 
 void writeTga(const Image& picture, const std::string& name) {
   CapturedFile ignored;
-  ASSERT_EQ(writePicture(picture, name, ignored.file()), 0);
+  ASSERT_TRUE(writePicture(picture, name, ignored.file()).status.ok());
 }
 
 // A stereogram of strip 40 with a square raised by 8 pixels in the middle.

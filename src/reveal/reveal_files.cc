@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/image_file.h"
@@ -21,16 +22,16 @@ StereogramRead readStereogram(Image& picture, const std::string& name) {
   return read;
 }
 
-int writePicture(const Image& picture, const std::string& name, std::FILE* out) {
+PictureWritten writePicture(const Image& picture, const std::string& name, std::FILE* out) {
   OutputImage output;
   output.trueColour = picture.layout == PixelLayout::kBgr;
   output.width = picture.width;
   output.height = picture.height;
   const bool toOut = isStandardStreamName(name);
   if (toOut) std::fflush(out);
-  if (createOutputImage(output, toOut ? "standard output" : name, toOut ? fileno(out) : -1) != 0) {
-    return 1;
-  }
+  Status created =
+      createOutputImage(output, toOut ? "standard output" : name, toOut ? fileno(out) : -1);
+  if (!created.ok()) return PictureWritten{std::move(created), false};
   // The writer takes rows of blue-green-red pixels and keeps one byte of each for grey output.
   std::vector<uint8_t> row(3 * static_cast<size_t>(picture.width));
   for (int32_t y = 0; y < picture.height; ++y) {
@@ -40,7 +41,8 @@ int writePicture(const Image& picture, const std::string& name, std::FILE* out) 
     } else {
       for (size_t x = 0; x < static_cast<size_t>(picture.width); ++x) row[3 * x] = pixels[x];
     }
-    if (writeOutputRow(output, row.data(), 1) != 0) return 1;
+    Status written = writeOutputRow(output, row.data(), 1);
+    if (!written.ok()) return PictureWritten{std::move(written), true};
   }
-  return closeOutputImage(output);
+  return PictureWritten{closeOutputImage(output), false};
 }

@@ -19,8 +19,15 @@ struct StereogramRead {
 // bytes say, as blue-green-red pixels whatever the file stored.
 StereogramRead readStereogram(Image& picture, const std::string& name);
 
+// How writing a picture went.
+struct PictureWritten {
+  Status status;        // ok, or why the picture could not be written
+  bool inRows = false;  // the failure came while the rows were written, not at the file's
+                        // creation or close
+};
+
 // Writes a grey (kGrey8) or blue-green-red picture to the file `name`: PNG when the name ends in
 // ".png" in any case, TGA (top row first) otherwise. A regular file takes the name only once it
 // is whole. For "-" the picture goes to `out` (standard output), always as TGA; `out` is closed
-// afterwards. Returns 0, or 1 after printing why on standard error ("ERROR: ...").
-int writePicture(const Image& picture, const std::string& name, std::FILE* out);
+// afterwards. Prints nothing.
+PictureWritten writePicture(const Image& picture, const std::string& name, std::FILE* out);

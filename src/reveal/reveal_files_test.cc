@@ -119,7 +119,7 @@ TEST(RevealFiles, WritesTopDownTga) {
   for (const Case& c : cases) {
     TempDir dir;
     CapturedFile out;
-    ASSERT_EQ(writePicture(c.picture, dir.file("out.tga"), out.file()), 0) << c.name;
+    ASSERT_TRUE(writePicture(c.picture, dir.file("out.tga"), out.file()).status.ok()) << c.name;
     EXPECT_EQ(readFileBytes(dir.file("out.tga")), c.file) << c.name;
     EXPECT_EQ(out.text(), "") << c.name;
   }
@@ -133,7 +133,7 @@ TEST(RevealFiles, WritesPngWhenTheNameSaysSo) {
     TempDir dir;
     CapturedFile out;
     CapturedFile err;
-    ASSERT_EQ(writePicture(picture, dir.file("out.Png"), out.file()), 0);
+    ASSERT_TRUE(writePicture(picture, dir.file("out.Png"), out.file()).status.ok());
     EXPECT_EQ(readFileBytes(dir.file("out.Png")).substr(0, 8), pngSignature());
     Image back;
     ASSERT_EQ(statusText(readStereogram(back, dir.file("out.Png")).status), "ok");

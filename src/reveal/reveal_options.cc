@@ -211,10 +211,11 @@ void printRevealHelp(std::FILE* out) {
       "  -h, --help            show this help and exit\n"
       "  -V, --version         show the version and exit\n"
       "\n"
-      "The stereogram may be a PNG, JPEG or TGA file. A picture is written as PNG when its\n"
-      "name ends in .png, as TGA otherwise (standard output included). The strip width, the\n"
-      "depth range and the number of pixels with no clear match are reported on standard\n"
-      "error.\n"
+      "The stereogram may be a PNG, JPEG, TGA, Netpbm, TIFF, WebP or OpenEXR file (a float\n"
+      "depth map is not a stereogram). A picture is written as PNG, WebP, PAM, PPM or PGM\n"
+      "when its name ends in .png, .webp, .pam, .ppm or .pgm, as TGA otherwise (standard\n"
+      "output included). The strip width, the depth range and the number of pixels with no\n"
+      "clear match are reported on standard error.\n"
       "Exit status: 0 on success, 1 on any failure.\n",
       out);
 }

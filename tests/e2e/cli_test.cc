@@ -71,7 +71,7 @@ TEST(Cli, MissingNamesAndRefusedArguments) {
       {{}, "ERROR: missing input and output filename.\n", true},
       {{"/Inv"}, "ERROR: missing input and output filename.\n", true},
       {{"/HELP", "in", "out"}, "ERROR: Unknown option: /HELP\n", false},
-      {{"in", "/psiz:s5", "out"}, "ERROR: Unknown option: /psiz:s5\n", false},
+      {{"in", "/psiz:x5", "out"}, "ERROR: Unknown option: /psiz:x5\n", false},
       {{"in", "out", "/NoRD", "!NoRD"}, "ERROR: Unknown option: !NoRD\n", false},
       {{"in", "out", "more"}, "ERROR: Too many arguments at: more\n", false},
       {{"/HELP"}, "ERROR: Unknown option: /HELP\nERROR: missing input and output filename.\n",

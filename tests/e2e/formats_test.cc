@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/file_runs.h"
 #include "testing/image_fixtures.h"
 #include "testing/png_builder.h"
 #include "testing/run_program.h"
@@ -19,37 +20,6 @@
 #include "testing/tga_builder.h"
 
 namespace {
-
-// A height map with a raised square, for runs whose pattern image is the file under test.
-std::string squareHeightMap(int width, int height) {
-  std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height),
-                                         std::vector<uint8_t>(static_cast<size_t>(width), 20));
-  for (int y = height / 4; y < 3 * height / 4; ++y) {
-    for (int x = width / 4; x < 3 * width / 4; ++x) {
-      rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = static_cast<uint8_t>(150 + x % 9);
-    }
-  }
-  return greyTga(rows);
-}
-
-struct FileRun {
-  ProgramResult result;
-  std::string output;  // the bytes of the output file, empty when there is none
-  bool outputExists = false;
-};
-
-// Runs the program in a fresh directory holding `files` (name, bytes), with `args`.
-FileRun runWith(const std::vector<std::pair<std::string, std::string>>& files,
-                const std::vector<std::string>& args, const std::string& outputName = "out.tga",
-                const std::string& keys = "") {
-  TempDir dir;
-  for (const auto& [name, bytes] : files) writeFileBytes(dir.file(name), bytes);
-  FileRun run;
-  run.result = runProgram(args, dir.path(), keys, keys.empty());
-  run.outputExists = std::filesystem::exists(dir.file(outputName));
-  if (run.outputExists) run.output = readFileBytes(dir.file(outputName));
-  return run;
-}
 
 TEST(ImageFormats, EveryKindOfFileMakesTheStereogramOfThePlainTgaOfItsPixels) {
   const ImageFixtures& fixtures = imageFixtures();
@@ -118,18 +88,6 @@ TEST(ImageFormats, ASixteenBitGreyPngRampMakesTheStereogramOfTheSixteenBitTga) {
   ASSERT_EQ(fromTga.result.exitStatus, 0) << fromTga.result.err;
   EXPECT_TRUE(fromPng.output == fromTga.output);
   EXPECT_EQ(fromPng.result.out, fromTga.result.out);
-}
-
-// RGB bytes, top row first, of a file the program wrote as TGA (grey bytes repeated three times).
-std::string rgbOfTga(const std::string& bytes) {
-  const WrittenTga tga = parseWrittenTga(bytes);
-  std::string rgb;
-  for (int y = 0; y < tga.height; ++y) {
-    for (int x = 0; x < tga.width; ++x) {
-      for (int channel : {2, 1, 0}) rgb.push_back(static_cast<char>(tga.byteAt(x, y, channel)));
-    }
-  }
-  return rgb;
 }
 
 // RGB bytes, top row first, of a PNG file as Pillow and as ImageMagick decode it.
@@ -203,20 +161,8 @@ TEST(ImageFormats, AStoppedRunLeavesAWholePngWithWhiteRowsForTheRowsNeverMade) {
   EXPECT_NE(png.out.find("abborted in line 0 of 90.\r\n"), std::string::npos) << png.out;
 
   // The TGA ends after the rows made; the PNG has all its rows, the rest white.
-  const WrittenTga written = parseWrittenTga(readFileBytes(dir.file("out.tga")));
-  const size_t rowsMade = written.data.size() / static_cast<size_t>(written.width);
-  ASSERT_GT(rowsMade, 0u);
-  ASSERT_LT(rowsMade, static_cast<size_t>(written.height));
-  std::string expected;
-  for (size_t y = 0; y < static_cast<size_t>(written.height); ++y) {
-    for (int x = 0; x < written.width; ++x) {
-      const char grey =
-          y < rowsMade
-              ? written.data[y * static_cast<size_t>(written.width) + static_cast<size_t>(x)]
-              : '\xFF';
-      expected.append(3, grey);
-    }
-  }
+  const std::string expected = rgbOfStoppedGreyTga(readFileBytes(dir.file("out.tga")));
+  ASSERT_FALSE(expected.empty()) << "the TGA holds some rows, not all";
   for (const char* decoder : {"Pillow", "ImageMagick"}) {
     EXPECT_TRUE(decodedBy(decoder, dir.file("out.png")) == expected) << decoder;
   }

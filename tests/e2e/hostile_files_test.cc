@@ -19,6 +19,7 @@
 #include "testing/run_program.h"
 #include "testing/shell_command.h"
 #include "testing/tga_builder.h"
+#include "testing/tiff_builder.h"
 
 namespace {
 
@@ -123,6 +124,11 @@ TEST(HostileFiles, AreRefusedWithTheirReasonAndNoOutputWithinTheFilesMemoryBound
        As::kPattern, claimRefusal("pattern image", "bomb.jpg", 30000, 30000, 4292, 120)},
       {"progressive, grey, read back", claimingJpeg(progressive), "bomb.jpg", As::kReveal,
        claimRefusal("stereogram", "bomb.jpg", 30000, 30000, 4292, 120)},
+      {"TIFF of one deflate strip of a few bytes", tinyTiff(60000, 30000, 8, std::string(8, '\0')),
+       "bomb.tif", As::kHeight,
+       "ERROR: Can't read TIFF height (elevation) image 'bomb.tif': its 60000 x 30000 pixels "
+       "would take 3434 MiB to decode, more than a file of 130 bytes may (48 MiB + 2000 bytes "
+       "per byte of the file).\n"},
       {"15-bit grey TGA", buildTga(grey15), "grey15.tga", As::kHeight,
        "ERROR: Can't read TGA height (elevation) image 'grey15.tga': 15-bit grey pixels are not "
        "read.\n"},

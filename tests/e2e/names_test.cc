@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/gnu_options.h"
+#include "testing/captured_file.h"
 #include "testing/command_line_text.h"
 #include "testing/run_program.h"
 #include "testing/tga_builder.h"
@@ -105,16 +107,23 @@ TEST_F(Names, AnEmptyPatternValueGetsAClearMessage) {
 }
 
 TEST_F(Names, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  CapturedFile help;
+  printGnuHelp(help.file(), STEREOGRAM_BINARY);
+  CapturedFile version;
+  printVersion(version.file());
+  ASSERT_EQ(help.text().rfind("Usage: stereogram [OPTION]... HEIGHTMAP OUTPUT\n", 0), 0u);
+  ASSERT_EQ(version.text().rfind("stereogram 2.0\n", 0), 0u);
   const struct {
     std::vector<std::string> args;
     int status;
     std::string out;
   } cases[] = {
-      {{"--help"}, 0, expectedBanner("STEREOGRAM") + expectedUsageScreen("STEREOGRAM")},
-      {{"in.tga", "out.tga", "--help"},
-       0,
-       expectedBanner("STEREOGRAM") + expectedUsageScreen("STEREOGRAM")},
-      {{"--version"}, 0, expectedBanner("STEREOGRAM")},
+      // Whatever else the line holds, before a "--".
+      {{"--help"}, 0, help.text()},
+      {{"in.tga", "out.tga", "--help"}, 0, help.text()},
+      {{"--bogus", "--he", "/PatT:"}, 0, help.text()},
+      {{"--version"}, 0, version.text()},
+      {{"-V", "--help"}, 0, version.text()},
       {{"/?"}, 1, expectedBanner("STEREOGRAM") + expectedUsageScreen("STEREOGRAM")},
       {{"/h"}, 1, expectedBanner("STEREOGRAM") + expectedUsageScreen("STEREOGRAM")},
   };

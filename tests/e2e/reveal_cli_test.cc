@@ -42,9 +42,11 @@ std::string sampleBytes(const std::string& name) {
 // A seeded stereogram of the bundled dome, made by the built stereogram under `name` (its
 // ending chooses the format).
 void makeStereogram(const TempDir& dir, const std::string& name,
-                    const std::string& options = "/Rand:1") {
+                    std::vector<std::string> options = {"/Rand:1"}) {
   writeFileBytes(dir.file("sphere.tga"), sampleBytes("sphere.tga"));
-  ASSERT_EQ(runProgram({options, "sphere.tga", name}, dir.path()).exitStatus, 0);
+  options.push_back("sphere.tga");
+  options.push_back(name);
+  ASSERT_EQ(runProgram(options, dir.path()).exitStatus, 0);
 }
 
 // What the binary should print and write for the stereogram in `file`, worked out in this
@@ -72,7 +74,8 @@ Expected expectedFor(const TempDir& dir, const std::string& file, const std::str
                 100.0 * static_cast<double>(revealed.unknownCount) / static_cast<double>(pixels));
   expected.report = line;
   CapturedFile ignored;
-  EXPECT_EQ(writePicture(depthMapImage(revealed, false, 0), dir.file(outName), ignored.file()), 0);
+  EXPECT_TRUE(writePicture(depthMapImage(revealed, false, 0), dir.file(outName), ignored.file())
+                  .status.ok());
   expected.depthFile = readFileBytes(dir.file(outName));
   return expected;
 }
@@ -117,8 +120,9 @@ TEST(RevealCli, EveryFailureSaysWhyAndEndsWithStatus1) {
       {{"-o", "-", "sis.tga", "-"},
        "ERROR: the depth map and the overlay can't both go to standard output.\n" + tryHelp},
       {{"missing.tga", "d.tga"}, "ERROR: Can't open input file 'missing.tga'.\n"},
-      // Read as TGA, whose image type byte is the space of "no picture".
-      {{"text.txt", "d.tga"}, "ERROR: Can't read TARGA image type 32 (compressed image)\n"},
+      {{"text.txt", "d.tga"},
+       "ERROR: 'text.txt' is not a picture file that stereogram reads; it reads PNG, JPEG, TGA, "
+       "Netpbm, TIFF, WebP and OpenEXR files.\n"},
       {{"--strip=68", "narrow.tga", "d.tga"},
        "ERROR: The picture is 100 pixels wide, narrower than two strips of 68 pixels.\n"},
       {{"flat.tga", "d.tga"},
@@ -203,7 +207,8 @@ TEST(RevealCli, StandardStreamsCarryThePictures) {
   CapturedFile ignored;
   Image picture;
   ASSERT_EQ(statusText(readStereogram(picture, dir.file("sis.tga")).status), "ok");
-  ASSERT_EQ(writePicture(overlayImage(picture, 68), dir.file("overlay.tga"), ignored.file()), 0);
+  ASSERT_TRUE(
+      writePicture(overlayImage(picture, 68), dir.file("overlay.tga"), ignored.file()).status.ok());
   const std::string overlay = readFileBytes(dir.file("overlay.tga"));
   struct Case {
     const char* name;
@@ -253,7 +258,7 @@ TEST(RevealCli, StandardStreamsCarryThePictures) {
 TEST(RevealCli, ReadsAJpegMostlyRight) {
   if (!imageMagickAvailable()) GTEST_SKIP() << "ImageMagick is not installed";
   TempDir dir;
-  makeStereogram(dir, "sis.png", "/Rand:1 /PatT:4");
+  makeStereogram(dir, "sis.png", {"/Rand:1", "/PatT:4"});
   std::string ignored;
   ASSERT_EQ(runCommand(std::string(kImageMagickConvert) + " " + dir.file("sis.png") +
                            " -quality 95 " + dir.file("sis.jpg"),

@@ -56,8 +56,7 @@ TEST(TgaFiles, BadHeightImagesEndTheRunBeforeAnyOutput) {
   deep.pixels = {1, 2};
   const std::string good = heightImage(8, 4);
   const std::vector<Case> cases = {
-      {"empty file", "", "\n" + kWipe,
-       "ERROR: Can't read TARGA image type -1 (compressed image)\n"},
+      {"empty file", "", "\n" + kWipe, "ERROR: 'height.tga' is empty.\n"},
       {"16-bit true colour", buildTga(deep), "\n" + kWipe,
        "ERROR: Can only read 24bit truecolor targas.\n"},
       {"pixel data cut short", good.substr(0, good.size() - 3), "\n" + kWipe,

@@ -10,7 +10,7 @@
 
 // kSlotCount empty slots, with the given ones filled.
 inline std::vector<std::string> makeSlots(const std::map<int, std::string>& filled) {
-  std::vector<std::string> slots(kSlotCount);
+  std::vector<std::string> slots(kSlotAllCount);
   for (const auto& [slot, text] : filled) slots[static_cast<size_t>(slot)] = text;
   return slots;
 }

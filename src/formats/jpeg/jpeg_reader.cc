@@ -30,8 +30,6 @@ struct JpegReadState {
 
 namespace {
 
-constexpr int32_t kMaxDimension = 65535;
-
 // What libjpeg may take beside the coefficient buffer: its tables and its working rows, a few
 // rows of every component at most 65535 pixels wide.
 constexpr size_t kLibjpegWorkBytes = size_t{16} << 20;
@@ -203,7 +201,7 @@ Status openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, const
     return refuse(state, "the picture has " + std::to_string(info.num_components) +
                              " colour components; only grey and colour files can be read");
   }
-  if (info.image_width > kMaxDimension || info.image_height > kMaxDimension) {
+  if (info.image_width > kMaxImageDimension || info.image_height > kMaxImageDimension) {
     return refuse(state, "the picture is " + std::to_string(info.image_width) + " x " +
                              std::to_string(info.image_height) +
                              " pixels, more than 65535 in width or height");

@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "formats/decoder_rows.h"
+#include "formats/png/png_errors.h"
 #include "image/alpha.h"
 
 namespace {
-
-constexpr int32_t kMaxDimension = 65535;
 
 // Deflate cannot expand its input by more than 1032 to 1 (258 bytes from a match of 2 bits), so
 // a file of n bytes holds at most about 1032 * n bytes of rows. A header that announces more
@@ -40,14 +39,6 @@ struct Transforms {
   bool colour = false;  // rows of blue, green, red
 };
 
-void recordMessage(std::string& message, const char* text) {
-  try {
-    message = text != nullptr ? text : "unknown error";
-  } catch (...) {
-    message.clear();
-  }
-}
-
 }  // namespace
 
 struct PngReadState {
@@ -72,16 +63,6 @@ struct PngReadState {
 };
 
 namespace {
-
-// libpng reports errors through these two callbacks. The error callback keeps the message and
-// jumps back to the setjmp of the guarded call that is running; warnings are dropped, as the
-// chunks they are about (gamma, profiles, text) are ignored anyway.
-[[noreturn]] void onPngError(png_structp png, png_const_charp text) {
-  recordMessage(static_cast<PngReadState*>(png_get_error_ptr(png))->message, text);
-  png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
 
 // libpng's own reader says only "Read Error" when the file ends early.
 void onPngRead(png_structp png, png_bytep data, size_t length) {
@@ -229,7 +210,8 @@ Status openPngReader(PngReader& reader, std::FILE* file, ImageRole role, const s
   state.role = role;
   const size_t fileBytes = bytesLeftInFile(file);
 
-  state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
+  state.png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &state.message, onPngError, onPngWarning);
   if (state.png == nullptr) return noMemoryToRead();
   state.info = png_create_info_struct(state.png);
   if (state.info == nullptr) return noMemoryToRead();
@@ -251,7 +233,7 @@ Status openPngReader(PngReader& reader, std::FILE* file, ImageRole role, const s
   int interlace = 0;
   png_get_IHDR(state.png, state.info, &width, &height, &bitDepth, &colourType, &interlace, nullptr,
                nullptr);
-  if (width > kMaxDimension || height > kMaxDimension) {
+  if (width > kMaxImageDimension || height > kMaxImageDimension) {
     return refuse(state, "the picture is " + std::to_string(width) + " x " +
                              std::to_string(height) +
                              " pixels, more than 65535 in width or height");

@@ -5,11 +5,15 @@
 
 #include <csetjmp>
 #include <new>
+#include <string>
+
+#include "formats/png/png_errors.h"
 
 struct PngWriteState {
   png_structp png = nullptr;
   png_infop info = nullptr;
-  std::string message;  // the last error libpng raised
+  std::string message;      // the last error libpng raised
+  ByteSink* out = nullptr;  // where the running call's bytes go
 
   ~PngWriteState() {
     if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
@@ -18,31 +22,19 @@ struct PngWriteState {
 
 namespace {
 
-void recordMessage(std::string& message, const char* text) {
-  try {
-    message = text != nullptr ? text : "unknown error";
-  } catch (...) {
-    message.clear();
-  }
+PngWriteState& stateOf(png_structp png) {
+  return *static_cast<PngWriteState*>(png_get_io_ptr(png));
 }
 
-// As in the reader: the error callback keeps the message and jumps back to the setjmp of the
-// guarded call that is running; frames between hold no C++ objects.
-[[noreturn]] void onPngError(png_structp png, png_const_charp text) {
-  recordMessage(static_cast<PngWriteState*>(png_get_error_ptr(png))->message, text);
-  png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
+// The sink's refusal, raised as libpng's error so that the guarded call ends with it.
+void raiseRefusal(png_structp png) { png_error(png, kBytesRefused); }
 
 void onPngWrite(png_structp png, png_bytep data, size_t length) {
-  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-  if (std::fwrite(data, 1, length, file) != length) png_error(png, "the file could not be written");
+  if (!stateOf(png).out->put(data, length)) raiseRefusal(png);
 }
 
 void onPngFlush(png_structp png) {
-  auto* file = static_cast<std::FILE*>(png_get_io_ptr(png));
-  if (std::fflush(file) != 0) png_error(png, "the file could not be written");
+  if (!stateOf(png).out->flush()) raiseRefusal(png);
 }
 
 struct Header {
@@ -50,6 +42,8 @@ struct Header {
   png_uint_32 height;
   bool trueColour;
 };
+
+// Each call into libpng that can fail runs in one of these frames (see png_errors.h).
 
 bool guardedStart(png_structp png, png_infop info, const Header& header) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -73,52 +67,75 @@ bool guardedWriteRow(png_structp png, png_const_bytep row) {
 bool guardedFinish(png_structp png, png_infop info) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_write_end(png, info);
-  png_write_flush(png);
   return true;
 }
 
-int fail(std::string& error, const PngWriteState& state) {
-  error = state.message.empty() ? "unknown error" : state.message;
-  return 1;
+Status failure(const PngWriteState& state) {
+  return Status::error(state.message.empty() ? "unknown error" : state.message);
 }
+
+Status outOfMemory() { return Status::error("out of memory"); }
+
+// Points libpng's output at `out` for one call, and away from it after.
+class SinkForCall {
+ public:
+  SinkForCall(PngWriteState& state, ByteSink& out) : state_(state) { state_.out = &out; }
+  ~SinkForCall() { state_.out = nullptr; }
+  SinkForCall(const SinkForCall&) = delete;
+  SinkForCall& operator=(const SinkForCall&) = delete;
+
+ private:
+  PngWriteState& state_;
+};
 
 }  // namespace
 
-int startPngFile(PngWriter& writer, std::FILE* file, int32_t width, int32_t height, bool trueColour,
-                 std::string& error) {
-  writer.state.reset();
+PngWriter::PngWriter() = default;
+PngWriter::~PngWriter() = default;
+
+Status PngWriter::start(const OutputShape& shape, ByteSink& out) {
+  state_.reset();
   try {
-    writer.state = {new PngWriteState, [](PngWriteState* state) { delete state; }};
+    state_ = std::make_unique<PngWriteState>();
   } catch (const std::bad_alloc&) {
-    error = "out of memory";
-    return 1;
+    return outOfMemory();
   }
-  PngWriteState& state = *writer.state;
-  state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onPngError, onPngWarning);
-  if (state.png == nullptr) {
-    error = "out of memory";
-    return 1;
-  }
+  PngWriteState& state = *state_;
+  state.png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &state.message, onPngError, onPngWarning);
+  if (state.png == nullptr) return outOfMemory();
   state.info = png_create_info_struct(state.png);
-  if (state.info == nullptr) {
-    error = "out of memory";
-    return 1;
+  if (state.info == nullptr) return outOfMemory();
+  png_set_write_fn(state.png, &state, onPngWrite, onPngFlush);
+  const Header header{static_cast<png_uint_32>(shape.width), static_cast<png_uint_32>(shape.height),
+                      shape.trueColour};
+  const SinkForCall call(state, out);
+  if (!guardedStart(state.png, state.info, header)) return failure(state);
+  return Status();
+}
+
+Status PngWriter::writeRow(const uint8_t* row, ByteSink& out) {
+  PngWriteState& state = *state_;
+  const SinkForCall call(state, out);
+  if (!guardedWriteRow(state.png, row)) return failure(state);
+  return Status();
+}
+
+Status PngWriter::flushRows(ByteSink&) { return Status(); }
+
+Status PngWriter::finish(ByteSink& out) {
+  Status status;
+  {
+    PngWriteState& state = *state_;
+    const SinkForCall call(state, out);
+    if (!guardedFinish(state.png, state.info)) status = failure(state);
   }
-  png_set_write_fn(state.png, file, onPngWrite, onPngFlush);
-  const Header header{static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                      trueColour};
-  if (!guardedStart(state.png, state.info, header)) return fail(error, state);
-  return 0;
+  // libpng flushes nothing once the last row is in: the sink's last block goes here.
+  if (status.ok() && !out.flush()) status = bytesRefused();
+  state_.reset();
+  return status;
 }
 
-int writePngRow(PngWriter& writer, const uint8_t* row, std::string& error) {
-  PngWriteState& state = *writer.state;
-  if (!guardedWriteRow(state.png, row)) return fail(error, state);
-  return 0;
-}
+void PngWriter::abandon() { state_.reset(); }
 
-int finishPngFile(PngWriter& writer, std::string& error) {
-  PngWriteState& state = *writer.state;
-  if (!guardedFinish(state.png, state.info)) return fail(error, state);
-  return 0;
-}
+std::unique_ptr<PictureWriter> makePngWriter() { return std::make_unique<PngWriter>(); }

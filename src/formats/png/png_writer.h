@@ -1,19 +1,38 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
-#include <string>
+
+#include "formats/picture_writer.h"
 
 struct PngWriteState;
 
-// A PNG file written row by row as the rows are made: startPngFile, writePngRow once per row
-// from the top, then finishPngFile. The picture is 8-bit grey (one byte per pixel) or 8-bit RGB
-// taken from rows of blue, green, red. Nothing but IHDR, IDAT and IEND is written.
-struct PngWriter {
-  // libpng's structures. The deleter comes with the state from startPngFile, so that a record
-  // holding a writer can be destroyed where libpng is not linked.
-  std::unique_ptr<PngWriteState, void (*)(PngWriteState*)> state{nullptr, nullptr};
+// Writes a PNG file row by row as the rows are made: 8-bit grey (one byte per pixel), or 8-bit
+// RGB taken from rows of blue, green, red. Nothing but IHDR, IDAT and IEND is written.
+class PngWriter final : public PictureWriter {
+ public:
+  PngWriter();
+  ~PngWriter() override;
+  PngWriter(const PngWriter&) = delete;
+  PngWriter& operator=(const PngWriter&) = delete;
+
+  // The rows are compressed: their size is known only once they are written.
+  uint64_t storedRowBytes(const OutputShape&) const override { return 0; }
+  // The header announces the rows, and a reader expects them all.
+  bool needsEveryRow() const override { return true; }
+  // REQUIRES: 1 <= width, height <= 2^31 - 1.
+  Status start(const OutputShape& shape, ByteSink& out) override;
+  // REQUIRES: a started writer with rows left.
+  Status writeRow(const uint8_t* row, ByteSink& out) override;
+  // The compressor holds what the rows so far have made until there is a chunk's worth, or the
+  // end: nothing is sent before that.
+  Status flushRows(ByteSink& out) override;
+  // REQUIRES: every row has been written.
+  Status finish(ByteSink& out) override;
+  void abandon() override;
+
+ private:
+  std::unique_ptr<PngWriteState> state_;  // libpng's structures, from start to finish or abandon
 };
 
 // The compression settings, chosen by measurement on 8000 x 6000 stereograms (random dots, coloured
@@ -24,16 +43,4 @@ struct PngWriter {
 // four times as long for files six to twenty times larger.
 constexpr int kPngCompressionLevel = 2;
 
-// Writes the PNG signature and header of a picture of width x height pixels to `file`.
-// Returns 0, or 1 with `error` saying why. REQUIRES: 1 <= width, height <= 2^31 - 1.
-int startPngFile(PngWriter& writer, std::FILE* file, int32_t width, int32_t height, bool trueColour,
-                 std::string& error);
-
-// Compresses one row: `width` grey bytes, or `width` pixels of blue, green, red. Returns 0, or 1
-// with `error` saying why (the file could not be written). REQUIRES: a started writer with rows
-// left.
-int writePngRow(PngWriter& writer, const uint8_t* row, std::string& error);
-
-// Writes the end of the file and flushes it. Returns 0, or 1 with `error` saying why.
-// REQUIRES: every row has been written.
-int finishPngFile(PngWriter& writer, std::string& error);
+std::unique_ptr<PictureWriter> makePngWriter();

@@ -62,7 +62,4 @@ constexpr int kTrueColourBytes = 3;       // blue, green, red
 constexpr int kTrueColourAlphaBytes = 4;  // blue, green, red, alpha
 constexpr int kMaxGreyBytes = 3;
 
-// Width and height are 16-bit fields.
-constexpr int32_t kMaxDimension = 65535;
-
 }  // namespace tga

@@ -1,13 +1,28 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
+#include <memory>
 
-// True when a picture of width x height pixels fits the header's 16-bit fields (1 to 65535 each).
-bool tgaSizeFits(int64_t width, int64_t height);
+#include "formats/picture_writer.h"
 
-// Writes the header of an uncompressed picture stored top row first: type 2 (24-bit colour) when
-// trueColour is set, else type 3 (8-bit grey). Returns false when the bytes could not be written.
-// REQUIRES: tgaSizeFits(width, height).
-bool writeTgaHeader(std::FILE* file, bool trueColour, int32_t width, int32_t height);
+// Writes an uncompressed TGA file stored top row first: type 3 (8-bit grey) or type 2 (24-bit
+// colour, blue, green, red), an 18-byte header and the rows as they are given, nothing else.
+class TgaWriter final : public PictureWriter {
+ public:
+  uint64_t storedRowBytes(const OutputShape& shape) const override;
+  // A file stopped early ends after the rows written.
+  bool needsEveryRow() const override { return false; }
+  // The header is flushed at once, so that a file that takes no bytes is refused before any
+  // row. REQUIRES: the shape fits the header's 16-bit fields (1 to 65535 each way).
+  Status start(const OutputShape& shape, ByteSink& out) override;
+  // The row's block is written as soon as it is full: the file grows by whole blocks while the
+  // rows are made.
+  Status writeRow(const uint8_t* row, ByteSink& out) override;
+  Status flushRows(ByteSink& out) override;
+  Status finish(ByteSink& out) override;
+  void abandon() override {}
+
+ private:
+  size_t rowBytes_ = 0;
+};
+
+std::unique_ptr<PictureWriter> makeTgaWriter();

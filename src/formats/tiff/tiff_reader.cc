@@ -843,16 +843,11 @@ Status openTiffReader(TiffReader& reader, std::FILE* file, ImageRole role, size_
   const uint64_t claimed = addBytes(pictureBytes, buffers);
   DecodeLimits limits;
   limits.maxBytes = maxBytes;
-  switch (checkReadMemory(static_cast<size_t>(claimed), static_cast<size_t>(buffers),
-                          static_cast<size_t>(state.stream.size), limits)) {
-    case ReadMemory::kFits:
-      break;
-    case ReadMemory::kAboveFileBudget:
-      return Status::error(aboveFileBudget(state.storedWidth, state.storedHeight,
-                                           static_cast<size_t>(claimed),
-                                           static_cast<size_t>(state.stream.size)));
-    case ReadMemory::kAboveLimit:
-      return noMemoryToRead();
+  if (Status status = readMemoryStatus(state.storedWidth, state.storedHeight,
+                                       static_cast<size_t>(claimed), static_cast<size_t>(buffers),
+                                       static_cast<size_t>(state.stream.size), limits);
+      !status.ok()) {
+    return status;
   }
   try {
     state.band.resize(static_cast<size_t>(bandBytes));
