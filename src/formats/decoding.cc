@@ -1,6 +1,7 @@
 #include "formats/decoding.h"
 
 #include <limits>
+#include <string>
 
 Status noMemoryToRead() { return Status::noMemory("not enough memory to read image."); }
 
@@ -64,4 +65,9 @@ Status decoderMemoryStatus(const char* format, ImageRole role, const std::string
 
 bool wholePictureFits(size_t pictureBytes, size_t bufferBytes, const DecodeLimits& limits) {
   return pictureBytes <= limits.maxBytes && bufferBytes <= limits.maxBytes - pictureBytes;
+}
+
+std::string oversizeDetail(uint64_t width, uint64_t height) {
+  return "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels, more than " + std::to_string(kMaxImageDimension) + " in width or height";
 }

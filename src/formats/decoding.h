@@ -81,6 +81,10 @@ Status decoderRefusal(const char* format, ImageRole role, const std::string& nam
 // kept either way.
 size_t bytesLeftInFile(std::FILE* file);
 
+// What a reader says of a picture wider or taller than kMaxImageDimension, without the file's
+// name: "the picture is W x H pixels, more than 65535 in width or height".
+std::string oversizeDetail(uint64_t width, uint64_t height);
+
 // The calls of a library decoder's row reader.
 template <typename Reader>
 struct DecoderCalls {

@@ -14,14 +14,11 @@
 
 namespace {
 
-constexpr int32_t kMaxDimension = 65535;
 constexpr int kPart = 0;  // only the first part is read
 
 // Every chunk takes at least 8 bytes in the offset table and 8 of its own (its y or tile
 // coordinates and its size), so a file of n bytes holds at most n / 16 chunks.
 constexpr size_t kMinBytesPerChunk = 16;
-
-Status noMemory() { return Status::noMemory("not enough memory to read image."); }
 
 // The channels that make the value of a pixel.
 struct ChannelChoice {
@@ -146,7 +143,7 @@ void onExrError(exr_const_context_t context, exr_result_t, const char* text) {
 
 // The refusal for a failed call: the library's own message when it gave one.
 Status refuseForLibrary(const ExrReadState& state, exr_result_t code) {
-  if (code == EXR_ERR_OUT_OF_MEMORY) return noMemory();
+  if (code == EXR_ERR_OUT_OF_MEMORY) return noMemoryToRead();
   if (!state.message.empty()) return Status::error(state.message);
   return Status::error(exr_get_default_error_message(code));
 }
@@ -248,7 +245,7 @@ Status openExrReader(ExrReader& reader, std::FILE* file, ImageRole, size_t maxBy
   try {
     reader.state = std::make_unique<ExrReadState>();
   } catch (const std::bad_alloc&) {
-    return noMemory();
+    return noMemoryToRead();
   }
   ExrReadState& state = *reader.state;
   state.file = file;
@@ -284,9 +281,9 @@ Status openExrReader(ExrReader& reader, std::FILE* file, ImageRole, size_t maxBy
   const int64_t width = static_cast<int64_t>(window.max.x) - window.min.x + 1;
   const int64_t height = static_cast<int64_t>(window.max.y) - window.min.y + 1;
   if (width < 1 || height < 1) return Status::error("the data window is empty");
-  if (width > kMaxDimension || height > kMaxDimension) {
-    return Status::error("the picture is " + std::to_string(width) + " x " +
-                         std::to_string(height) + " pixels, more than 65535 in width or height");
+  if (width > kMaxImageDimension || height > kMaxImageDimension) {
+    return Status::error(
+        oversizeDetail(static_cast<uint64_t>(width), static_cast<uint64_t>(height)));
   }
   state.originY = window.min.y;
   state.width = static_cast<int32_t>(width);
@@ -345,7 +342,7 @@ Status openExrReader(ExrReader& reader, std::FILE* file, ImageRole, size_t maxBy
   const size_t blockFloats = static_cast<size_t>(state.blockRows) *
                              static_cast<size_t>(state.width) *
                              static_cast<size_t>(state.channelCount);
-  if (chunkBytes > maxBytes / 3) return noMemory();
+  if (chunkBytes > maxBytes / 3) return noMemoryToRead();
   reader.bufferBytes = blockFloats * sizeof(float) + static_cast<size_t>(chunkBytes) * 3;
   DecodeLimits limits;
   limits.maxBytes = maxBytes;
@@ -358,7 +355,7 @@ Status openExrReader(ExrReader& reader, std::FILE* file, ImageRole, size_t maxBy
   try {
     state.block.resize(blockFloats);
   } catch (const std::bad_alloc&) {
-    return noMemory();
+    return noMemoryToRead();
   }
   return Status();
 }

@@ -202,9 +202,7 @@ Status openJpegReader(JpegReader& reader, std::FILE* file, ImageRole role, const
                              " colour components; only grey and colour files can be read");
   }
   if (info.image_width > kMaxImageDimension || info.image_height > kMaxImageDimension) {
-    return refuse(state, "the picture is " + std::to_string(info.image_width) + " x " +
-                             std::to_string(info.image_height) +
-                             " pixels, more than 65535 in width or height");
+    return refuse(state, oversizeDetail(info.image_width, info.image_height));
   }
   if (tooShortForItsBlocks(info, fileBytes)) {
     return refuse(state, "the file is too short for a picture of " +

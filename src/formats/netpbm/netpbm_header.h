@@ -10,10 +10,9 @@
 // allows them. A comment ends a token and stands for the line end that closes it, as Netpbm's own
 // library reads it: "255#note\n" is 255 followed by the newline that delimits a raw raster.
 
-// The messages that every Netpbm and PFM reader gives alike: a file that ends before its header
-// or raster does, and a picture too big for the memory there is.
+// The message that every Netpbm and PFM reader gives alike for a file that ends before its header
+// or raster does.
 inline constexpr char kNetpbmTooShort[] = "file too short";
-inline constexpr char kNetpbmNoMemory[] = "not enough memory to read image.";
 
 // Bytes of a token kept for its value and for messages; a longer token is shown cut short.
 constexpr size_t kTokenTextBytes = 20;

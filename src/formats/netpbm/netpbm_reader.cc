@@ -5,12 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "formats/decoding.h"
 #include "formats/netpbm/netpbm_header.h"
 #include "image/alpha.h"
 
 namespace {
 
-constexpr uint32_t kMaxDimension = 65535;
+constexpr uint32_t kMaxDimension = kMaxImageDimension;
 constexpr uint32_t kMaxMaxval = 65535;
 // A PAM header line holds a keyword and a short value; comment lines may be longer, and are
 // skipped whole without being kept.
@@ -370,7 +371,7 @@ Status openNetpbmReader(NetpbmReader& reader, std::FILE* file, ImageRole role, s
   // The row buffers, which the reader holds; the whole picture is counted where it is held. (The
   // file holds a byte, or a bit, of every sample: the picture is within the file's budget.)
   const size_t bufferBytes = fileRowBytes + rowSamples * sizeof(uint16_t) + kTokenTextBytes;
-  if (bufferBytes > maxBytes) return Status::noMemory(kNetpbmNoMemory);
+  if (bufferBytes > maxBytes) return noMemoryToRead();
   try {
     auto state = std::make_unique<NetpbmReadState>();
     state->fileRow.resize(fileRowBytes);
@@ -378,7 +379,7 @@ Status openNetpbmReader(NetpbmReader& reader, std::FILE* file, ImageRole role, s
     state->token.text.reserve(kTokenTextBytes);
     reader.state = std::move(state);
   } catch (const std::bad_alloc&) {
-    return Status::noMemory(kNetpbmNoMemory);
+    return noMemoryToRead();
   }
   NetpbmReadState& state = *reader.state;
   state.file = file;
@@ -420,14 +421,14 @@ Status readNetpbmImage(Image& image, std::FILE* file, ImageRole role, size_t max
   const auto rowBytes = static_cast<size_t>(reader.rowBytes);
   const size_t pictureBytes = rowBytes * static_cast<size_t>(reader.height);
   if (pictureBytes > maxBytes || reader.bufferBytes > maxBytes - pictureBytes) {
-    return Status::noMemory(kNetpbmNoMemory);
+    return noMemoryToRead();
   }
   std::vector<uint8_t> pixels;
   try {
     // Reserved, not filled: a file cut short costs only the rows it holds.
     pixels.reserve(rowBytes * static_cast<size_t>(reader.height));
   } catch (const std::bad_alloc&) {
-    return Status::noMemory(kNetpbmNoMemory);
+    return noMemoryToRead();
   }
   for (int32_t r = 0; r < reader.height; ++r) {
     pixels.resize(pixels.size() + rowBytes);

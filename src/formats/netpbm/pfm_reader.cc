@@ -9,11 +9,12 @@
 #include <system_error>
 #include <vector>
 
+#include "formats/decoding.h"
 #include "formats/netpbm/netpbm_header.h"
 
 namespace {
 
-constexpr uint32_t kMaxDimension = 65535;
+constexpr uint32_t kMaxDimension = kMaxImageDimension;
 
 // Checks the scale line: a decimal number, not zero, whose sign gives the byte order. Its size
 // says how the floats relate to some unit of light, which a height map does not need.
@@ -102,13 +103,13 @@ Status openPfmReader(PfmReader& reader, std::FILE* file, ImageRole, size_t maxBy
   // can't seek. The floats are the caller's, and counted where they are held. (The file holds four
   // bytes of every float: the picture is within the file's budget.)
   const size_t bufferBytes = seekable ? fileRowBytes : rasterBytes;
-  if (bufferBytes > maxBytes) return Status::noMemory(kNetpbmNoMemory);
+  if (bufferBytes > maxBytes) return noMemoryToRead();
   try {
     auto state = std::make_unique<PfmReadState>();
     if (seekable) state->fileRow.resize(fileRowBytes);
     reader.state = std::move(state);
   } catch (const std::bad_alloc&) {
-    return Status::noMemory(kNetpbmNoMemory);
+    return noMemoryToRead();
   }
   PfmReadState& state = *reader.state;
   state.file = file;
@@ -147,7 +148,7 @@ Status readPfmFloatRow(PfmReader& reader, float* row) {
         // Left uninitialised: a file cut short leaves most of it untouched.
         state.wholeRaster = std::make_unique_for_overwrite<uint8_t[]>(rasterBytes);
       } catch (const std::bad_alloc&) {
-        return Status::noMemory(kNetpbmNoMemory);
+        return noMemoryToRead();
       }
       if (std::fread(state.wholeRaster.get(), 1, rasterBytes, state.file) != rasterBytes) {
         return Status::error(kNetpbmTooShort);

@@ -234,9 +234,7 @@ Status openPngReader(PngReader& reader, std::FILE* file, ImageRole role, const s
   png_get_IHDR(state.png, state.info, &width, &height, &bitDepth, &colourType, &interlace, nullptr,
                nullptr);
   if (width > kMaxImageDimension || height > kMaxImageDimension) {
-    return refuse(state, "the picture is " + std::to_string(width) + " x " +
-                             std::to_string(height) +
-                             " pixels, more than 65535 in width or height");
+    return refuse(state, oversizeDetail(width, height));
   }
   const bool hasTransparency = png_get_valid(state.png, state.info, PNG_INFO_tRNS) != 0;
   const Transforms transforms = chooseTransforms(colourType, bitDepth, hasTransparency, role);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t kMaxDimension = 65535;
+constexpr uint32_t kMaxDimension = kMaxImageDimension;
 
 // Where the colours of a pixel come from.
 enum class Colour : uint8_t {
@@ -794,8 +794,7 @@ Status openTiffReader(TiffReader& reader, std::FILE* file, ImageRole role, size_
                          " pixels, with none to read");
   }
   if (state.storedWidth > kMaxDimension || state.storedHeight > kMaxDimension) {
-    return Status::error("the picture is " + sizeText(state.storedWidth, state.storedHeight) +
-                         " pixels, more than 65535 in width or height");
+    return Status::error(oversizeDetail(state.storedWidth, state.storedHeight));
   }
   uint16_t orientation = ORIENTATION_TOPLEFT;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);

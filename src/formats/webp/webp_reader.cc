@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t kMaxDimension = 65535;
 constexpr size_t kRiffHeaderBytes = 12;  // "RIFF", the size of what follows (32 bits), "WEBP"
 
 // The demuxer of an animation and the decoder that composes its frames, freed together.
@@ -21,8 +20,6 @@ struct AnimDecoderDeleter {
   void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
 };
 using AnimDecoderPtr = std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter>;
-
-Status noMemory() { return Status::noMemory("not enough memory to read image."); }
 
 uint32_t littleEndian32(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -33,7 +30,7 @@ uint32_t littleEndian32(const uint8_t* bytes) {
 Status refuseForLibwebp(VP8StatusCode code, const char* stage) {
   switch (code) {
     case VP8_STATUS_OUT_OF_MEMORY:
-      return noMemory();
+      return noMemoryToRead();
     case VP8_STATUS_NOT_ENOUGH_DATA:
       return Status::error(std::string("the ") + stage + " data is cut short");
     case VP8_STATUS_UNSUPPORTED_FEATURE:
@@ -81,7 +78,7 @@ Status decodeStill(WebpReadState& state, int32_t width, int32_t height) {
   try {
     state.picture.resize(state.stride * static_cast<size_t>(height));
   } catch (const std::bad_alloc&) {
-    return noMemory();
+    return noMemoryToRead();
   }
   WebPDecoderConfig config;
   if (WebPInitDecoderConfig(&config) == 0) return Status::error("libwebp's version does not match");
@@ -137,7 +134,7 @@ Status openWebpReader(WebpReader& reader, std::FILE* file, ImageRole role, size_
   try {
     reader.state = std::make_unique<WebpReadState>();
   } catch (const std::bad_alloc&) {
-    return noMemory();
+    return noMemoryToRead();
   }
   WebpReadState& state = *reader.state;
   state.role = role;
@@ -160,11 +157,11 @@ Status openWebpReader(WebpReader& reader, std::FILE* file, ImageRole role, size_
     return Status::error("the RIFF size of " + std::to_string(riffSize) + " bytes runs past the " +
                          std::to_string(fileBytes) + " bytes of the file");
   }
-  if (dataBytes > maxBytes) return noMemory();
+  if (dataBytes > maxBytes) return noMemoryToRead();
   try {
     state.data.resize(dataBytes);
   } catch (const std::bad_alloc&) {
-    return noMemory();
+    return noMemoryToRead();
   }
   std::memcpy(state.data.data(), header, sizeof header);
   const size_t rest = dataBytes - sizeof header;
@@ -177,10 +174,9 @@ Status openWebpReader(WebpReader& reader, std::FILE* file, ImageRole role, size_
   WebPBitstreamFeatures features;
   const VP8StatusCode code = WebPGetFeatures(state.data.data(), state.data.size(), &features);
   if (code != VP8_STATUS_OK) return refuseForLibwebp(code, "header");
-  if (features.width > kMaxDimension || features.height > kMaxDimension) {
-    return Status::error("the picture is " + std::to_string(features.width) + " x " +
-                         std::to_string(features.height) +
-                         " pixels, more than 65535 in width or height");
+  if (features.width > kMaxImageDimension || features.height > kMaxImageDimension) {
+    return Status::error(oversizeDetail(static_cast<uint64_t>(features.width),
+                                        static_cast<uint64_t>(features.height)));
   }
   if (features.width < 1 || features.height < 1) return Status::error("broken header data");
   state.animation = features.has_animation != 0;
@@ -238,12 +234,12 @@ Status readWebpImage(Image& image, std::FILE* file, ImageRole role, size_t maxBy
   const size_t rowBytes = static_cast<size_t>(reader.rowBytes);
   DecodeLimits limits;
   limits.maxBytes = maxBytes;
-  if (!readerPictureFits(reader, limits)) return noMemory();
+  if (!readerPictureFits(reader, limits)) return noMemoryToRead();
   std::vector<uint8_t> pixels;
   try {
     pixels.resize(rowBytes * static_cast<size_t>(reader.height));
   } catch (const std::bad_alloc&) {
-    return noMemory();
+    return noMemoryToRead();
   }
   for (int32_t r = 0; r < reader.height; ++r) {
     status = readWebpRow(reader, pixels.data() + static_cast<size_t>(r) * rowBytes);
