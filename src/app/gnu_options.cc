@@ -169,9 +169,10 @@ void printGnuHelp(std::FILE* out, const std::string& programPath) {
                name.c_str(), name.c_str());
   std::fputs(
       "Make a single-image stereogram (an autostereogram) of a height map, whose\n"
-      "white is near and black far. HEIGHTMAP is a PNG, JPEG or TGA file; OUTPUT is\n"
-      "written as PNG when its name ends in .png, as TGA otherwise. A name of - is\n"
-      "standard input or standard output.\n"
+      "white is near and black far. HEIGHTMAP is a PNG, JPEG, TGA, Netpbm, TIFF,\n"
+      "WebP or OpenEXR file. OUTPUT is written as PNG, WebP or Netpbm when its name\n"
+      "ends in .png, .webp, or .pam, .ppm or .pgm (or as --format says), as TGA\n"
+      "otherwise. A name of - is standard input or standard output.\n"
       "\n"
       "Every option has two spellings, the GNU one and the one of the second column,\n"
       "which may also begin with '-' and be written in any case. Both may stand on\n"
