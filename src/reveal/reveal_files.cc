@@ -9,17 +9,13 @@
 
 #include "formats/image_file.h"
 #include "formats/output_image.h"
-#include "support/input_file.h"
+#include "support/output_name.h"
 
-StereogramRead readStereogram(Image& picture, const std::string& name) {
-  StereogramRead read;
+Status readStereogram(Image& picture, const std::string& name) {
   ImageInput input;
-  read.status = openImageFile(input, name);
-  if (!read.status.ok()) return read;
-  read.opened = true;
+  if (Status opened = openImageFile(input, name); !opened.ok()) return opened;
   // The readers give a stereogram as blue-green-red pixels, whatever the file holds.
-  read.status = readImagePixels(input, picture, ImageRole::kStereogram);
-  return read;
+  return readImagePixels(input, picture, ImageRole::kStereogram);
 }
 
 PictureWritten writePicture(const Image& picture, const std::string& name, std::FILE* out) {
@@ -27,7 +23,7 @@ PictureWritten writePicture(const Image& picture, const std::string& name, std::
   output.trueColour = picture.layout == PixelLayout::kBgr;
   output.width = picture.width;
   output.height = picture.height;
-  const bool toOut = isStandardStreamName(name);
+  const bool toOut = namesStandardOutput(name);
   if (toOut) std::fflush(out);
   Status created =
       createOutputImage(output, toOut ? "standard output" : name, toOut ? fileno(out) : -1);
