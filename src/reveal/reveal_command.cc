@@ -165,19 +165,19 @@ int reveal(const RevealOptions& options, bool outputClosed, std::FILE* out, std:
                            : 100.0 * static_cast<double>(revealed.unknownCount) /
                                  static_cast<double>(pixels));
 
+  // Both pictures are written a row at a time from what is held: the depth of each pixel, and
+  // the stereogram.
   const int32_t unknownValue =
       options.unknownValue >= 0 ? options.unknownValue : (options.raw ? 255 : 0);
-  if (reportWrite(
-          writePicture(depthMapImage(revealed, options.raw, unknownValue), options.depthMap, out),
-          out, err) != 0) {
-    return 1;
-  }
-  if (!options.overlay.empty() &&
-      reportWrite(writePicture(overlayImage(picture, settings.strip), options.overlay, out), out,
-                  err) != 0) {
-    return 1;
-  }
-  return 0;
+  const DepthMapScale scale = depthMapScale(revealed, options.raw, unknownValue);
+  PictureRows depthRows{picture.width, picture.height, false,
+                        [&](int32_t y, uint8_t* row) { depthMapRow(revealed, scale, y, row); }};
+  if (reportWrite(writePicture(depthRows, options.depthMap, out), out, err) != 0) return 1;
+  if (options.overlay.empty()) return 0;
+  PictureRows overlayRows{picture.width, picture.height, true, [&](int32_t y, uint8_t* row) {
+                            overlayRow(picture, settings.strip, y, row);
+                          }};
+  return reportWrite(writePicture(overlayRows, options.overlay, out), out, err);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "image/image.h"
@@ -21,8 +23,21 @@ struct PictureWritten {
                         // creation or close
 };
 
-// Writes a grey (kGrey8) or blue-green-red picture to the file `name`: PNG when the name ends in
-// ".png" in any case, TGA (top row first) otherwise. A regular file takes the name only once it
-// is whole. For a name of standard output ("-", /dev/stdout, ...: see namesStandardOutput) the
-// picture goes to `out`, always as TGA; `out` is closed afterwards. Prints nothing.
+// A picture to write, given a row at a time in the order of the file, top row first.
+struct PictureRows {
+  int32_t width = 0;
+  int32_t height = 0;
+  bool trueColour = false;  // 3 bytes a pixel, blue, green, red; else 1 grey byte
+  // Fills `row` (width grey bytes, or width pixels) with row y.
+  std::function<void(int32_t y, uint8_t* row)> fillRow;
+};
+
+// Writes the picture to the file `name`: PNG when the name ends in ".png" in any case, TGA (top
+// row first) otherwise. A regular file takes the name only once it is whole. For a name of
+// standard output ("-", /dev/stdout, ...: see namesStandardOutput) the picture goes to `out`,
+// always as TGA; `out` is closed afterwards. Holds one row and the output's block, not the
+// picture. Prints nothing.
+PictureWritten writePicture(const PictureRows& rows, const std::string& name, std::FILE* out);
+
+// The same for a grey (kGrey8) or blue-green-red picture held whole.
 PictureWritten writePicture(const Image& picture, const std::string& name, std::FILE* out);

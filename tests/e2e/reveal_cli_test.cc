@@ -272,14 +272,10 @@ TEST(RevealCli, ReadsAJpegMostlyRight) {
   // The raw depths of the JPEG against the truth: within a pixel almost everywhere.
   Image depth;
   ASSERT_EQ(statusText(readStereogram(depth, dir.file("depth.tga"))), "ok");
-  RevealedDepth revealed;
-  revealed.width = depth.width;
-  revealed.height = depth.height;
-  revealed.strip = 68;
+  RevealedDepth revealed = makeRevealedDepth(depth.width, depth.height, 68, 17);
   for (size_t i = 0; i < depth.pixels.size(); i += 3) {
-    revealed.distances.push_back(depth.pixels[i] == 255
-                                     ? kUnknownDistance
-                                     : static_cast<int16_t>(2 * (68 - depth.pixels[i])));
+    setDistanceAt(revealed, i / 3,
+                  depth.pixels[i] == 255 ? kUnknownDistance : 2 * (68 - depth.pixels[i]));
   }
   StereogramRun run;
   run.patternType = "4";
