@@ -3,12 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-
 #include "support/file_identity.h"
 #include "support/input_file.h"
+#include "support/output_name.h"
 
 namespace {
 
@@ -45,44 +42,14 @@ std::string inputFileName(const std::string& name) {
   return name + ".TGA";
 }
 
-bool namesStandardOutput(const std::string& name) {
-  if (isStandardStreamName(name)) return true;
-  std::filesystem::path path = name;
-  // As many links as the system follows; /proc/self/fd/1 itself is a link, so each name is
-  // compared before its link is followed.
-  for (int hop = 0; hop < 40; ++hop) {
-    const std::string normal = path.lexically_normal().string();
-    if (normal == "/dev/stdout" || normal == "/dev/fd/1" || normal == "/proc/self/fd/1") {
-      return true;
-    }
-    std::error_code error;
-    if (!std::filesystem::is_symlink(path, error)) return false;
-    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
-    if (error) return false;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return false;
-}
-
 int outputFileName(std::string& name, std::FILE* err) {
   if (namesStandardOutput(name)) return 0;
-  if (!name.empty() && name.back() == '/') {
-    std::fprintf(err, "ERROR: Can't write output file '%s': the name ends in '/', a directory.\n",
-                 name.c_str());
+  if (const Status checked = checkOutputName(name); !checked.ok()) {
+    std::fputs(checked.errorLine().c_str(), err);
     return 1;
   }
   struct stat status {};
-  if (stat(name.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) {
-      std::fprintf(err, "ERROR: Can't write output file '%s': it is a directory.\n", name.c_str());
-      return 1;
-    }
-    if (!S_ISREG(status.st_mode)) return 0;
-  } else if (errno == ELOOP) {
-    std::fprintf(err, "ERROR: Can't write output file '%s': %s.\n", name.c_str(),
-                 std::strerror(ELOOP));
-    return 1;
-  }
+  if (stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return 0;
   if (!hasExtension(name)) name += ".TGA";
   return 0;
 }

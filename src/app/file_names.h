@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/file_identity.h"
+#include "support/output_name.h"
 
 // Where the last component of a name begins: after its last '/' or '\' (both separate
 // directories), or at 0.
@@ -20,16 +21,11 @@ size_t lastComponentStart(const std::string& name);
 // extension is thus added only when the name does not exist, never after another failure.
 std::string inputFileName(const std::string& name);
 
-// Whether the output name stands for standard output: "-", one of the names the system gives it
-// (/dev/stdout, /dev/fd/1, /proc/self/fd/1), or a symlink that leads to one of them. A name that
-// merely happens to be the file standard output was redirected to is none: it is written as any
-// other file.
-bool namesStandardOutput(const std::string& name);
-
-// Turns the output name into the one written: "-", a name of standard output, and a name that
-// exists and is not a regular file (a device, a FIFO) stand as they are; otherwise ".TGA" is
-// added when the last component holds no '.'. Returns 0, or 1 after an "ERROR: " line on err when
-// the name is a directory, ends in '/', or is a symlink loop (with the system's reason).
+// Turns the output name into the one written: "-", a name of standard output (see
+// namesStandardOutput), and a name that exists and is not a regular file (a device, a FIFO) stand
+// as they are; otherwise ".TGA" is added when the last component holds no '.'. Returns 0, or 1
+// after an "ERROR: " line on err when checkOutputName refuses the name: a directory, a name that
+// ends in '/', a symlink loop.
 int outputFileName(std::string& name, std::FILE* err);
 
 // Refuses an output that is the same file as the height image or the pattern image (the same

@@ -90,24 +90,11 @@ TEST(FileNames, OutputNamesOfFilesDevicesAndDirectories) {
   }
 }
 
-TEST(FileNames, StandardOutputByItsNames) {
+// Even when standard output is a regular file, its names (see namesStandardOutput) get no
+// extension.
+TEST(FileNames, StandardOutputByItsNamesGetsNoExtension) {
   TempDir dir;
-  fs::create_symlink("/dev/stdout", dir.file("link"));
-  fs::create_symlink("link", dir.file("chain"));
-  fs::create_symlink("/dev/null", dir.file("null"));
   writeFileBytes(dir.file("out.tga"), "");
-  for (const std::string& name :
-       {std::string("-"), std::string("/dev/stdout"), std::string("/dev/fd/1"),
-        std::string("/proc/self/fd/1"), std::string("/dev//stdout"), dir.file("link"),
-        dir.file("chain")}) {
-    EXPECT_TRUE(namesStandardOutput(name)) << name;
-  }
-  for (const std::string& name :
-       {std::string("/dev/stdin"), std::string("/dev/null"), dir.file("null"), dir.file("out.tga"),
-        dir.file("missing"), std::string("")}) {
-    EXPECT_FALSE(namesStandardOutput(name)) << name;
-  }
-  // Even when standard output is a regular file, its names get no extension.
   const int saved = dup(STDOUT_FILENO);
   const int fd = open(dir.file("out.tga").c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);

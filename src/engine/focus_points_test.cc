@@ -136,7 +136,8 @@ class FocusBand : public ::testing::Test {
     const std::string name = dir.file("band.tga");
     state.outputImage.trueColour = trueOut == 1;
     state.outputImage.width = static_cast<int32_t>(state.plan.outWidth);
-    state.outputImage.height = 16;
+    // The band's rows, each written twice under /Double.
+    state.outputImage.height = 16 * state.plan.rowCopies;
     EXPECT_TRUE(createOutputImage(state.outputImage, name).ok());
     *status = drawFocusBand(state.plan, state.lineBuffer, state.outputImage).ok() ? 0 : 1;
     EXPECT_TRUE(closeOutputImage(state.outputImage).ok());

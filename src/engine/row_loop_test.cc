@@ -235,13 +235,18 @@ class RowLoopTest : public testing::Test {
     return result;
   }
 
-  // Picture rows in the output file after the band, once it is closed.
+  // Picture rows that the loop wrote after the band. Once the output is closed, its file holds
+  // every row its header announces all the same: the rows never made are white.
   long pictureRowsWritten() {
+    const long written = output.rowsWritten;
     EXPECT_TRUE(closeOutputImage(output).ok());
-    const long bytes = static_cast<long>(readFileBytes(outputPath).size()) - 18;
+    const std::string file = readFileBytes(outputPath);
     const long rowBytes = static_cast<long>(plan.outWidth) * (output.trueColour ? 3 : 1);
+    EXPECT_EQ(static_cast<long>(file.size()), 18 + static_cast<long>(plan.outHeight) * rowBytes);
+    EXPECT_EQ(file.find_first_not_of('\xFF', static_cast<size_t>(18 + written * rowBytes)),
+              std::string::npos);
     const long bandRows = plan.bandAbove ? plan.bandRows : 0;
-    return bytes / rowBytes / plan.rowCopies - bandRows;
+    return written / plan.rowCopies - bandRows;
   }
 
   TempDir directory;

@@ -121,7 +121,8 @@ TEST(OutputImage, WritesTheGreyHeader) {
   EXPECT_TRUE(closeOutputImage(image).ok());
   EXPECT_EQ(image.file.stream(), nullptr);
   const Bytes header = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF4, 0x01, 0x2C, 0x01, 8, 0x20};
-  EXPECT_EQ(readFileBytes(dir.file("out.tga")), asString(header));
+  // No row was written: every row the header announces is white.
+  EXPECT_EQ(readFileBytes(dir.file("out.tga")), asString(header) + std::string(500 * 300, '\xFF'));
 }
 
 TEST(OutputImage, WritesTheTrueColourHeader) {
@@ -131,7 +132,7 @@ TEST(OutputImage, WritesTheTrueColourHeader) {
   EXPECT_EQ(image.rowBytes, 3 * 65535);
   EXPECT_TRUE(closeOutputImage(image).ok());
   const Bytes header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0x01, 0x00, 24, 0x20};
-  EXPECT_EQ(readFileBytes(dir.file("out.tga")), asString(header));
+  EXPECT_EQ(readFileBytes(dir.file("out.tga")), asString(header) + std::string(3 * 65535, '\xFF'));
 }
 
 // The window of the row, grey reduction and copies, for each combination.
@@ -151,7 +152,7 @@ TEST(OutputImage, WritesTheWindowOfEachRowOnceOrTwice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    OutputImage image = outputRecord(c.trueColour, width, 2);
+    OutputImage image = outputRecord(c.trueColour, width, 2 * c.copies);
     ASSERT_TRUE(createOutputImage(image, dir.file("out.tga")).ok());
     Bytes expected;
     for (int row = 0; row < 2; ++row) {
@@ -185,7 +186,8 @@ TEST(OutputImage, WritesNothingOnceClosed) {
   Bytes lineBuffer = numberedRow(2);
   EXPECT_TRUE(writeOutputRow(image, lineBuffer.data(), 1).ok());
   EXPECT_TRUE(closeOutputImage(image).ok());
-  EXPECT_EQ(readFileBytes(dir.file("out.tga")).size(), 18u);
+  // The header and the white row that the first close gave the picture, nothing more.
+  EXPECT_EQ(readFileBytes(dir.file("out.tga")).size(), 18u + 2u);
   EXPECT_EQ(lineBuffer, numberedRow(2));
 }
 
@@ -324,6 +326,8 @@ TEST(OutputImage, WritesBlocksThatEndAtMultiplesOfTheBlockSize) {
   ASSERT_TRUE(writePackedRow(image, row.data()).ok());
   ASSERT_TRUE(closeOutputImage(image).ok());
   expected.insert(expected.end(), row.begin(), row.end());
+  // The rows never written are white.
+  expected.resize(3 * static_cast<size_t>(width) * height, 0xFF);
   EXPECT_EQ(readFileBytes(name).substr(18), asString(expected));
 }
 
@@ -482,25 +486,28 @@ std::string pillowRgb(const std::string& name) {
   return status == 0 ? decoded : "Pillow failed: " + decoded;
 }
 
-TEST(OutputImage, APngStoppedEarlyHasWhiteRowsForTheRowsNeverMade) {
+// Both formats announce the whole height in their header, so a picture stopped early is
+// completed with white rows: a file that ends before its rows do opens nowhere.
+TEST(OutputImage, APictureStoppedEarlyHasWhiteRowsForTheRowsNeverMade) {
   if (!pillowAvailable()) GTEST_SKIP() << "Pillow is not installed";
   TempDir dir;
-  for (bool trueColour : {kGrey, kTrueColour}) {
-    SCOPED_TRACE(trueColour);
-    const std::string name = dir.file("stopped.png");
-    OutputImage image = outputRecord(trueColour, 2, 4);
-    ASSERT_TRUE(createOutputImage(image, name).ok());
-    Bytes lineBuffer = {10, 20, 30, 40, 50, 60};
-    ASSERT_TRUE(writeOutputRow(image, lineBuffer.data(), 1).ok());
-    ASSERT_TRUE(closeOutputImage(image).ok());
-    std::string expected = {2, 4};
-    if (trueColour) {
-      expected += std::string("\x1e\x14\x0a\x3c\x32\x28");
-    } else {
-      expected += std::string("\x0a\x0a\x0a\x28\x28\x28");
+  for (const char* name : {"stopped.png", "stopped.tga"}) {
+    for (bool trueColour : {kGrey, kTrueColour}) {
+      SCOPED_TRACE(std::string(name) + (trueColour ? " colour" : " grey"));
+      OutputImage image = outputRecord(trueColour, 2, 4);
+      ASSERT_TRUE(createOutputImage(image, dir.file(name)).ok());
+      Bytes lineBuffer = {10, 20, 30, 40, 50, 60};
+      ASSERT_TRUE(writeOutputRow(image, lineBuffer.data(), 1).ok());
+      ASSERT_TRUE(closeOutputImage(image).ok());
+      std::string expected = {2, 4};
+      if (trueColour) {
+        expected += std::string("\x1e\x14\x0a\x3c\x32\x28");
+      } else {
+        expected += std::string("\x0a\x0a\x0a\x28\x28\x28");
+      }
+      expected += std::string(3 * 2 * 3, '\xFF');
+      EXPECT_EQ(pillowRgb(dir.file(name)), expected);
     }
-    expected += std::string(3 * 2 * 3, '\xFF');
-    EXPECT_EQ(pillowRgb(name), expected);
   }
 }
 

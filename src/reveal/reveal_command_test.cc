@@ -85,9 +85,9 @@ TEST(RevealCommand, EveryFailureSaysWhyAndEndsWithStatus1) {
       {{dir.file("short.tga"), dir.file("out.tga")},
        "ERROR: Can't read TGA stereogram '" + dir.file("short.tga") +
            "': the file is too short for its header.\n"},
-      // A picture that memory can't hold (one of no pixels counts as such) is not told once its
-      // file is open: the message would stand where a progress text stands, and none is shown.
-      {{dir.file("no-pixels.tga"), dir.file("out.tga")}, ""},
+      // A picture that memory can't hold (one of no pixels counts as such) is told as well.
+      {{dir.file("no-pixels.tga"), dir.file("out.tga")},
+       "ERROR: not enough memory to read image.\n"},
       {{"--strip=40", dir.file("narrow.tga"), dir.file("out.tga")},
        "ERROR: The picture is 60 pixels wide, narrower than two strips of 40 pixels.\n"},
       {{dir.file("tiny.tga"), dir.file("out.tga")},
@@ -133,7 +133,7 @@ TEST(RevealCommand, WritesTheDepthMapAndTheOverlay) {
         << run.err;
 
     Image depth;
-    ASSERT_EQ(statusText(readStereogram(depth, dir.file("depth.tga")).status), "ok");
+    ASSERT_EQ(statusText(readStereogram(depth, dir.file("depth.tga"))), "ok");
     ASSERT_EQ(depth.width, picture.width);
     ASSERT_EQ(depth.height, picture.height);
     auto grey = [&](int32_t x, int32_t y) {

@@ -9,40 +9,42 @@
 
 #include "formats/image_file.h"
 #include "formats/output_image.h"
-#include "support/input_file.h"
+#include "support/output_name.h"
 
-StereogramRead readStereogram(Image& picture, const std::string& name) {
-  StereogramRead read;
+Status readStereogram(Image& picture, const std::string& name) {
   ImageInput input;
-  read.status = openImageFile(input, name);
-  if (!read.status.ok()) return read;
-  read.opened = true;
+  if (Status opened = openImageFile(input, name); !opened.ok()) return opened;
   // The readers give a stereogram as blue-green-red pixels, whatever the file holds.
-  read.status = readImagePixels(input, picture, ImageRole::kStereogram);
-  return read;
+  return readImagePixels(input, picture, ImageRole::kStereogram);
 }
 
-PictureWritten writePicture(const Image& picture, const std::string& name, std::FILE* out) {
+PictureWritten writePicture(const PictureRows& rows, const std::string& name, std::FILE* out) {
   OutputImage output;
-  output.trueColour = picture.layout == PixelLayout::kBgr;
-  output.width = picture.width;
-  output.height = picture.height;
-  const bool toOut = isStandardStreamName(name);
+  output.trueColour = rows.trueColour;
+  output.width = rows.width;
+  output.height = rows.height;
+  const bool toOut = namesStandardOutput(name);
   if (toOut) std::fflush(out);
   Status created =
       createOutputImage(output, toOut ? "standard output" : name, toOut ? fileno(out) : -1);
   if (!created.ok()) return PictureWritten{std::move(created), false};
-  // The writer takes rows of blue-green-red pixels and keeps one byte of each for grey output.
-  std::vector<uint8_t> row(3 * static_cast<size_t>(picture.width));
-  for (int32_t y = 0; y < picture.height; ++y) {
-    const uint8_t* pixels = imageRow(picture, y);
-    if (output.trueColour) {
-      std::copy(pixels, pixels + row.size(), row.begin());
-    } else {
-      for (size_t x = 0; x < static_cast<size_t>(picture.width); ++x) row[3 * x] = pixels[x];
-    }
-    Status written = writeOutputRow(output, row.data(), 1);
+  std::vector<uint8_t> row(static_cast<size_t>(output.rowBytes));
+  for (int32_t y = 0; y < rows.height; ++y) {
+    rows.fillRow(y, row.data());
+    Status written = writePackedRow(output, row.data());
     if (!written.ok()) return PictureWritten{std::move(written), true};
   }
   return PictureWritten{closeOutputImage(output), false};
+}
+
+PictureWritten writePicture(const Image& picture, const std::string& name, std::FILE* out) {
+  PictureRows rows;
+  rows.width = picture.width;
+  rows.height = picture.height;
+  rows.trueColour = picture.layout == PixelLayout::kBgr;
+  rows.fillRow = [&picture](int32_t y, uint8_t* row) {
+    const uint8_t* pixels = imageRow(picture, y);
+    std::copy(pixels, pixels + picture.rowBytes, row);
+  };
+  return writePicture(rows, name, out);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "image/image.h"
@@ -9,15 +11,10 @@
 // Every file that stereogram-reveal reads or writes goes through here, and through the project's
 // image readers and writers below it.
 
-// What reading a stereogram gave.
-struct StereogramRead {
-  Status status;        // success, or why the stereogram could not be read
-  bool opened = false;  // the input was opened: a failure is the readers' refusal of the file
-};
-
 // Reads the stereogram named `name`, or standard input for "-": PNG, JPEG or TGA, as its first
-// bytes say, as blue-green-red pixels whatever the file stored.
-StereogramRead readStereogram(Image& picture, const std::string& name);
+// bytes say, as blue-green-red pixels whatever the file stored. Returns success, or why the
+// stereogram could not be read (a picture too big to hold as Status::Kind::kNoMemory).
+Status readStereogram(Image& picture, const std::string& name);
 
 // How writing a picture went.
 struct PictureWritten {
@@ -26,8 +23,21 @@ struct PictureWritten {
                         // creation or close
 };
 
-// Writes a grey (kGrey8) or blue-green-red picture to the file `name`: PNG when the name ends in
-// ".png" in any case, TGA (top row first) otherwise. A regular file takes the name only once it
-// is whole. For "-" the picture goes to `out` (standard output), always as TGA; `out` is closed
-// afterwards. Prints nothing.
+// A picture to write, given a row at a time in the order of the file, top row first.
+struct PictureRows {
+  int32_t width = 0;
+  int32_t height = 0;
+  bool trueColour = false;  // 3 bytes a pixel, blue, green, red; else 1 grey byte
+  // Fills `row` (width grey bytes, or width pixels) with row y.
+  std::function<void(int32_t y, uint8_t* row)> fillRow;
+};
+
+// Writes the picture to the file `name`: PNG when the name ends in ".png" in any case, TGA (top
+// row first) otherwise. A regular file takes the name only once it is whole. For a name of
+// standard output ("-", /dev/stdout, ...: see namesStandardOutput) the picture goes to `out`,
+// always as TGA; `out` is closed afterwards. Holds one row and the output's block, not the
+// picture. Prints nothing.
+PictureWritten writePicture(const PictureRows& rows, const std::string& name, std::FILE* out);
+
+// The same for a grey (kGrey8) or blue-green-red picture held whole.
 PictureWritten writePicture(const Image& picture, const std::string& name, std::FILE* out);

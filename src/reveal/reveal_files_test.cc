@@ -46,7 +46,7 @@ TEST(RevealFiles, ReadsEveryFormatAsColourTopRowFirst) {
     TempDir dir;
     writeFileBytes(dir.file("in.tga"), c.file);
     Image picture;
-    ASSERT_EQ(statusText(readStereogram(picture, dir.file("in.tga")).status), "ok") << c.name;
+    ASSERT_EQ(statusText(readStereogram(picture, dir.file("in.tga"))), "ok") << c.name;
     EXPECT_EQ(picture.width, 2) << c.name;
     EXPECT_EQ(picture.height, 2) << c.name;
     EXPECT_EQ(picture.layout, PixelLayout::kBgr) << c.name;
@@ -55,20 +55,19 @@ TEST(RevealFiles, ReadsEveryFormatAsColourTopRowFirst) {
   }
 }
 
-TEST(RevealFiles, SaysWhyAFileCannotBeReadAndWhetherItWasOpened) {
+TEST(RevealFiles, SaysWhyAFileCannotBeRead) {
   const std::string png = smallPng(false);
   struct Case {
     const char* name;
     std::string file;
     std::string status;
-    bool opened;
   } cases[] = {
-      {"missing", "", "error: Can't open input file '@'.", false},
+      {"missing", "", "error: Can't open input file '@'."},
       {"short header", std::string(10, '\0'),
-       "error: Can't read TGA stereogram '@': the file is too short for its header.", true},
+       "error: Can't read TGA stereogram '@': the file is too short for its header."},
       {"cut PNG", png.substr(0, png.size() - 20),
-       "error: Can't read PNG stereogram '@': file too short.", true},
-      {"no pixels", greyTga({}), "no memory: not enough memory to read image.", true},
+       "error: Can't read PNG stereogram '@': file too short."},
+      {"no pixels", greyTga({}), "no memory: not enough memory to read image."},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -77,9 +76,7 @@ TEST(RevealFiles, SaysWhyAFileCannotBeReadAndWhetherItWasOpened) {
     std::string status = c.status;
     if (const size_t at = status.find('@'); at != std::string::npos) status.replace(at, 1, name);
     Image picture;
-    const StereogramRead read = readStereogram(picture, name);
-    EXPECT_EQ(statusText(read.status), status) << c.name;
-    EXPECT_EQ(read.opened, c.opened) << c.name;
+    EXPECT_EQ(statusText(readStereogram(picture, name)), status) << c.name;
   }
 }
 
@@ -136,7 +133,7 @@ TEST(RevealFiles, WritesPngWhenTheNameSaysSo) {
     ASSERT_TRUE(writePicture(picture, dir.file("out.Png"), out.file()).status.ok());
     EXPECT_EQ(readFileBytes(dir.file("out.Png")).substr(0, 8), pngSignature());
     Image back;
-    ASSERT_EQ(statusText(readStereogram(back, dir.file("out.Png")).status), "ok");
+    ASSERT_EQ(statusText(readStereogram(back, dir.file("out.Png"))), "ok");
     EXPECT_EQ(err.text(), "");
     ASSERT_EQ(back.width, picture.width);
     ASSERT_EQ(back.height, picture.height);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "support/output_name.h"
+
 namespace {
 
 enum class OptionId { kStrip, kDepthRange, kRaw, kUnknown, kOverlay, kHelp, kVersion };
@@ -183,7 +185,7 @@ int parseRevealOptions(const std::vector<std::string>& args, RevealOptions& opti
   }
   options.stereogram = names[0];
   options.depthMap = names[1];
-  if (options.depthMap == "-" && options.overlay == "-") {
+  if (namesStandardOutput(options.depthMap) && namesStandardOutput(options.overlay)) {
     std::fputs("ERROR: the depth map and the overlay can't both go to standard output.\n", err);
     return 1;
   }

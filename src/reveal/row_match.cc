@@ -13,48 +13,84 @@ namespace {
 // much as the greatest difference of two pixels.
 constexpr uint16_t kNoPartner = 3 * 255;
 
-// Row y's differences per pixel x and distance index k: pixel x against pixel x - distance. A
-// row beyond the picture tells nothing and adds nothing.
-void rowDifferences(const Image& picture, int32_t y, const MatchRange& range, uint16_t* out) {
-  const size_t count = static_cast<size_t>(range.strip - range.nearest + 1);
-  const size_t width = static_cast<size_t>(picture.width);
-  if (y < 0 || y >= picture.height) {
-    std::fill(out, out + width * count, uint16_t{0});
-    return;
-  }
-  const uint8_t* row = imageRow(picture, y);
-  for (size_t x = 0; x < width; ++x) {
-    uint16_t* at = out + x * count;
-    for (size_t k = 0; k < count; ++k) {
-      const size_t distance = static_cast<size_t>(range.nearest) + k;
-      at[k] = x >= distance
-                  ? static_cast<uint16_t>(pixelDifference(row + 3 * x, row + 3 * (x - distance)))
-                  : kNoPartner;
-    }
-  }
+size_t distanceCount(const MatchRange& range) {
+  return static_cast<size_t>(range.strip - range.nearest + 1);
 }
 
-// sums[x][k] = the sum of costs[w][k] for w from x - half to x + half where pixel w has a
-// partner at distance index k (hasPartner(w, k)), for every distance at once: one value enters
-// and one leaves the running sums per pixel.
-template <typename HasPartner>
-void windowSums(const uint32_t* costs, int32_t width, size_t count, int32_t half,
-                HasPartner hasPartner, uint32_t* running, uint32_t* sums) {
-  auto cost = [&](int32_t w, size_t k) -> uint32_t {
-    return w < 0 || w >= width || !hasPartner(w, k) ? 0 : costs[static_cast<size_t>(w) * count + k];
+uint64_t columnRows(const MatchRange& range) {
+  return 2 * static_cast<uint64_t>(range.halfHeight) + 1;
+}
+
+// The largest cost kept for a column in a picture of `height` rows: kNoPartner for each of its
+// rows in the picture.
+uint64_t largestCost(const MatchRange& range, int32_t height) {
+  return kNoPartner * std::min(columnRows(range), static_cast<uint64_t>(std::max(height, 0)));
+}
+
+// Whether the kept costs fit 16 bits.
+bool narrowCosts(const MatchRange& range, int32_t height) {
+  return largestCost(range, height) <= 0xFFFF;
+}
+
+// Whether the sums along the row do: a sum is a cost (kNoPartner for each row of the column, for
+// a pixel whose partner lies past the row's end) plus at most the edge penalty, twice the row's
+// typical cost, which is itself a kept cost plus one.
+bool narrowSums(const MatchRange& range, int32_t height) {
+  return kNoPartner * columnRows(range) + 2 * (largestCost(range, height) + 1) <= 0xFFFF;
+}
+
+// The pixels between two kept sums from the left: about the square root of the width, which
+// makes the kept sums and one span's together fewest.
+int32_t spanFor(int32_t width) {
+  int32_t span = 1;
+  while (static_cast<int64_t>(span) * span < width) ++span;
+  return span;
+}
+
+// Moves the column of rows down: row `leaving`'s differences are taken from the costs and row
+// `entering`'s added, a row's differences being pixel x against pixel x - distance, kNoPartner
+// where there is none. A row beyond the picture tells nothing and adds nothing. Returns the sum of
+// all the costs afterwards.
+template <typename Cost>
+uint64_t moveColumn(const Image& picture, int32_t leaving, int32_t entering,
+                    const MatchRange& range, Cost* costs) {
+  const size_t count = distanceCount(range);
+  const size_t width = static_cast<size_t>(picture.width);
+  const size_t nearest = static_cast<size_t>(range.nearest);
+  const size_t strip = static_cast<size_t>(range.strip);
+  auto rowOf = [&](int32_t y) {
+    return y >= 0 && y < picture.height ? imageRow(picture, y) : nullptr;
   };
-  for (size_t k = 0; k < count; ++k) {
-    running[k] = 0;
-    for (int32_t w = -half; w <= half; ++w) running[k] += cost(w, k);
-  }
-  for (int32_t x = 0; x < width; ++x) {
-    uint32_t* at = sums + static_cast<size_t>(x) * count;
+  const uint8_t* out = rowOf(leaving);
+  const uint8_t* in = rowOf(entering);
+  // The difference of pixel x of `row` with the one `distance` to its left.
+  auto difference = [](const uint8_t* row, size_t x, size_t distance) -> int32_t {
+    if (row == nullptr) return 0;
+    return x >= distance ? pixelDifference(row + 3 * x, row + 3 * (x - distance)) : kNoPartner;
+  };
+  uint64_t total = 0;
+  for (size_t x = 0; x < width; ++x) {
+    Cost* at = costs + x * count;
+    if (x >= strip && in != nullptr && out != nullptr) {
+      // Every distance has a partner, in both rows.
+      const uint8_t* now = in + 3 * x;
+      const uint8_t* before = out + 3 * x;
+      for (size_t k = 0; k < count; ++k) {
+        const size_t back = 3 * (nearest + k);
+        at[k] = static_cast<Cost>(static_cast<int32_t>(at[k]) + pixelDifference(now, now - back) -
+                                  pixelDifference(before, before - back));
+        total += at[k];
+      }
+      continue;
+    }
     for (size_t k = 0; k < count; ++k) {
-      at[k] = running[k];
-      running[k] += cost(x + half + 1, k);
-      running[k] -= cost(x - half, k);
+      const size_t distance = nearest + k;
+      at[k] = static_cast<Cost>(static_cast<int32_t>(at[k]) + difference(in, x, distance) -
+                                difference(out, x, distance));
+      total += at[k];
     }
   }
+  return total;
 }
 
 // The penalties of the sums along the row.
@@ -63,114 +99,236 @@ struct Penalties {
   uint32_t edge = 0;   // it changes by more
 };
 
-// One pass of the sums along the row, from pixel `from` towards `to` (exclusive) in steps of
-// `step`: each distance's sum takes the cheapest way from the pixel before (the same distance,
-// one more or less for the slope penalty, any other for the edge penalty), less the cheapest
-// sum there so that the numbers stay small. `use` receives each pixel's sums.
-template <typename Use>
-void sumPass(const uint32_t* costs, int32_t from, int32_t to, int32_t step, size_t count,
-             Penalties penalties, MatchScratch& scratch, Use use) {
-  uint32_t* previous = scratch.previous.data();
-  uint32_t* current = scratch.current.data();
-  for (int32_t x = from; x != to; x += step) {
-    const uint32_t* cost = costs + static_cast<size_t>(x) * count;
-    if (x == from) {
-      std::copy(cost, cost + count, current);
-    } else {
-      const uint32_t least = *std::min_element(previous, previous + count);
-      for (size_t k = 0; k < count; ++k) {
-        uint32_t way = std::min(previous[k], least + penalties.edge);
-        if (k > 0) way = std::min(way, previous[k - 1] + penalties.slope);
-        if (k + 1 < count) way = std::min(way, previous[k + 1] + penalties.slope);
-        current[k] = cost[k] + way - least;
-      }
-    }
-    use(x, current);
-    std::swap(previous, current);
+// One step of the sums along the row: each distance's sum at this pixel, with this pixel's
+// costs, takes the cheapest way from the pixel before (the same distance, one more or less for the
+// slope penalty, any other for the edge penalty), less the cheapest sum there so that the numbers
+// stay small.
+void stepSums(const uint32_t* previous, const uint32_t* cost, size_t count, Penalties penalties,
+              uint32_t* current) {
+  const uint32_t least = *std::min_element(previous, previous + count);
+  const uint32_t jump = least + penalties.edge;
+  auto way = [&](size_t k, uint32_t neighbour) {
+    return std::min(std::min(previous[k], jump), neighbour + penalties.slope);
+  };
+  if (count == 1) {
+    current[0] = cost[0] + std::min(previous[0], jump) - least;
+    return;
   }
-}
-
-// sums = the costs summed from the left plus those summed from the right, each pixel's own cost
-// counted once.
-void sumAlongRow(const uint32_t* costs, int32_t width, size_t count, Penalties penalties,
-                 MatchScratch& scratch, uint32_t* sums) {
-  sumPass(costs, 0, width, 1, count, penalties, scratch, [&](int32_t x, const uint32_t* pass) {
-    std::copy(pass, pass + count, sums + static_cast<size_t>(x) * count);
-  });
-  sumPass(costs, width - 1, -1, -1, count, penalties, scratch,
-          [&](int32_t x, const uint32_t* pass) {
-            uint32_t* at = sums + static_cast<size_t>(x) * count;
-            const uint32_t* own = costs + static_cast<size_t>(x) * count;
-            for (size_t k = 0; k < count; ++k) at[k] += pass[k] - own[k];
-          });
+  current[0] = cost[0] + way(0, previous[1]) - least;
+  // The distances between the ends have a neighbour on either side; without a test for the
+  // ends, this loop is done several distances at a time.
+  for (size_t k = 1; k + 1 < count; ++k) {
+    current[k] = cost[k] + way(k, std::min(previous[k - 1], previous[k + 1])) - least;
+  }
+  current[count - 1] = cost[count - 1] + way(count - 1, previous[count - 2]) - least;
 }
 
 // A pixel's cheapest distance in one direction (the first of equal ones), and whether it is
 // clear apart from the partner's answer (see matchRows).
 struct Choice {
-  int16_t index = 0;
+  int32_t index = 0;
   uint8_t clear = 0;
 };
 
 Choice choose(const uint32_t* sums, const uint32_t* own, const uint32_t* windows, size_t count) {
   const size_t best = static_cast<size_t>(std::min_element(sums, sums + count) - sums);
+  // The rivals are the distances two or more away from the best.
   uint32_t rivalSum = std::numeric_limits<uint32_t>::max();
   uint32_t rivalWindow = std::numeric_limits<uint32_t>::max();
-  for (size_t k = 0; k < count; ++k) {
-    if (k + 1 >= best && k <= best + 1) continue;
+  const size_t below = best >= 2 ? best - 1 : 0;
+  for (size_t k = 0; k < below; ++k) {
     rivalSum = std::min(rivalSum, sums[k]);
     rivalWindow = std::min(rivalWindow, windows[k]);
   }
-  const auto [least, most] = std::minmax_element(own, own + count);
+  for (size_t k = best + 2; k < count; ++k) {
+    rivalSum = std::min(rivalSum, sums[k]);
+    rivalWindow = std::min(rivalWindow, windows[k]);
+  }
+  uint32_t least = own[0];
+  uint32_t most = own[0];
+  for (size_t k = 1; k < count; ++k) {
+    least = std::min(least, own[k]);
+    most = std::max(most, own[k]);
+  }
   Choice choice;
-  choice.index = static_cast<int16_t>(best);
-  choice.clear = *least < *most && sums[best] < rivalSum && rivalWindow > 0 ? 1 : 0;
+  choice.index = static_cast<int32_t>(best);
+  choice.clear = least < most && sums[best] < rivalSum && rivalWindow > 0 ? 1 : 0;
   return choice;
 }
 
-// One row's distances from its sums.
-int64_t chooseDistances(const MatchRange& range, MatchScratch& scratch, int16_t* distances) {
-  const int32_t width = scratch.width;
-  const size_t count = static_cast<size_t>(range.strip - range.nearest + 1);
-  for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
-    const size_t at = x * count;
-    const Choice left = choose(scratch.leftSums.data() + at, scratch.leftCosts.data() + at,
-                               scratch.leftWindows.data() + at, count);
-    const Choice right = choose(scratch.rightSums.data() + at, scratch.rightCosts.data() + at,
-                                scratch.rightWindows.data() + at, count);
-    scratch.leftChoice[x] = left.index;
-    scratch.leftClear[x] = left.clear;
-    scratch.rightChoice[x] = right.index;
-    scratch.rightClear[x] = right.clear;
+// One direction's choices for a row: kLeftward compares pixel x with x - distance, otherwise
+// with x + distance (the same costs, seen from the left member of each pair).
+struct SideChoices {
+  int16_t* index;
+  uint8_t* clear;
+  int8_t* step;
+};
+
+// The sums along the row of one direction, from the left (kept every span pixels in `kept`) and
+// then from the right, and from them and the tie window's sums each pixel's choice, whole and half
+// pixels.
+template <bool kLeftward, typename Cost, typename Kept>
+void chooseSide(const MatchRange& range, int32_t width, const Cost* costs, Kept* kept,
+                Penalties penalties, uint32_t noPartner, MatchScratch& scratch, SideChoices out) {
+  const size_t count = distanceCount(range);
+  const int32_t nearest = range.nearest;
+  // Pixel w's cost at distance index k, where w has a partner that way; past the row, none.
+  auto partnerAt = [&](int32_t w, size_t k) {
+    return kLeftward ? w : w + nearest + static_cast<int32_t>(k);
+  };
+  auto hasPartner = [&](int32_t w, size_t k) {
+    return kLeftward ? w >= nearest + static_cast<int32_t>(k)
+                     : w + nearest + static_cast<int32_t>(k) < width;
+  };
+  auto loadCosts = [&](int32_t x, uint32_t* into) {
+    if (kLeftward) {
+      const Cost* at = costs + static_cast<size_t>(x) * count;
+      for (size_t k = 0; k < count; ++k) into[k] = at[k];
+    } else {
+      for (size_t k = 0; k < count; ++k) {
+        const int32_t partner = partnerAt(x, k);
+        into[k] =
+            partner < width ? uint32_t{costs[static_cast<size_t>(partner) * count + k]} : noPartner;
+      }
+    }
+  };
+  // The tie window leaves out what has no partner, and what lies beyond the row.
+  auto windowCost = [&](int32_t w, size_t k) -> uint32_t {
+    if (w < 0 || w >= width || !hasPartner(w, k)) return 0;
+    return costs[static_cast<size_t>(partnerAt(w, k)) * count + k];
+  };
+
+  // From the left, the sums at every span-th pixel kept.
+  const int32_t span = scratch.span;
+  uint32_t* own = scratch.own.data();
+  uint32_t* previous = scratch.previous.data();
+  uint32_t* current = scratch.current.data();
+  for (int32_t x = 0; x < width; ++x) {
+    loadCosts(x, own);
+    if (x == 0) {
+      std::copy(own, own + count, current);
+    } else {
+      stepSums(previous, own, count, penalties, current);
+    }
+    if (x % span == 0) {
+      Kept* into = kept + static_cast<size_t>(x / span) * count;
+      for (size_t k = 0; k < count; ++k) into[k] = static_cast<Kept>(current[k]);
+    }
+    std::swap(previous, current);
   }
 
+  const int32_t half = range.halfWidth;
+  uint32_t* windows = scratch.windows.data();
+  uint32_t* sums = scratch.sums.data();
+  for (size_t k = 0; k < count; ++k) {
+    windows[k] = 0;
+    for (int32_t w = width - 1 - half; w <= width - 1 + half; ++w) windows[k] += windowCost(w, k);
+  }
+  uint32_t* segment = scratch.segment.data();
+  for (int32_t x = width - 1; x >= 0; --x) {
+    if (span > 1 && (x == width - 1 || (x + 1) % span == 0)) {
+      // The sums from the left of the span that ends at x, made again from its checkpoint.
+      const int32_t start = x / span * span;
+      const Kept* from = kept + static_cast<size_t>(x / span) * count;
+      for (size_t k = 0; k < count; ++k) segment[k] = from[k];
+      for (int32_t w = start + 1; w <= x; ++w) {
+        const size_t at = static_cast<size_t>(w - start) * count;
+        loadCosts(w, scratch.spanOwn.data());
+        stepSums(segment + at - count, scratch.spanOwn.data(), count, penalties, segment + at);
+      }
+    }
+    loadCosts(x, own);
+    if (x == width - 1) {
+      std::copy(own, own + count, current);
+    } else {
+      stepSums(previous, own, count, penalties, current);
+      // The window moves one pixel to the left.
+      for (size_t k = 0; k < count; ++k) {
+        windows[k] += windowCost(x - half, k);
+        windows[k] -= windowCost(x + half + 1, k);
+      }
+    }
+    // From the left and from the right, the pixel's own costs counted once.
+    if (span == 1) {
+      const Kept* fromLeft = kept + static_cast<size_t>(x) * count;
+      for (size_t k = 0; k < count; ++k) sums[k] = uint32_t{fromLeft[k]} + current[k] - own[k];
+    } else {
+      const uint32_t* fromLeft = segment + static_cast<size_t>(x % span) * count;
+      for (size_t k = 0; k < count; ++k) sums[k] = fromLeft[k] + current[k] - own[k];
+    }
+    const Choice choice = choose(sums, own, windows, count);
+    const size_t best = static_cast<size_t>(choice.index);
+    // Half a pixel more or less where both the sums along the row and the pixel's own window lean
+    // the same way: each alone often leans by chance.
+    const int32_t alongRow = halfPixelStep(sums, best, count);
+    const int32_t inWindow = halfPixelStep(windows, best, count);
+    const size_t at = static_cast<size_t>(x);
+    out.index[at] = static_cast<int16_t>(choice.index);
+    out.clear[at] = choice.clear;
+    out.step[at] = static_cast<int8_t>(alongRow == inWindow ? alongRow : 0);
+    std::swap(previous, current);
+  }
+}
+
+// One row's distances from both directions' choices.
+int64_t combineChoices(const MatchRange& range, MatchScratch& scratch) {
+  const int32_t width = scratch.width;
   int64_t unknown = 0;
   for (int32_t x = 0; x < width; ++x) {
     const size_t at = static_cast<size_t>(x);
     // From the strip width on every distance has a partner to the left; before it, to the right.
     const bool leftwards = x >= range.strip;
-    const int16_t index = leftwards ? scratch.leftChoice[at] : scratch.rightChoice[at];
+    const int32_t index = leftwards ? scratch.leftChoice[at] : scratch.rightChoice[at];
     const bool clear = (leftwards ? scratch.leftClear[at] : scratch.rightClear[at]) == 1;
-    int16_t distance = kUnknownDistance;
+    int32_t distance = kUnknownDistance;
     const int32_t d = range.nearest + index;
     const int32_t partner = leftwards ? x - d : x + d;
     if (clear && partner >= 0 && partner < width) {
       const size_t p = static_cast<size_t>(partner);
-      const int16_t back = leftwards ? scratch.rightChoice[p] : scratch.leftChoice[p];
+      const int32_t back = leftwards ? scratch.rightChoice[p] : scratch.leftChoice[p];
       if (std::abs(back - index) <= 1) {
-        // Half a pixel more or less where both the sums along the row and the pixel's own window
-        // lean the same way: each alone often leans by chance.
-        const size_t best = static_cast<size_t>(index);
-        const int32_t alongRow = halfPixelStep(
-            (leftwards ? scratch.leftSums : scratch.rightSums).data() + at * count, best, count);
-        const int32_t inWindow = halfPixelStep(
-            (leftwards ? scratch.leftWindows : scratch.rightWindows).data() + at * count, best,
-            count);
-        distance = static_cast<int16_t>(kHalfPixels * d + (alongRow == inWindow ? alongRow : 0));
+        distance = kHalfPixels * d + (leftwards ? scratch.leftStep[at] : scratch.rightStep[at]);
       }
     }
-    distances[x] = distance;
+    scratch.distances[at] = distance;
     if (distance == kUnknownDistance) ++unknown;
+  }
+  return unknown;
+}
+
+template <typename Cost, typename Kept>
+int64_t matchRowsIn(const Image& picture, int32_t first, int32_t end, const MatchRange& range,
+                    MatchScratch& scratch, Cost* costs, Kept* kept,
+                    const std::function<void(int32_t, const int32_t*)>& take) {
+  const int32_t width = picture.width;
+  const size_t count = distanceCount(range);
+  const size_t volume = static_cast<size_t>(width) * count;
+  const int32_t rows = 2 * range.halfHeight + 1;
+  // The costs of a column of rows, kept as the column moves down.
+  std::fill(costs, costs + volume, Cost{0});
+  uint64_t total = 0;
+  for (int32_t yy = first - range.halfHeight; yy <= first + range.halfHeight; ++yy) {
+    total = moveColumn(picture, -1, yy, range, costs);
+  }
+  const uint32_t noPartner = kNoPartner * static_cast<uint32_t>(rows);
+
+  int64_t unknown = 0;
+  for (int32_t y = first; y < end; ++y) {
+    if (y > first) {
+      total = moveColumn(picture, y - range.halfHeight - 1, y + range.halfHeight, range, costs);
+    }
+    // The penalties follow the row's typical cost, so that a low-contrast picture is smoothed no
+    // more than a high-contrast one: half a typical cost for a slope, twice it for an edge.
+    const uint32_t typical = static_cast<uint32_t>(total / volume) + 1;
+    const Penalties penalties{typical / 2, 2 * typical};
+    chooseSide<true>(
+        range, width, costs, kept, penalties, noPartner, scratch,
+        SideChoices{scratch.leftChoice.data(), scratch.leftClear.data(), scratch.leftStep.data()});
+    chooseSide<false>(range, width, costs, kept, penalties, noPartner, scratch,
+                      SideChoices{scratch.rightChoice.data(), scratch.rightClear.data(),
+                                  scratch.rightStep.data()});
+    unknown += combineChoices(range, scratch);
+    take(y, scratch.distances.data());
   }
   return unknown;
 }
@@ -199,81 +357,59 @@ MatchRange matchRangeFor(int32_t strip, int32_t depthRange) {
   return range;
 }
 
-void sizeMatchScratch(MatchScratch& scratch, const MatchRange& range, int32_t width) {
-  const size_t count = static_cast<size_t>(range.strip - range.nearest + 1);
+uint64_t matchScratchBytes(const MatchRange& range, int32_t width, int32_t height,
+                           bool keepEverySum) {
+  const uint64_t count = distanceCount(range);
+  const uint64_t pixels = static_cast<uint64_t>(width);
+  const uint64_t span = static_cast<uint64_t>(keepEverySum ? 1 : spanFor(width));
+  const uint64_t kept = (pixels + span - 1) / span * count * (narrowSums(range, height) ? 2 : 4);
+  const uint64_t segment = span > 1 ? span * count * sizeof(uint32_t) : 0;
+  return pixels * count * (narrowCosts(range, height) ? 2 : 4) + kept + segment +
+         6 * count * sizeof(uint32_t) +
+         pixels * (2 * sizeof(int16_t) + 4 * sizeof(uint8_t) + sizeof(int32_t));
+}
+
+void sizeMatchScratch(MatchScratch& scratch, const MatchRange& range, int32_t width, int32_t height,
+                      bool keepEverySum) {
+  const size_t count = distanceCount(range);
   const size_t pixels = static_cast<size_t>(width);
   const size_t volume = pixels * count;
   scratch.width = width;
-  scratch.differences.assign((2 * static_cast<size_t>(range.halfHeight) + 1) * volume, 0);
-  for (std::vector<uint32_t>* v :
-       {&scratch.leftCosts, &scratch.rightCosts, &scratch.leftSums, &scratch.rightSums,
-        &scratch.leftWindows, &scratch.rightWindows}) {
-    v->assign(volume, 0);
-  }
-  for (std::vector<uint32_t>* v : {&scratch.running, &scratch.previous, &scratch.current}) {
+  scratch.span = keepEverySum ? 1 : spanFor(width);
+  const size_t span = static_cast<size_t>(scratch.span);
+  const size_t kept = (pixels + span - 1) / span * count;
+  const bool narrow = narrowCosts(range, height);
+  const bool narrowKept = narrowSums(range, height);
+  scratch.costs16.assign(narrow ? volume : 0, 0);
+  scratch.costs32.assign(narrow ? 0 : volume, 0);
+  scratch.kept16.assign(narrowKept ? kept : 0, 0);
+  scratch.kept32.assign(narrowKept ? 0 : kept, 0);
+  scratch.segment.assign(span > 1 ? span * count : 0, 0);
+  for (std::vector<uint32_t>* v : {&scratch.own, &scratch.spanOwn, &scratch.sums, &scratch.windows,
+                                   &scratch.previous, &scratch.current}) {
     v->assign(count, 0);
   }
   scratch.leftChoice.assign(pixels, 0);
   scratch.rightChoice.assign(pixels, 0);
   scratch.leftClear.assign(pixels, 0);
   scratch.rightClear.assign(pixels, 0);
+  scratch.leftStep.assign(pixels, 0);
+  scratch.rightStep.assign(pixels, 0);
+  scratch.distances.assign(pixels, 0);
 }
 
 int64_t matchRows(const Image& picture, int32_t first, int32_t end, const MatchRange& range,
-                  MatchScratch& scratch, int16_t* distances) {
-  const int32_t width = picture.width;
-  const size_t count = static_cast<size_t>(range.strip - range.nearest + 1);
-  const size_t volume = static_cast<size_t>(width) * count;
-  const int32_t rows = 2 * range.halfHeight + 1;
-  // The rows of the column sit in a ring: row yy in slot yy modulo rows.
-  auto slot = [&](int32_t yy) {
-    return scratch.differences.data() + static_cast<size_t>((yy % rows + rows) % rows) * volume;
-  };
-  uint32_t* leftCosts = scratch.leftCosts.data();
-  uint32_t* rightCosts = scratch.rightCosts.data();
-  std::fill(scratch.leftCosts.begin(), scratch.leftCosts.end(), 0);
-  for (int32_t yy = first - range.halfHeight; yy <= first + range.halfHeight; ++yy) {
-    uint16_t* differences = slot(yy);
-    rowDifferences(picture, yy, range, differences);
-    for (size_t i = 0; i < volume; ++i) leftCosts[i] += differences[i];
+                  MatchScratch& scratch,
+                  const std::function<void(int32_t y, const int32_t* distances)>& take) {
+  // The volumes were sized in the narrowest types that hold them.
+  if (!scratch.kept16.empty()) {
+    return matchRowsIn(picture, first, end, range, scratch, scratch.costs16.data(),
+                       scratch.kept16.data(), take);
   }
-  const uint32_t noPartner = kNoPartner * static_cast<uint32_t>(rows);
-
-  int64_t unknown = 0;
-  for (int32_t y = first; y < end; ++y) {
-    if (y > first) {
-      // Move the column down a row: the row leaving it shares its slot with the one entering.
-      uint16_t* differences = slot(y + range.halfHeight);
-      for (size_t i = 0; i < volume; ++i) leftCosts[i] -= differences[i];
-      rowDifferences(picture, y + range.halfHeight, range, differences);
-      for (size_t i = 0; i < volume; ++i) leftCosts[i] += differences[i];
-    }
-    // The same costs seen from the left member of each pair: pixel x against x + distance.
-    uint64_t total = 0;
-    for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
-      for (size_t k = 0; k < count; ++k) {
-        const size_t partner = x + static_cast<size_t>(range.nearest) + k;
-        rightCosts[x * count + k] =
-            partner < static_cast<size_t>(width) ? leftCosts[partner * count + k] : noPartner;
-        total += leftCosts[x * count + k];
-      }
-    }
-    // The penalties follow the row's typical cost, so that a low-contrast picture is smoothed no
-    // more than a high-contrast one: half a typical cost for a slope, twice it for an edge.
-    const uint32_t typical = static_cast<uint32_t>(total / volume) + 1;
-    const Penalties penalties{typical / 2, 2 * typical};
-    sumAlongRow(leftCosts, width, count, penalties, scratch, scratch.leftSums.data());
-    sumAlongRow(rightCosts, width, count, penalties, scratch, scratch.rightSums.data());
-    windowSums(
-        leftCosts, width, count, range.halfWidth,
-        [&](int32_t w, size_t k) { return w >= range.nearest + static_cast<int32_t>(k); },
-        scratch.running.data(), scratch.leftWindows.data());
-    windowSums(
-        rightCosts, width, count, range.halfWidth,
-        [&](int32_t w, size_t k) { return w + range.nearest + static_cast<int32_t>(k) < width; },
-        scratch.running.data(), scratch.rightWindows.data());
-    unknown += chooseDistances(range, scratch,
-                               distances + static_cast<size_t>(y) * static_cast<size_t>(width));
+  if (!scratch.costs16.empty()) {
+    return matchRowsIn(picture, first, end, range, scratch, scratch.costs16.data(),
+                       scratch.kept32.data(), take);
   }
-  return unknown;
+  return matchRowsIn(picture, first, end, range, scratch, scratch.costs32.data(),
+                     scratch.kept32.data(), take);
 }

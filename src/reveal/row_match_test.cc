@@ -15,22 +15,33 @@ constexpr int32_t kStrip = 40;
 constexpr int32_t kRange = 10;
 
 struct Matched {
-  std::vector<int16_t> distances;
+  std::vector<int32_t> distances;
   int64_t unknown = 0;
 };
+
+// Rows first .. end - 1 matched into `distances`, the whole picture's; checks that they come in
+// order.
+int64_t matchInto(const Image& picture, int32_t first, int32_t end, const MatchRange& range,
+                  MatchScratch& scratch, std::vector<int32_t>& distances) {
+  int32_t next = first;
+  return matchRows(picture, first, end, range, scratch, [&](int32_t y, const int32_t* row) {
+    EXPECT_EQ(y, next++);
+    std::copy(row, row + picture.width,
+              distances.begin() + static_cast<ptrdiff_t>(y) * picture.width);
+  });
+}
 
 Matched match(const Image& picture, int32_t strip = kStrip, int32_t range = kRange) {
   const MatchRange matchRange = matchRangeFor(strip, range);
   MatchScratch scratch;
-  sizeMatchScratch(scratch, matchRange, picture.width);
+  sizeMatchScratch(scratch, matchRange, picture.width, picture.height);
   Matched matched;
   matched.distances.assign(static_cast<size_t>(picture.width) * picture.height, 0);
-  matched.unknown =
-      matchRows(picture, 0, picture.height, matchRange, scratch, matched.distances.data());
+  matched.unknown = matchInto(picture, 0, picture.height, matchRange, scratch, matched.distances);
   return matched;
 }
 
-int16_t at(const Matched& m, const Image& picture, int32_t x, int32_t y) {
+int32_t at(const Matched& m, const Image& picture, int32_t x, int32_t y) {
   return m.distances[static_cast<size_t>(y) * picture.width + x];
 }
 
@@ -113,7 +124,7 @@ TEST(RowMatch, FindsHalfPixelRepeatsOfAnAveragedPicture) {
   for (int32_t y = 0; y < picture.height; ++y) {
     for (int32_t x = kStrip + 5; x < picture.width - 5; ++x) {
       ++counted;
-      const int16_t d = at(m, picture, x, y);
+      const int32_t d = at(m, picture, x, y);
       if (d >= 66 && d <= 68) ++within;
       if (d == 67) ++halves;
     }
@@ -165,7 +176,7 @@ TEST(RowMatch, LeavesTiesAndFlatStretchesUnknown) {
     const Image picture = patternPicture(120, 6, c.period);
     const Matched m = match(picture);
     EXPECT_EQ(m.unknown, static_cast<int64_t>(picture.width) * picture.height) << c.name;
-    for (int16_t d : m.distances) ASSERT_EQ(d, kUnknownDistance) << c.name;
+    for (int32_t d : m.distances) ASSERT_EQ(d, kUnknownDistance) << c.name;
   }
 }
 
@@ -176,15 +187,69 @@ TEST(RowMatch, BandsGiveTheSameDistancesAsOnePass) {
   const Matched whole = match(picture);
   const MatchRange range = matchRangeFor(kStrip, kRange);
   MatchScratch scratch;
-  sizeMatchScratch(scratch, range, picture.width);
-  std::vector<int16_t> banded(whole.distances.size(), 0);
+  sizeMatchScratch(scratch, range, picture.width, picture.height);
+  std::vector<int32_t> banded(whole.distances.size(), 0);
   int64_t unknown = 0;
   for (int32_t first : {0, 5, 6, 17}) {
     const int32_t end = first == 0 ? 5 : first == 5 ? 6 : first == 6 ? 17 : 23;
-    unknown += matchRows(picture, first, end, range, scratch, banded.data());
+    unknown += matchInto(picture, first, end, range, scratch, banded);
   }
   EXPECT_EQ(banded, whole.distances);
   EXPECT_EQ(unknown, whole.unknown);
+}
+
+// Keeping only some of the sums from the left, and holding costs and sums in 16 or 32 bits as
+// the column's height asks, changes no distance: a flat plane of depth 3, and a wave, at strips
+// whose columns take 3 rows (16-bit costs and sums), 31 rows (16-bit costs, 32-bit sums), 31 rows
+// of a picture of 20 (both 16 bits again) and 89 rows (32 bits both).
+TEST(RowMatch, KeepingFewerSumsOrWiderValuesChangesNoDistance) {
+  struct Case {
+    int32_t strip;
+    int32_t width;
+    int32_t height;
+    bool narrowCosts;
+    bool narrowSums;
+  } cases[] = {{40, 160, 23, true, true},
+               {1000, 2100, 40, true, false},
+               {1000, 2100, 20, true, true},
+               {3000, 6100, 96, false, false}};
+  for (const Case& c : cases) {
+    for (const bool wave : {false, true}) {
+      const Image picture = simpleStereogram(c.width, c.height, c.strip, [&](int32_t x, int32_t y) {
+        return wave ? (x + 3 * y) / 37 % 4 : 3;
+      });
+      const MatchRange range = matchRangeFor(c.strip, 5);
+      std::vector<int32_t> every(static_cast<size_t>(c.width) * c.height, 0);
+      std::vector<int32_t> fewer(every.size(), 1);
+      MatchScratch scratch;
+      sizeMatchScratch(scratch, range, c.width, c.height, true);
+      EXPECT_EQ(scratch.costs32.empty(), c.narrowCosts) << c.strip << " " << c.height;
+      EXPECT_EQ(scratch.kept32.empty(), c.narrowSums) << c.strip << " " << c.height;
+      const int64_t unknownEvery = matchInto(picture, 0, c.height, range, scratch, every);
+      sizeMatchScratch(scratch, range, c.width, c.height, false);
+      EXPECT_GT(scratch.span, 1);
+      const int64_t unknownFewer = matchInto(picture, 0, c.height, range, scratch, fewer);
+      EXPECT_EQ(every, fewer) << c.strip << " " << c.height << " " << wave;
+      EXPECT_EQ(unknownEvery, unknownFewer) << c.strip << " " << c.height << " " << wave;
+      if (!wave) {
+        // The plane is found nearly everywhere it can be.
+        const int64_t found = std::count(every.begin(), every.end(), 2 * (c.strip - 3));
+        EXPECT_GT(found, every.size() * 9 / 10) << c.strip << " " << c.height;
+      }
+    }
+  }
+}
+
+// The fewer sums take far less memory in a wide row; 16-bit values half of 32-bit ones.
+TEST(RowMatch, ScratchBytesFollowTheRowAndTheColumn) {
+  const MatchRange narrow = matchRangeFor(68, 17);
+  EXPECT_LT(3 * matchScratchBytes(narrow, 8000, 6000, false),
+            2 * matchScratchBytes(narrow, 8000, 6000, true));
+  // 18 distances: a 16-bit cost and sum per pixel and distance, and the per-pixel choices.
+  EXPECT_LT(matchScratchBytes(narrow, 8000, 6000, true), 8000u * 18 * 4 + 8000u * 16 + 4096);
+  const MatchRange tall = matchRangeFor(3000, 17);
+  EXPECT_GT(matchScratchBytes(tall, 8000, 6000, false), 8000u * 18 * 4);
+  EXPECT_LT(matchScratchBytes(tall, 8000, 20, false), 8000u * 18 * 3);
 }
 
 TEST(RowMatch, ColumnGrowsWithTheStrip) {

@@ -14,9 +14,9 @@
 #include <functional>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "support/fatal_signals.h"
+#include "support/output_name.h"
 
 namespace {
 
@@ -27,41 +27,6 @@ std::atomic<const char*> temporaryToRemove{nullptr};
 void removeTemporary() {
   const char* name = temporaryToRemove.exchange(nullptr);
   if (name != nullptr) unlink(name);
-}
-
-// The text of a symlink, or empty when `path` is none.
-std::string linkText(const std::string& path) {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size());
-    if (length < 0) return std::string();
-    if (static_cast<size_t>(length) < buffer.size()) {
-      return std::string(buffer.data(), static_cast<size_t>(length));
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-// The file that `name` leads to: every symlink on the last component replaced by what it points
-// to, relative links taken from the link's own directory. A chain longer than the system follows
-// stops where it is, and the open then fails as it would.
-std::string followLinks(const std::string& name) {
-  std::string path = name;
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
-    const std::string text = linkText(path);
-    if (text.empty()) break;
-    const size_t slash = path.rfind('/');
-    path = text[0] == '/' || slash == std::string::npos ? text : path.substr(0, slash + 1) + text;
-  }
-  return path;
-}
-
-// The directory that `target` is in: its name up to the last '/', which stays, or ".".
-std::string directoryOf(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  return slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
 }
 
 // The six characters that make a temporary name unique; the same set as mkstemp's.
@@ -183,7 +148,7 @@ void OutputFile::takeFrom(OutputFile& other) {
 
 int OutputFile::open(const std::string& name, Temporary temporary) {
   discard();
-  target_ = followLinks(name);
+  target_ = outputTarget(name);
   struct stat status {};
   const bool exists = stat(target_.c_str(), &status) == 0;
   // A name that can't be looked at can't be replaced either. A symlink loop above all: the rename

@@ -1,6 +1,7 @@
 // Image formats as users meet them: a PNG, JPEG, 32-bit or run-length TGA height map or pattern
 // image makes the same stereogram as the plain TGA of its pixels; a name ending in .png makes a
-// PNG holding the pixels of the TGA the same run would write, also when the run is stopped; a
+// PNG holding the pixels of the TGA the same run would write; a run stopped with ESC leaves a
+// whole file in either format; a
 // broken file is refused with its message, before any output, without taking memory for what it
 // claims.
 
@@ -90,7 +91,7 @@ TEST(ImageFormats, ASixteenBitGreyPngRampMakesTheStereogramOfTheSixteenBitTga) {
   EXPECT_EQ(fromPng.result.out, fromTga.result.out);
 }
 
-// RGB bytes, top row first, of a PNG file as Pillow and as ImageMagick decode it.
+// RGB bytes, top row first, of a PNG or TGA file as Pillow and as ImageMagick decode it.
 std::string decodedBy(const std::string& decoder, const std::string& path) {
   std::string decoded;
   const std::string command =
@@ -144,27 +145,56 @@ TEST(ImageFormats, APngOutputHoldsThePixelsOfTheTgaOfTheSameRun) {
   }
 }
 
-TEST(ImageFormats, AStoppedRunLeavesAWholePngWithWhiteRowsForTheRowsNeverMade) {
+// A run stopped with ESC leaves a whole picture in every format: the rows made, then white rows
+// for the ones never made, so that other programs open the file. (A TGA used to end after the
+// rows made, below the height its header announces, and no reader opened it.)
+TEST(ImageFormats, AStoppedRunLeavesAWholeFileInEveryFormatWithWhiteRowsForTheRowsNeverMade) {
   if (!pillowAvailable() || !imageMagickAvailable()) {
     GTEST_SKIP() << "Pillow or ImageMagick is not installed";
   }
-  const std::string heightMap = squareHeightMap(160, 90);
-  // ESC typed on the terminal waits for the first progress check, which stops after picture
-  // row 0.
   TempDir dir;
-  writeFileBytes(dir.file("height.tga"), heightMap);
-  const ProgramResult tga = runOnTerminal({"/Rand:5", "height.tga", "out.tga"}, dir.path(), "\033");
-  const ProgramResult png = runOnTerminal({"/Rand:5", "height.tga", "out.png"}, dir.path(), "\033");
-  ASSERT_EQ(tga.exitStatus, 0) << tga.out;
-  ASSERT_EQ(png.exitStatus, 0) << png.out;
-  EXPECT_NE(tga.out.find("abborted in line 0 of 90.\r\n"), std::string::npos) << tga.out;
-  EXPECT_NE(png.out.find("abborted in line 0 of 90.\r\n"), std::string::npos) << png.out;
-
-  // The TGA ends after the rows made; the PNG has all its rows, the rest white.
-  const std::string expected = rgbOfStoppedGreyTga(readFileBytes(dir.file("out.tga")));
-  ASSERT_FALSE(expected.empty()) << "the TGA holds some rows, not all";
-  for (const char* decoder : {"Pillow", "ImageMagick"}) {
-    EXPECT_TRUE(decodedBy(decoder, dir.file("out.png")) == expected) << decoder;
+  writeFileBytes(dir.file("height.tga"), squareHeightMap(160, 90));
+  for (const char* colour : {"", "/TrueOut"}) {
+    std::vector<std::string> options = {"/Rand:5"};
+    if (*colour != '\0') options.push_back(colour);
+    std::vector<std::string> finishedArgs = options;
+    finishedArgs.insert(finishedArgs.end(), {"height.tga", "finished.tga"});
+    ASSERT_EQ(runProgram(finishedArgs, dir.path()).exitStatus, 0) << colour;
+    const WrittenTga finished = parseWrittenTga(readFileBytes(dir.file("finished.tga")));
+    ASSERT_TRUE(finished.valid) << colour;
+    const int channels = finished.imageType == 2 ? 3 : 1;
+    // ESC typed on the terminal waits for the first progress check, which comes after the 3 rows
+    // of the focus band and picture row 0.
+    const size_t madeBytes = 4 * static_cast<size_t>(finished.width) * channels;
+    std::string expected;
+    for (int y = 0; y < finished.height; ++y) {
+      for (int x = 0; x < finished.width; ++x) {
+        for (int channel : {2, 1, 0}) {
+          expected.push_back(y < 4 ? static_cast<char>(finished.byteAt(x, y, channel)) : '\xFF');
+        }
+      }
+    }
+    for (const char* name : {"out.tga", "out.png"}) {
+      const std::string what = std::string(name) + " " + colour;
+      std::vector<std::string> args = options;
+      args.insert(args.end(), {"height.tga", name});
+      const ProgramResult stopped = runOnTerminal(args, dir.path(), "\033");
+      ASSERT_EQ(stopped.exitStatus, 0) << what << stopped.out;
+      EXPECT_NE(stopped.out.find("abborted in line 0 of 90.\r\n"), std::string::npos)
+          << what << stopped.out;
+      if (std::string(name) == "out.tga") {
+        // The header and the rows made are those of the finished run; every row is there.
+        const std::string bytes = readFileBytes(dir.file(name));
+        ASSERT_EQ(bytes.size(), finished.data.size() + 18) << what;
+        EXPECT_TRUE(bytes.substr(0, 18 + madeBytes) ==
+                    readFileBytes(dir.file("finished.tga")).substr(0, 18 + madeBytes))
+            << what;
+        EXPECT_EQ(bytes.find_first_not_of('\xFF', 18 + madeBytes), std::string::npos) << what;
+      }
+      for (const char* decoder : {"Pillow", "ImageMagick"}) {
+        EXPECT_TRUE(decodedBy(decoder, dir.file(name)) == expected) << what << " " << decoder;
+      }
+    }
   }
 }
 

@@ -489,8 +489,11 @@ TEST(MoreFormats, AStoppedRunLeavesAWholeWebpOrNetpbmPictureWithWhiteRows) {
   writeFileBytes(dir.file("height.tga"), squareHeightMap(160, 90));
   const ProgramResult tga = runOnTerminal({"/Rand:5", "height.tga", "out.tga"}, dir.path(), "\033");
   ASSERT_EQ(tga.exitStatus, 0) << tga.out;
-  const std::string expected = rgbOfStoppedGreyTga(readFileBytes(dir.file("out.tga")));
-  ASSERT_FALSE(expected.empty()) << "the TGA holds some rows, not all";
+  // The stopped TGA is whole too, its rows not made white: the others must hold its picture.
+  const std::string expected = rgbOfTga(readFileBytes(dir.file("out.tga")));
+  ASSERT_EQ(expected.size(), size_t{3} * 228 * 93) << "160 + 68 pixels, 90 + 3 rows";
+  ASSERT_EQ(expected.find_first_not_of('\xFF', expected.size() - 3 * 228), std::string::npos)
+      << "the last row was never made";
   for (const char* name : {"out.webp", "out.pam"}) {
     const ProgramResult run = runOnTerminal({"/Rand:5", "height.tga", name}, dir.path(), "\033");
     ASSERT_EQ(run.exitStatus, 0) << run.out;

@@ -132,7 +132,7 @@ TEST(RevealAccuracy, TheTruthIsWhatTheGeneratorWrote) {
       ASSERT_EQ(
           runProgram(stereogramArguments(run, "height.tga", "out.tga"), dir.path()).exitStatus, 0);
       Image picture;
-      ASSERT_EQ(statusText(readStereogram(picture, dir.file("out.tga")).status), "ok");
+      ASSERT_EQ(statusText(readStereogram(picture, dir.file("out.tga"))), "ok");
       RepeatTruth truth;
       ASSERT_TRUE(stereogramTruth(sample.bytes, run, truth));
       ASSERT_EQ(truth.width, picture.width);

@@ -4,6 +4,7 @@
 // written.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cinttypes>
 #include <cstdio>
@@ -60,7 +61,7 @@ struct Expected {
 Expected expectedFor(const TempDir& dir, const std::string& file, const std::string& outName) {
   Expected expected;
   Image picture;
-  EXPECT_EQ(statusText(readStereogram(picture, dir.file(file)).status), "ok");
+  EXPECT_EQ(statusText(readStereogram(picture, dir.file(file))), "ok");
   RevealSettings settings;
   settings.strip = findStripWidth(picture, 0);
   settings.depthRange = defaultDepthRange(settings.strip);
@@ -141,23 +142,24 @@ TEST(RevealCli, EveryFailureSaysWhyAndEndsWithStatus1) {
   }
 }
 
+// A write that fails after the work (a full device) is told after the report. (A name that can't
+// be written is refused before the work: see reveal_files_test.)
 TEST(RevealCli, AFailedWriteSaysWhyAndEndsWithStatus1) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   TempDir dir;
   makeStereogram(dir, "sis.tga");
   const Expected expected = expectedFor(dir, "sis.tga", "expected.tga");
+  std::filesystem::create_symlink("/dev/full", dir.file("full.tga"));
   // The depth map cannot be written.
-  const ProgramResult blocked = reveal({"sis.tga", "no/such/dir/depth.tga"}, dir.path());
+  const ProgramResult blocked = reveal({"sis.tga", "full.tga"}, dir.path());
   EXPECT_EQ(blocked.exitStatus, 1);
   EXPECT_EQ(blocked.out, "");
-  EXPECT_EQ(blocked.err,
-            expected.report + "ERROR: Can't write output file 'no/such/dir/depth.tga'.\n");
+  EXPECT_EQ(blocked.err, expected.report + "ERROR: Can't write output file 'full.tga'.\n");
   // The depth map is written, then the overlay cannot be: status 1 all the same.
-  const ProgramResult result =
-      reveal({"-o", "no/such/dir/over.tga", "sis.tga", "depth.tga"}, dir.path());
+  const ProgramResult result = reveal({"-o", "full.tga", "sis.tga", "depth.tga"}, dir.path());
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err,
-            expected.report + "ERROR: Can't write output file 'no/such/dir/over.tga'.\n");
+  EXPECT_EQ(result.err, expected.report + "ERROR: Can't write output file 'full.tga'.\n");
   EXPECT_EQ(readFileBytes(dir.file("depth.tga")), expected.depthFile);
 }
 
@@ -206,7 +208,7 @@ TEST(RevealCli, StandardStreamsCarryThePictures) {
   const Expected expected = expectedFor(dir, "sis.tga", "expected.tga");
   CapturedFile ignored;
   Image picture;
-  ASSERT_EQ(statusText(readStereogram(picture, dir.file("sis.tga")).status), "ok");
+  ASSERT_EQ(statusText(readStereogram(picture, dir.file("sis.tga"))), "ok");
   ASSERT_TRUE(
       writePicture(overlayImage(picture, 68), dir.file("overlay.tga"), ignored.file()).status.ok());
   const std::string overlay = readFileBytes(dir.file("overlay.tga"));
@@ -237,6 +239,9 @@ TEST(RevealCli, StandardStreamsCarryThePictures) {
        overlay,
        "",
        ""},
+      // Another name of standard output goes there too, here a pipe, which has no name to be
+      // written to.
+      {"depth out by /dev/stdout", {"sis.tga", "/dev/stdout"}, "", expected.depthFile, "", ""},
       {"depth out, overlay to a file",
        {"-o", "o.tga", "sis.tga", "-"},
        "",
@@ -269,15 +274,11 @@ TEST(RevealCli, ReadsAJpegMostlyRight) {
   EXPECT_EQ(result.err.rfind("Strip width 68 pixels (found), depths 0 to 17 searched: ", 0), 0u);
   // The raw depths of the JPEG against the truth: within a pixel almost everywhere.
   Image depth;
-  ASSERT_EQ(statusText(readStereogram(depth, dir.file("depth.tga")).status), "ok");
-  RevealedDepth revealed;
-  revealed.width = depth.width;
-  revealed.height = depth.height;
-  revealed.strip = 68;
+  ASSERT_EQ(statusText(readStereogram(depth, dir.file("depth.tga"))), "ok");
+  RevealedDepth revealed = makeRevealedDepth(depth.width, depth.height, 68, 17);
   for (size_t i = 0; i < depth.pixels.size(); i += 3) {
-    revealed.distances.push_back(depth.pixels[i] == 255
-                                     ? kUnknownDistance
-                                     : static_cast<int16_t>(2 * (68 - depth.pixels[i])));
+    setDistanceAt(revealed, i / 3,
+                  depth.pixels[i] == 255 ? kUnknownDistance : 2 * (68 - depth.pixels[i]));
   }
   StereogramRun run;
   run.patternType = "4";

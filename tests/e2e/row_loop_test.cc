@@ -1,7 +1,7 @@
 // The row loop as its users meet it: ESC typed on the terminal stops a run at a progress check,
-// and the rows written up to then stay in the file; what a pipe holds on standard input is never
-// taken for keys; the terminal gets its settings back on every way out; a background job runs
-// through without touching it.
+// and the rows written up to then stay in the file, the rest white; what a pipe holds on standard
+// input is never taken for keys; the terminal gets its settings back on every way out; a background
+// job runs through without touching it.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -247,9 +247,12 @@ TEST_F(OnTerminal, EscapeStopsAtTheCheckItIsReadAndKeepsTheRowsWritten) {
           << c.name << "\n"
           << shown;
       EXPECT_EQ(shown.find("finished."), std::string::npos) << c.name;
-      // Header (announcing the whole picture), band rows and picture rows 0 to the stopping
-      // row, the same bytes as in the finished picture.
-      EXPECT_EQ(written, fullFile.substr(0, bytesWithPictureRows(c.stoppedAt + 1))) << c.name;
+      // Header, band rows and picture rows 0 to the stopping row, the same bytes as in the
+      // finished picture, then white rows up to the height the header announces: a whole file.
+      const size_t made = bytesWithPictureRows(c.stoppedAt + 1);
+      EXPECT_EQ(written.size(), fullFile.size()) << c.name;
+      EXPECT_EQ(written.substr(0, made), fullFile.substr(0, made)) << c.name;
+      EXPECT_EQ(written.find_first_not_of('\xFF', made), std::string::npos) << c.name;
     }
     EXPECT_TRUE(terminal.settingsAsOriginal()) << c.name;
     // Nothing of the keys is left for the shell.
@@ -268,7 +271,11 @@ TEST_F(OnTerminal, EscapeTypedOnTheTerminalStopsTheRunAndTheSettingsComeBack) {
   ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << shown;
   EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
   EXPECT_NE(shown.find("abborted in line 0 of 480."), std::string::npos) << shown;
-  EXPECT_EQ(readFileBytes(dir.file("out.tga")).size(), bytesWithPictureRows(1));
+  // The band and picture row 0, then white rows for the rest.
+  const std::string written = readFileBytes(dir.file("out.tga"));
+  EXPECT_EQ(written.size(), bytesWithPictureRows(kHeight));
+  EXPECT_NE(written.find_first_not_of('\xFF', bytesWithPictureRows(0)), std::string::npos);
+  EXPECT_EQ(written.find_first_not_of('\xFF', bytesWithPictureRows(1)), std::string::npos);
   EXPECT_TRUE(terminal.settingsAsOriginal());
 }
 

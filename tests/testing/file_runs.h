@@ -55,19 +55,3 @@ inline std::string rgbOfTga(const std::string& bytes) {
   }
   return rgb;
 }
-
-// RGB bytes, top row first, of the whole picture that a grey TGA the program wrote stands for when
-// its run was stopped: the rows it holds, then white rows up to its height. Empty unless it holds
-// some of its rows but not all.
-inline std::string rgbOfStoppedGreyTga(const std::string& bytes) {
-  const WrittenTga written = parseWrittenTga(bytes);
-  const auto width = static_cast<size_t>(written.width);
-  const size_t rowsMade = width > 0 ? written.data.size() / width : 0;
-  if (rowsMade == 0 || rowsMade >= static_cast<size_t>(written.height)) return "";
-  std::string rgb;
-  for (size_t y = 0; y < static_cast<size_t>(written.height); ++y) {
-    for (size_t x = 0; x < width; ++x)
-      rgb.append(3, y < rowsMade ? written.data[y * width + x] : '\xFF');
-  }
-  return rgb;
-}

@@ -241,7 +241,7 @@ AccuracyCount compareWithTruth(const RevealedDepth& revealed, const RepeatTruth&
       ++count.counted;
       // The revealed half pixels are distance * step / 2 oversampled pixels; the truth's mean
       // is expected / step.
-      const int32_t distance = revealed.distances[at];
+      const int32_t distance = distanceAt(revealed, at);
       if (distance != kUnknownDistance &&
           std::abs(distance * step * step - kHalfPixels * expected) <= kHalfPixels * step) {
         ++count.within;

@@ -67,8 +67,8 @@ RevealRun revealStereogramRun(const std::string& heightFile, const StereogramRun
     }
   }
   Image picture;
-  if (const StereogramRead read = readStereogram(picture, stereogram); !read.status.ok()) {
-    result.error = "the stereogram could not be read back: " + read.status.message();
+  if (const Status read = readStereogram(picture, stereogram); !read.ok()) {
+    result.error = "the stereogram could not be read back: " + read.message();
     return result;
   }
   RepeatTruth truth;
@@ -115,8 +115,8 @@ RevealRun revealPamstereogramRun(const std::string& heightFile, int32_t nearSepa
     return result;
   }
   Image picture;
-  if (const StereogramRead read = readStereogram(picture, dir.file("out.tga")); !read.status.ok()) {
-    result.error = "pamstereogram's stereogram could not be read: " + read.status.message();
+  if (const Status read = readStereogram(picture, dir.file("out.tga")); !read.ok()) {
+    result.error = "pamstereogram's stereogram could not be read: " + read.message();
     return result;
   }
   revealAndCompare(

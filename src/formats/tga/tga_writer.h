@@ -9,8 +9,9 @@
 class TgaWriter final : public PictureWriter {
  public:
   uint64_t storedRowBytes(const OutputShape& shape) const override;
-  // A file stopped early ends after the rows written.
-  bool needsEveryRow() const override { return false; }
+  // The header announces the whole height, so a picture stopped early must still store every
+  // row: readers refuse a file that ends before its rows do.
+  bool needsEveryRow() const override { return true; }
   // The header is flushed at once, so that a file that takes no bytes is refused before any
   // row. REQUIRES: the shape fits the header's 16-bit fields (1 to 65535 each way).
   Status start(const OutputShape& shape, ByteSink& out) override;

@@ -49,7 +49,7 @@ TEST(TgaWriter, StoresTheRowsAsGivenAndWritesFullBlocksAtOnce) {
     MemorySink sink(2 * rowBytes);
     TgaWriter writer;
     EXPECT_EQ(writer.storedRowBytes(shape), 3 * rowBytes);
-    EXPECT_FALSE(writer.needsEveryRow());
+    EXPECT_TRUE(writer.needsEveryRow());
     ASSERT_TRUE(writer.start(shape, sink).ok());
     std::string rows;
     for (uint8_t r = 0; r < 3; ++r) {
