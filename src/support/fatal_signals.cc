@@ -58,7 +58,7 @@ void installHandlers() {
   handling.sa_handler = cleanUpAndReraise;
   sigemptyset(&handling.sa_mask);
   forEachFatalSignal([&](int signalNumber) { sigaddset(&handling.sa_mask, signalNumber); });
-  handling.sa_flags = SA_RESETHAND;
+  handling.sa_flags = static_cast<int>(SA_RESETHAND);  // an unsigned bit on some systems
   forEachFatalSignal([&](int signalNumber) {
     struct sigaction previous {};
     if (sigaction(signalNumber, nullptr, &previous) != 0) return;
