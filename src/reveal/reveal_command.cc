@@ -185,7 +185,8 @@ int reveal(const RevealOptions& options, bool outputClosed, std::FILE* out, std:
 int runReveal(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
               bool outputClosed) {
   RevealOptions options;
-  if (parseRevealOptions(args, options, err) != 0) {
+  if (const Status parsed = parseRevealOptions(args, options); !parsed.ok()) {
+    std::fputs(parsed.errorLine().c_str(), err);
     std::fputs(kRevealTryHelp, err);
     return 1;
   }

@@ -35,53 +35,47 @@ bool parseNumber(const std::string& text, int32_t lowest, int32_t highest, int32
   return true;
 }
 
-// Applies one option with its value (empty for a flag). Returns 0, or 1 after an error line.
-int applyOption(const OptionSpec& entry, const std::string& value, RevealOptions& options,
-                std::FILE* err) {
+// Applies one option with its value (empty for a flag), or says why the value is refused.
+Status applyOption(const OptionSpec& entry, const std::string& value, RevealOptions& options) {
   switch (entry.id) {
     case OptionId::kStrip:
       if (!parseNumber(value, 2, kWidestStrip, options.strip)) {
-        std::fprintf(err, "ERROR: --strip takes a width in pixels from 2 to %d, not '%s'.\n",
-                     kWidestStrip, value.c_str());
-        return 1;
+        return Status::error("--strip takes a width in pixels from 2 to " +
+                             std::to_string(kWidestStrip) + ", not '" + value + "'.");
       }
-      return 0;
+      return Status();
     case OptionId::kDepthRange:
       if (!parseNumber(value, 1, kWidestStrip, options.depthRange)) {
-        std::fprintf(err, "ERROR: --depth-range takes a depth in pixels from 1 up, not '%s'.\n",
-                     value.c_str());
-        return 1;
+        return Status::error("--depth-range takes a depth in pixels from 1 up, not '" + value +
+                             "'.");
       }
-      return 0;
+      return Status();
     case OptionId::kUnknown:
       if (!parseNumber(value, 0, 255, options.unknownValue)) {
-        std::fprintf(err, "ERROR: --unknown takes a grey value from 0 to 255, not '%s'.\n",
-                     value.c_str());
-        return 1;
+        return Status::error("--unknown takes a grey value from 0 to 255, not '" + value + "'.");
       }
-      return 0;
+      return Status();
     case OptionId::kOverlay:
       if (value.empty()) {
-        std::fprintf(err, "ERROR: --overlay takes a file name, not an empty one.\n");
-        return 1;
+        return Status::error("--overlay takes a file name, not an empty one.");
       }
       options.overlay = value;
-      return 0;
+      return Status();
     case OptionId::kRaw:
       options.raw = true;
-      return 0;
+      return Status();
     case OptionId::kHelp:
       options.help = true;
-      return 0;
+      return Status();
     case OptionId::kVersion:
       options.version = true;
-      return 0;
+      return Status();
   }
-  return 0;
+  return Status();
 }
 
 // The option that `name` names in full or abbreviates, or nullptr after an error line.
-const OptionSpec* findLongOption(const std::string& name, std::FILE* err) {
+const OptionSpec* findLongOption(const std::string& name, Status& refusal) {
   const OptionSpec* found = nullptr;
   int matches = 0;
   for (const OptionSpec& entry : kOptions) {
@@ -93,10 +87,8 @@ const OptionSpec* findLongOption(const std::string& name, std::FILE* err) {
     }
   }
   if (matches == 1) return found;
-  std::fprintf(err,
-               matches == 0 ? "ERROR: unrecognized option '--%s'.\n"
-                            : "ERROR: option '--%s' is ambiguous.\n",
-               name.c_str());
+  refusal = Status::error(matches == 0 ? "unrecognized option '--" + name + "'."
+                                       : "option '--" + name + "' is ambiguous.");
   return nullptr;
 }
 
@@ -111,8 +103,7 @@ bool stops(const RevealOptions& options) { return options.help || options.versio
 
 }  // namespace
 
-int parseRevealOptions(const std::vector<std::string>& args, RevealOptions& options,
-                       std::FILE* err) {
+Status parseRevealOptions(const std::vector<std::string>& args, RevealOptions& options) {
   std::vector<std::string> names;
   bool onlyNames = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -129,24 +120,23 @@ int parseRevealOptions(const std::vector<std::string>& args, RevealOptions& opti
       const size_t equals = arg.find('=');
       const std::string name =
           arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-      const OptionSpec* entry = findLongOption(name, err);
-      if (entry == nullptr) return 1;
+      Status refusal;
+      const OptionSpec* entry = findLongOption(name, refusal);
+      if (entry == nullptr) return refusal;
       std::string value;
       if (equals != std::string::npos) {
         if (!entry->takesValue) {
-          std::fprintf(err, "ERROR: option '--%s' takes no value.\n", entry->name);
-          return 1;
+          return Status::error(std::string("option '--") + entry->name + "' takes no value.");
         }
         value = arg.substr(equals + 1);
       } else if (entry->takesValue) {
         if (i + 1 == args.size()) {
-          std::fprintf(err, "ERROR: option '--%s' needs a value.\n", entry->name);
-          return 1;
+          return Status::error(std::string("option '--") + entry->name + "' needs a value.");
         }
         value = args[++i];
       }
-      if (applyOption(*entry, value, options, err) != 0) return 1;
-      if (stops(options)) return 0;
+      if (Status applied = applyOption(*entry, value, options); !applied.ok()) return applied;
+      if (stops(options)) return Status();
       continue;
     }
     // Short options, bundled: "-rs68" is -r and -s 68; a value is the rest of the argument or,
@@ -154,8 +144,7 @@ int parseRevealOptions(const std::vector<std::string>& args, RevealOptions& opti
     for (size_t k = 1; k < arg.size(); ++k) {
       const OptionSpec* entry = findShortOption(arg[k]);
       if (entry == nullptr) {
-        std::fprintf(err, "ERROR: unrecognized option '-%c'.\n", arg[k]);
-        return 1;
+        return Status::error("unrecognized option '-" + std::string(1, arg[k]) + "'.");
       }
       std::string value;
       if (entry->takesValue) {
@@ -164,32 +153,28 @@ int parseRevealOptions(const std::vector<std::string>& args, RevealOptions& opti
         } else if (i + 1 < args.size()) {
           value = args[++i];
         } else {
-          std::fprintf(err, "ERROR: option '-%c' needs a value.\n", entry->letter);
-          return 1;
+          return Status::error("option '-" + std::string(1, entry->letter) + "' needs a value.");
         }
         k = arg.size();
       }
-      if (applyOption(*entry, value, options, err) != 0) return 1;
-      if (stops(options)) return 0;
+      if (Status applied = applyOption(*entry, value, options); !applied.ok()) return applied;
+      if (stops(options)) return Status();
     }
   }
   if (names.size() < 2) {
-    std::fputs(names.empty() ? "ERROR: missing file names: a stereogram and a depth map to write.\n"
-                             : "ERROR: missing the name of the depth map to write.\n",
-               err);
-    return 1;
+    return Status::error(names.empty()
+                             ? "missing file names: a stereogram and a depth map to write."
+                             : "missing the name of the depth map to write.");
   }
   if (names.size() > 2) {
-    std::fprintf(err, "ERROR: too many file names, from '%s' on.\n", names[2].c_str());
-    return 1;
+    return Status::error("too many file names, from '" + names[2] + "' on.");
   }
   options.stereogram = names[0];
   options.depthMap = names[1];
   if (namesStandardOutput(options.depthMap) && namesStandardOutput(options.overlay)) {
-    std::fputs("ERROR: the depth map and the overlay can't both go to standard output.\n", err);
-    return 1;
+    return Status::error("the depth map and the overlay can't both go to standard output.");
   }
-  return 0;
+  return Status();
 }
 
 void printRevealHelp(std::FILE* out) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/status.h"
+
 // The command line of stereogram-reveal, in the GNU manner: long options with "=" or a separate
 // value and any unambiguous abbreviation, short options that may be bundled, options and file
 // names in any order, "--" before file names that begin with '-', and "-" for a standard stream.
@@ -25,10 +27,9 @@ struct RevealOptions {
 constexpr int32_t kWidestStrip = 16383;
 
 // Fills `options` from the arguments (without the program name). Stops at --help or --version,
-// which set their flag. Returns 0, or 1 after printing an "ERROR: " line on err for an unknown or
-// ambiguous option, a missing or malformed value, or a missing or surplus file name.
-int parseRevealOptions(const std::vector<std::string>& args, RevealOptions& options,
-                       std::FILE* err);
+// which set their flag. Says why it refuses an unknown or ambiguous option, a missing or
+// malformed value, or a missing or surplus file name; prints nothing.
+Status parseRevealOptions(const std::vector<std::string>& args, RevealOptions& options);
 
 // The help text (--help) and the version lines (--version).
 void printRevealHelp(std::FILE* out);

@@ -57,10 +57,8 @@ TEST(RevealOptions, AcceptsGnuForms) {
   };
   for (const Case& c : cases) {
     RevealOptions options;
-    CapturedFile err;
-    ASSERT_EQ(parseRevealOptions(c.args, options, err.file()), 0)
-        << joined(c.args) << ": " << err.text();
-    EXPECT_EQ(err.text(), "") << joined(c.args);
+    const Status parsed = parseRevealOptions(c.args, options);
+    ASSERT_TRUE(parsed.ok()) << joined(c.args) << ": " << parsed.message();
     EXPECT_EQ(options.stereogram, c.stereogram) << joined(c.args);
     EXPECT_EQ(options.depthMap, c.depthMap) << joined(c.args);
     EXPECT_EQ(options.overlay, c.overlay) << joined(c.args);
@@ -85,11 +83,10 @@ TEST(RevealOptions, HelpAndVersionStopTheParsing) {
   };
   for (const Case& c : cases) {
     RevealOptions options;
-    CapturedFile err;
-    EXPECT_EQ(parseRevealOptions(c.args, options, err.file()), 0) << joined(c.args);
+    const Status parsed = parseRevealOptions(c.args, options);
+    EXPECT_TRUE(parsed.ok()) << joined(c.args) << ": " << parsed.message();
     EXPECT_EQ(options.help, c.help) << joined(c.args);
     EXPECT_EQ(options.version, c.version) << joined(c.args);
-    EXPECT_EQ(err.text(), "") << joined(c.args);
   }
 }
 
@@ -125,9 +122,9 @@ TEST(RevealOptions, RefusesWithAMessage) {
   };
   for (const Case& c : cases) {
     RevealOptions options;
-    CapturedFile err;
-    EXPECT_EQ(parseRevealOptions(c.args, options, err.file()), 1) << joined(c.args);
-    EXPECT_EQ(err.text(), c.message) << joined(c.args);
+    const Status parsed = parseRevealOptions(c.args, options);
+    EXPECT_FALSE(parsed.ok()) << joined(c.args);
+    EXPECT_EQ(parsed.errorLine(), c.message) << joined(c.args);
   }
 }
 

@@ -38,13 +38,12 @@ std::string linkText(const std::string& path) {
 bool namesStandardOutput(const std::string& name) {
   if (isStandardStreamName(name)) return true;
   std::filesystem::path path = name;
-  // As many links as the system follows; /proc/self/fd/1 itself is a link, so each name is
-  // compared before its link is followed.
+  // As many links as the system follows; the device names of descriptor 1 (/dev/std... among
+  // them) are links to /proc/self/fd/1, itself a link, so each name is compared before its link
+  // is followed.
   for (int hop = 0; hop < 40; ++hop) {
     const std::string normal = path.lexically_normal().string();
-    if (normal == "/dev/stdout" || normal == "/dev/fd/1" || normal == "/proc/self/fd/1") {
-      return true;
-    }
+    if (normal == "/dev/fd/1" || normal == "/proc/self/fd/1") return true;
     std::error_code error;
     if (!std::filesystem::is_symlink(path, error)) return false;
     const std::filesystem::path target = std::filesystem::read_symlink(path, error);

@@ -38,7 +38,7 @@ struct Channel {
 };
 
 // A file the test writes with OpenEXR's C++ library.
-struct ExrSpec {
+struct ExrLayout {
   int width = 5;
   int height = 4;
   int originX = 0;  // the data window's top left corner
@@ -51,21 +51,22 @@ struct ExrSpec {
   std::vector<Channel> channels;
 };
 
-Imath::Box2i dataWindow(const ExrSpec& spec, int width, int height) {
-  return Imath::Box2i(Imath::V2i(spec.originX, spec.originY),
-                      Imath::V2i(spec.originX + width - 1, spec.originY + height - 1));
+Imath::Box2i dataWindow(const ExrLayout& layout, int width, int height) {
+  return Imath::Box2i(Imath::V2i(layout.originX, layout.originY),
+                      Imath::V2i(layout.originX + width - 1, layout.originY + height - 1));
 }
 
-Imf::Header headerOf(const ExrSpec& spec) {
-  Imf::Header header(dataWindow(spec, spec.width, spec.height),
-                     dataWindow(spec, spec.width, spec.height));
-  header.compression() = spec.compression;
-  header.lineOrder() = spec.lineOrder;
-  for (const Channel& channel : spec.channels)
+Imf::Header headerOf(const ExrLayout& layout) {
+  Imf::Header header(dataWindow(layout, layout.width, layout.height),
+                     dataWindow(layout, layout.width, layout.height));
+  header.compression() = layout.compression;
+  header.lineOrder() = layout.lineOrder;
+  for (const Channel& channel : layout.channels)
     header.channels().insert(channel.name,
                              Imf::Channel(channel.type, channel.sampling, channel.sampling));
-  if (spec.tileWidth > 0)
-    header.setTileDescription(Imf::TileDescription(spec.tileWidth, spec.tileHeight, spec.levels));
+  if (layout.tileWidth > 0)
+    header.setTileDescription(
+        Imf::TileDescription(layout.tileWidth, layout.tileHeight, layout.levels));
   return header;
 }
 
@@ -76,12 +77,12 @@ struct Samples {
   std::vector<std::vector<float>> floats;
 };
 
-// A frame buffer of the spec's channels for a picture of width x height (a level of a tiled
+// A frame buffer of the layout's channels for a picture of width x height (a level of a tiled
 // file); a picture smaller than the channel's values takes their first ones.
-Imf::FrameBuffer frameBufferOf(const ExrSpec& spec, int width, int height, Samples& samples) {
+Imf::FrameBuffer frameBufferOf(const ExrLayout& layout, int width, int height, Samples& samples) {
   Imf::FrameBuffer buffer;
-  const Imath::Box2i window = dataWindow(spec, width, height);
-  for (const Channel& channel : spec.channels) {
+  const Imath::Box2i window = dataWindow(layout, width, height);
+  for (const Channel& channel : layout.channels) {
     const size_t count = static_cast<size_t>(width / channel.sampling) *
                          static_cast<size_t>(height / channel.sampling);
     const void* base = nullptr;
@@ -117,24 +118,24 @@ Imf::FrameBuffer frameBufferOf(const ExrSpec& spec, int width, int height, Sampl
   return buffer;
 }
 
-// Writes `spec` as an OpenEXR file and gives its bytes; empty when the library refused.
-std::string writeExr(const ExrSpec& spec) {
+// Writes `layout` as an OpenEXR file and gives its bytes; empty when the library refused.
+std::string writeExr(const ExrLayout& layout) {
   TempDir dir;
   const std::string path = dir.file("picture.exr");
   try {
     Samples samples;
-    if (spec.tileWidth == 0) {
-      Imf::OutputFile file(path.c_str(), headerOf(spec));
-      file.setFrameBuffer(frameBufferOf(spec, spec.width, spec.height, samples));
-      file.writePixels(spec.height);
+    if (layout.tileWidth == 0) {
+      Imf::OutputFile file(path.c_str(), headerOf(layout));
+      file.setFrameBuffer(frameBufferOf(layout, layout.width, layout.height, samples));
+      file.writePixels(layout.height);
     } else {
-      Imf::TiledOutputFile file(path.c_str(), headerOf(spec));
+      Imf::TiledOutputFile file(path.c_str(), headerOf(layout));
       // Every level must be written; the smaller ones hold the first values again.
       for (int levelY = 0; levelY < file.numYLevels(); ++levelY) {
         for (int levelX = 0; levelX < file.numXLevels(); ++levelX) {
           if (!file.isValidLevel(levelX, levelY)) continue;
           file.setFrameBuffer(
-              frameBufferOf(spec, file.levelWidth(levelX), file.levelHeight(levelY), samples));
+              frameBufferOf(layout, file.levelWidth(levelX), file.levelHeight(levelY), samples));
           file.writeTiles(0, file.numXTiles(levelX) - 1, 0, file.numYTiles(levelY) - 1, levelX,
                           levelY);
         }
@@ -232,11 +233,11 @@ TEST(ExrReader, GivesFloatHalfAndUintSamplesAsTheyAreWithEveryLosslessCompressio
     for (const auto& compression : compressions) {
       // PXR24 rounds 32-bit floats to 24 bits; it keeps half and uint exactly.
       if (compression.compression == Imf::PXR24_COMPRESSION && type.type == Imf::FLOAT) continue;
-      ExrSpec spec;
-      spec.compression = compression.compression;
-      spec.channels = {{"Z", type.type, type.values}};
+      ExrLayout layout;
+      layout.compression = compression.compression;
+      layout.channels = {{"Z", type.type, type.values}};
       const std::string what = std::string(type.what) + ", " + compression.what;
-      const Decoded decoded = decodeExr(writeExr(spec));
+      const Decoded decoded = decodeExr(writeExr(layout));
       EXPECT_EQ(decoded.width, 5) << what;
       EXPECT_EQ(decoded.height, 4) << what;
       expectValues(decoded, type.values, what);
@@ -266,18 +267,18 @@ TEST(ExrReader, ReadsTheDataWindowTopRowFirstInEveryLayout) {
        Imf::ZIP_COMPRESSION},
   };
   for (const Case& c : cases) {
-    ExrSpec spec;
-    spec.width = 11;
-    spec.height = 7;
-    spec.originX = -3;
-    spec.originY = 40;
-    spec.lineOrder = c.lineOrder;
-    spec.tileWidth = c.tileWidth;
-    spec.tileHeight = c.tileHeight;
-    spec.levels = c.levels;
-    spec.compression = c.compression;
-    spec.channels = {{"Z", Imf::FLOAT, values}};
-    const Decoded decoded = decodeExr(writeExr(spec));
+    ExrLayout layout;
+    layout.width = 11;
+    layout.height = 7;
+    layout.originX = -3;
+    layout.originY = 40;
+    layout.lineOrder = c.lineOrder;
+    layout.tileWidth = c.tileWidth;
+    layout.tileHeight = c.tileHeight;
+    layout.levels = c.levels;
+    layout.compression = c.compression;
+    layout.channels = {{"Z", Imf::FLOAT, values}};
+    const Decoded decoded = decodeExr(writeExr(layout));
     EXPECT_EQ(decoded.width, 11) << c.what;
     EXPECT_EQ(decoded.height, 7) << c.what;
     expectValues(decoded, values, c.what);
@@ -344,16 +345,16 @@ TEST(ExrReader, TakesZThenYThenTheMeanOfRgb) {
        mean},
   };
   for (const Case& c : cases) {
-    ExrSpec spec;
-    spec.channels = c.channels;
-    expectValues(decodeExr(writeExr(spec)), c.expected, c.what);
+    ExrLayout layout;
+    layout.channels = c.channels;
+    expectValues(decodeExr(writeExr(layout)), c.expected, c.what);
   }
 }
 
 TEST(ExrReader, ReadsTheFirstPartOfSeveral) {
-  ExrSpec first;
+  ExrLayout first;
   first.channels = {{"Z", Imf::FLOAT, depthValues()}};
-  ExrSpec second;
+  ExrLayout second;
   second.width = 3;
   second.channels = {{"Z", Imf::FLOAT, std::vector<float>(12, 9.0f)}};
   TempDir dir;
@@ -365,13 +366,13 @@ TEST(ExrReader, ReadsTheFirstPartOfSeveral) {
     headers[1].displayWindow() = headers[0].displayWindow();
     for (Imf::Header& header : headers) header.setType(Imf::SCANLINEIMAGE);
     Imf::MultiPartOutputFile file(path.c_str(), headers.data(), 2);
-    const ExrSpec* specs[] = {&first, &second};
+    const ExrLayout* layouts[] = {&first, &second};
     for (int part = 0; part < 2; ++part) {
       Imf::OutputPart output(file, part);
       Samples samples;
       output.setFrameBuffer(
-          frameBufferOf(*specs[part], specs[part]->width, specs[part]->height, samples));
-      output.writePixels(specs[part]->height);
+          frameBufferOf(*layouts[part], layouts[part]->width, layouts[part]->height, samples));
+      output.writePixels(layouts[part]->height);
     }
   } catch (const std::exception& exception) {
     FAIL() << exception.what();
@@ -463,12 +464,12 @@ std::string with32(std::string file, size_t at, uint32_t value) {
 // A small file of 5 x 4 floats in Z, uncompressed (one scanline a chunk) or compressed with ZIP,
 // damaged in one place at a time.
 TEST(ExrReader, RefusesBrokenFilesWithAMessage) {
-  ExrSpec spec;
-  spec.channels = {{"Z", Imf::FLOAT, depthValues()}};
-  spec.compression = Imf::NO_COMPRESSION;
-  const std::string plain = writeExr(spec);
-  spec.compression = Imf::ZIP_COMPRESSION;
-  const std::string zipped = writeExr(spec);
+  ExrLayout layout;
+  layout.channels = {{"Z", Imf::FLOAT, depthValues()}};
+  layout.compression = Imf::NO_COMPRESSION;
+  const std::string plain = writeExr(layout);
+  layout.compression = Imf::ZIP_COMPRESSION;
+  const std::string zipped = writeExr(layout);
   ASSERT_FALSE(plain.empty());
   ASSERT_FALSE(zipped.empty());
   const size_t window = attributeValue(plain, "dataWindow", "box2i");  // x, y min, x, y max
@@ -477,13 +478,13 @@ TEST(ExrReader, RefusesBrokenFilesWithAMessage) {
   std::string corrupt = zipped;
   for (size_t i = corrupt.size() - 20; i < corrupt.size(); ++i) corrupt[i] = '\x55';
   auto channels = [](std::vector<Channel> list) {
-    ExrSpec other;
+    ExrLayout other;
     other.channels = std::move(list);
     return writeExr(other);
   };
   const std::vector<float> values = depthValues();
   std::vector<float> quarter(values.begin(), values.begin() + 4);
-  ExrSpec subsampled;
+  ExrLayout subsampled;
   subsampled.width = 4;
   subsampled.height = 2;
   subsampled.channels = {{"Z", Imf::FLOAT, quarter, 2}};
@@ -533,10 +534,10 @@ TEST(ExrReader, RefusesBrokenFilesWithAMessage) {
 }
 
 TEST(ExrReader, RefusesAPictureAboveTheMemoryLimitBeforeDecoding) {
-  ExrSpec spec;
-  spec.channels = {{"Z", Imf::HALF, depthValues()}};
-  spec.compression = Imf::NO_COMPRESSION;
-  const std::string file = writeExr(spec);
+  ExrLayout layout;
+  layout.channels = {{"Z", Imf::HALF, depthValues()}};
+  layout.compression = Imf::NO_COMPRESSION;
+  const std::string file = writeExr(layout);
   // The reader holds a block of one row of floats and three buffers of one chunk: 5 halves. The
   // picture's 5 x 4 floats are the caller's, which takes them row by row.
   const size_t needed = 20 + 3 * 10;
